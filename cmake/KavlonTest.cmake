@@ -1,0 +1,20 @@
+# kavlon_add_test(<name> SOURCES <files...> [LIBS <libs...>] [DEFS <defs...>])
+#
+# A GoogleTest binary built on the shared sandboxing test main: every test
+# process runs in private mount and IPC namespaces, so it sees its own /tmp,
+# /mnt, /sys, /dev, /etc, /var and /usr overlays and its own System V IPC.
+function(kavlon_add_test name)
+  if(NOT KAVLON_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEFS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE testsupport_main ${T_LIBS})
+  if(T_DEFS)
+    target_compile_definitions(${name} PRIVATE ${T_DEFS})
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 120)
+endfunction()

@@ -1,0 +1,8 @@
+#ifndef STATORA_H
+#define STATORA_H
+
+/* The settings and state store of the device. */
+#include "statora/keyshm.h"
+#include "statora/logger.h"
+
+#endif

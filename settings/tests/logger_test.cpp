@@ -1,0 +1,63 @@
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "statora/logger.h"
+#include "testsupport/sandbox.h"
+
+namespace {
+
+int runChild(void (*body)()) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+TEST(Logger, WritesToStandardOutputUntilEnabled) {
+    testing::internal::CaptureStdout();
+    tprintf("volume %d%%\n", 14);
+    tprintf("no newline");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "volume 14%\nno newline");
+}
+
+TEST(Logger, SendsToSyslogUnderProcessName) {
+    sandbox::SyslogCapture log;
+    runChild([] {
+        prctl(PR_SET_NAME, "padrelay");
+        initLogger(1);
+        tprintf("stick %s\n", "ready");
+        // Formatted text is never read as a format a second time.
+        tprintf("%s", "100%s%n%x");
+        initLogger(0);
+        tprintf("back on stdout\n");
+    });
+    std::string first = log.next();
+    // Debug priority of the user facility, tagged with name and pid.
+    EXPECT_EQ(first.rfind("<15>", 0), 0u) << first;
+    EXPECT_NE(first.find(" padrelay["), std::string::npos) << first;
+    EXPECT_NE(first.find("]: stick ready"), std::string::npos) << first;
+    std::string second = log.next();
+    EXPECT_NE(second.find("]: 100%s%n%x"), std::string::npos) << second;
+    EXPECT_EQ(log.next(200), "");
+}
+
+TEST(Logger, ProcessNameComesFromComm) {
+    sandbox::SyslogCapture log;
+    int status = runChild([] {
+        prctl(PR_SET_NAME, "a-very-long-daemon-name");  // the kernel keeps 15 characters
+        initLogger(1);
+        tprintf("x");
+        if (std::string(procname) != "a-very-long-dae") _exit(1);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(log.next().find("a-very-long-dae["), std::string::npos);
+}
+
+}  // namespace

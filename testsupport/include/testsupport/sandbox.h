@@ -1,0 +1,80 @@
+// Test isolation: every test process moves into private mount and IPC
+// namespaces before any test runs, so the device paths the programs use
+// (/tmp, /mnt/UDISK, /mnt/SDCARD, /sys, /dev, /etc, /var, /usr/kavlon) and
+// the System V key of the settings record are private to the process and its
+// children.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sandbox {
+
+// Sets up the namespaces and mounts. Returns false with a reason when this
+// machine cannot make them; nothing of the host is touched in that case.
+bool enter(std::string* why);
+
+// Whether enter() succeeded in this process (or an ancestor's set-up is
+// inherited after fork).
+bool active();
+const std::string& failureReason();
+
+// Files. Parent folders are created as needed; writes replace the file.
+void writeFile(const std::string& path, const std::string& content, unsigned mode = 0644);
+std::string readFile(const std::string& path);
+bool exists(const std::string& path);
+void makeDirs(const std::string& path);
+// Removes a file or a whole tree; a missing path is not an error.
+void removeAll(const std::string& path);
+
+// Outside tools. A fake tool is a script in a folder at the head of PATH that
+// records every call; `body` is shell text run after recording (its exit
+// status is the tool's), for example "echo 42" or "exit 1".
+// The sandbox installs recording stubs for tools that would change the
+// machine (poweroff, reboot, killall, mount...), so nothing real runs.
+std::string fakeBinDir();
+void fakeTool(const std::string& name, const std::string& body = "exit 0");
+// Every recorded call of the tool, oldest first, each as its argument vector
+// (without the program name).
+std::vector<std::vector<std::string>> toolCalls(const std::string& name);
+void clearToolCalls(const std::string& name);
+
+// Binds `source` onto `target` (a file or folder; target is created when
+// missing). Used to make a pseudo-terminal appear as a device node.
+void bindOnto(const std::string& source, const std::string& target);
+
+// A pseudo-terminal pair. The slave's path can be bound onto a device name.
+struct Pty {
+    int master = -1;
+    std::string slavePath;
+    Pty();
+    ~Pty();
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+};
+
+// Runs a program to its end with an argument vector, feeding `input` on its
+// standard input and collecting both output streams.
+struct RunResult {
+    int status = -1;  // exit status, or 128 + signal number
+    std::string out;
+    std::string err;
+};
+RunResult run(const std::vector<std::string>& argv, const std::string& input = "",
+              const std::vector<std::string>& extraEnv = {});
+
+// A datagram socket bound at /dev/log: what the process logs through syslog.
+class SyslogCapture {
+public:
+    SyslogCapture();
+    ~SyslogCapture();
+    SyslogCapture(const SyslogCapture&) = delete;
+    SyslogCapture& operator=(const SyslogCapture&) = delete;
+    // Next datagram, or empty after `timeoutMs` without one.
+    std::string next(int timeoutMs = 2000);
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace sandbox

@@ -1,0 +1,369 @@
+#include "testsupport/sandbox.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace sandbox {
+namespace {
+
+bool gActive = false;
+std::string gReason;
+
+const char* const kFakeBin = "/tmp/.fakebin";
+
+// Tools that change the machine: never reach the real ones from a test.
+const char* const kDangerousTools[] = {"poweroff", "reboot", "halt",   "shutdown", "killall", "pkill",
+                                       "mount",    "umount", "hwclock", "swapon",  "swapoff", "tune2fs",
+                                       "mkfs",     "ifconfig", "ip",    "udhcpc",  "hciconfig", "rfkill"};
+
+std::string errText(const std::string& what) { return what + ": " + strerror(errno); }
+
+bool writeProcFile(const char* path, const std::string& text) {
+    int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return ok;
+}
+
+bool mountTmpfs(const char* target, std::string* why) {
+    if (::mount("kavlon-test", target, "tmpfs", MS_NOSUID, "mode=0755") != 0) {
+        *why = errText(std::string("tmpfs on ") + target);
+        return false;
+    }
+    return true;
+}
+
+bool bindNode(const std::string& from, const std::string& to, std::string* why) {
+    int fd = ::open(to.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd >= 0) ::close(fd);
+    if (::mount(from.c_str(), to.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        *why = errText("bind " + from);
+        return false;
+    }
+    return true;
+}
+
+// A private /dev: the harmless character devices of the host, a fresh devpts
+// instance for pseudo-terminals, and room for fake nodes (/dev/log, serial
+// ports bound to ptys, ...).
+bool makeDev(std::string* why) {
+    const std::string stage = "/tmp/.hostdev";
+    ::mkdir(stage.c_str(), 0700);
+    if (::mount("/dev", stage.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) {
+        *why = errText("bind /dev");
+        return false;
+    }
+    if (!mountTmpfs("/dev", why)) return false;
+    for (const char* node : {"null", "zero", "full", "random", "urandom", "tty"}) {
+        if (!bindNode(stage + "/" + node, std::string("/dev/") + node, why)) return false;
+    }
+    ::umount2(stage.c_str(), MNT_DETACH);
+    ::rmdir(stage.c_str());
+    ::mkdir("/dev/pts", 0755);
+    if (::mount("devpts", "/dev/pts", "devpts", MS_NOSUID | MS_NOEXEC, "newinstance,ptmxmode=0666,mode=0620") !=
+        0) {
+        *why = errText("devpts");
+        return false;
+    }
+    if (::symlink("pts/ptmx", "/dev/ptmx") != 0) {
+        *why = errText("/dev/ptmx");
+        return false;
+    }
+    ::mkdir("/dev/shm", 01777);
+    if (!mountTmpfs("/dev/shm", why)) return false;
+    ::symlink("/proc/self/fd", "/dev/fd");
+    ::symlink("/proc/self/fd/0", "/dev/stdin");
+    ::symlink("/proc/self/fd/1", "/dev/stdout");
+    ::symlink("/proc/self/fd/2", "/dev/stderr");
+    ::mkdir("/dev/input", 0755);
+    return true;
+}
+
+// A writable copy-on-write view of a host folder; changes live in memory.
+bool overlay(const char* dir, std::string* why) {
+    const std::string stage = "/tmp/.ovl";
+    ::mkdir(stage.c_str(), 0700);
+    if (!mountTmpfs(stage.c_str(), why)) return false;
+    const std::string upper = stage + "/upper", work = stage + "/work";
+    ::mkdir(upper.c_str(), 0755);
+    ::mkdir(work.c_str(), 0755);
+    const std::string opts = std::string("lowerdir=") + dir + ",upperdir=" + upper + ",workdir=" + work;
+    bool ok = ::mount("overlay", dir, "overlay", 0, opts.c_str()) == 0;
+    if (!ok) *why = errText(std::string("overlay on ") + dir);
+    // The overlay keeps its own reference to the upper layer.
+    ::umount2(stage.c_str(), MNT_DETACH);
+    ::rmdir(stage.c_str());
+    return ok;
+}
+
+void installStubs() {
+    fs::create_directories(kFakeBin);
+    for (const char* tool : kDangerousTools) fakeTool(tool, "exit 0");
+    std::string path = kFakeBin;
+    if (const char* old = getenv("PATH")) path += std::string(":") + old;
+    setenv("PATH", path.c_str(), 1);
+}
+
+}  // namespace
+
+bool enter(std::string* why) {
+    std::string reason;
+    uid_t uid = getuid();
+    gid_t gid = getgid();
+    if (::unshare(CLONE_NEWNS | CLONE_NEWIPC) != 0) {
+        if (errno != EPERM) {
+            reason = errText("unshare");
+        } else if (::unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWIPC) != 0) {
+            reason = errText("unshare with a user namespace");
+        } else {
+            writeProcFile("/proc/self/setgroups", "deny");
+            if (!writeProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") ||
+                !writeProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n")) {
+                reason = errText("user namespace id maps");
+            }
+        }
+    }
+    auto fail = [&](const std::string& r) {
+        gReason = r;
+        if (why) *why = r;
+        return false;
+    };
+    if (!reason.empty()) return fail(reason);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return fail(errText("private /"));
+    if (!mountTmpfs("/tmp", &reason) || ::chmod("/tmp", 01777) != 0) return fail(reason);
+    if (!mountTmpfs("/mnt", &reason)) return fail(reason);
+    ::mkdir("/mnt/UDISK", 0755);
+    ::mkdir("/mnt/SDCARD", 0755);
+    if (!mountTmpfs("/sys", &reason)) return fail(reason);
+    if (!makeDev(&reason)) return fail(reason);
+    for (const char* dir : {"/etc", "/var", "/usr"}) {
+        if (!overlay(dir, &reason)) return fail(reason);
+    }
+    installStubs();
+    setenv("KAVLON_SANDBOX", "1", 1);
+    gActive = true;
+    return true;
+}
+
+bool active() { return gActive; }
+const std::string& failureReason() { return gReason; }
+
+void makeDirs(const std::string& path) { fs::create_directories(path); }
+
+void writeFile(const std::string& path, const std::string& content, unsigned mode) {
+    fs::path p(path);
+    if (p.has_parent_path()) fs::create_directories(p.parent_path());
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) throw std::runtime_error("cannot write " + path);
+    f << content;
+    f.close();
+    ::chmod(path.c_str(), mode);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return {};
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+void removeAll(const std::string& path) {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+}
+
+std::string fakeBinDir() { return kFakeBin; }
+
+void fakeTool(const std::string& name, const std::string& body) {
+    const std::string log = std::string(kFakeBin) + "/" + name + ".calls";
+    // Each call: the argument count, then every argument, each ended by NUL.
+    std::string script = "#!/bin/sh\n{ printf '%d\\0' \"$#\"; [ \"$#\" -gt 0 ] && printf '%s\\0' \"$@\"; } >> '" +
+                         log + "'\n" + body + "\n";
+    writeFile(std::string(kFakeBin) + "/" + name, script, 0755);
+}
+
+std::vector<std::vector<std::string>> toolCalls(const std::string& name) {
+    const std::string data = readFile(std::string(kFakeBin) + "/" + name + ".calls");
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (data[i] == '\0') {
+            fields.push_back(data.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    std::vector<std::vector<std::string>> calls;
+    for (size_t i = 0; i < fields.size();) {
+        size_t n = std::stoul(fields[i++]);
+        std::vector<std::string> args;
+        for (size_t k = 0; k < n && i < fields.size(); ++k) args.push_back(fields[i++]);
+        calls.push_back(std::move(args));
+    }
+    return calls;
+}
+
+void clearToolCalls(const std::string& name) { ::unlink((std::string(kFakeBin) + "/" + name + ".calls").c_str()); }
+
+void bindOnto(const std::string& source, const std::string& target) {
+    if (!exists(target)) {
+        if (fs::is_directory(source)) {
+            fs::create_directories(target);
+        } else {
+            writeFile(target, "");
+        }
+    }
+    if (::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        throw std::runtime_error(errText("bind " + source + " onto " + target));
+    }
+}
+
+Pty::Pty() {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) throw std::runtime_error(errText("pty"));
+    char name[128];
+    if (::ptsname_r(master, name, sizeof name) != 0) throw std::runtime_error(errText("ptsname"));
+    slavePath = name;
+}
+
+Pty::~Pty() {
+    if (master >= 0) ::close(master);
+}
+
+namespace {
+
+void readAll(int fd, std::string* into) {
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) into->append(buf, static_cast<size_t>(n));
+}
+
+}  // namespace
+
+RunResult run(const std::vector<std::string>& argv, const std::string& input,
+              const std::vector<std::string>& extraEnv) {
+    RunResult result;
+    int in[2], out[2], err[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+        throw std::runtime_error(errText("pipe"));
+    }
+    pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error(errText("fork"));
+    if (pid == 0) {
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        for (const auto& e : extraEnv) ::putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        dprintf(2, "exec %s: %s\n", args[0], strerror(errno));
+        _exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    // Feed the input while draining both outputs, so a large output cannot
+    // block the child.
+    struct sigaction ign {}, old {};
+    ign.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ign, &old);
+    size_t written = 0;
+    ::fcntl(in[1], F_SETFL, O_NONBLOCK);
+    if (input.empty()) {
+        ::close(in[1]);
+        in[1] = -1;
+    }
+    int openOut = 2;
+    while (openOut > 0 || in[1] >= 0) {
+        pollfd fds[3];
+        int n = 0;
+        if (out[0] >= 0) fds[n++] = {out[0], POLLIN, 0};
+        if (err[0] >= 0) fds[n++] = {err[0], POLLIN, 0};
+        if (in[1] >= 0) fds[n++] = {in[1], POLLOUT, 0};
+        if (::poll(fds, n, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int i = 0; i < n; ++i) {
+            if (!fds[i].revents) continue;
+            if (fds[i].fd == in[1]) {
+                ssize_t w = ::write(in[1], input.data() + written, input.size() - written);
+                if (w > 0) written += static_cast<size_t>(w);
+                if ((w < 0 && errno != EAGAIN) || written == input.size()) {
+                    ::close(in[1]);
+                    in[1] = -1;
+                }
+                continue;
+            }
+            char buf[4096];
+            ssize_t r = ::read(fds[i].fd, buf, sizeof buf);
+            std::string* into = fds[i].fd == out[0] ? &result.out : &result.err;
+            if (r > 0) {
+                into->append(buf, static_cast<size_t>(r));
+            } else {
+                if (fds[i].fd == out[0]) out[0] = (::close(out[0]), -1);
+                else err[0] = (::close(err[0]), -1);
+                --openOut;
+            }
+        }
+    }
+    if (out[0] >= 0) readAll(out[0], &result.out), ::close(out[0]);
+    if (err[0] >= 0) readAll(err[0], &result.err), ::close(err[0]);
+    ::sigaction(SIGPIPE, &old, nullptr);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+SyslogCapture::SyslogCapture() {
+    fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0) throw std::runtime_error(errText("socket"));
+    ::unlink("/dev/log");
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    strcpy(addr.sun_path, "/dev/log");
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) throw std::runtime_error(errText("bind /dev/log"));
+}
+
+SyslogCapture::~SyslogCapture() {
+    if (fd_ >= 0) ::close(fd_);
+    ::unlink("/dev/log");
+}
+
+std::string SyslogCapture::next(int timeoutMs) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0) return {};
+    char buf[8192];
+    ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+}  // namespace sandbox
