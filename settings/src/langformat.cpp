@@ -13,13 +13,16 @@ namespace {
 bool argumentTypes(const char* format, std::string* types) {
     types->clear();
     for (const char* p = format; *p; ++p) {
-        if (*p != '%') continue;
+        if (*p != '%')
+            continue;
         ++p;
-        if (*p == '%' || *p == 'm') continue;  // no argument
+        if (*p == '%' || *p == 'm')
+            continue;  // no argument
         // An argument position (digits then '$') is refused.
         const char* q = p;
         while (*q >= '0' && *q <= '9') ++q;
-        if (*q == '$') return false;
+        if (*q == '$')
+            return false;
         while (*p && strchr("-+ #0'I", *p)) ++p;
         if (*p == '*') {
             types->push_back('i');
@@ -46,7 +49,12 @@ bool argumentTypes(const char* format, std::string* types) {
             ++p;
         }
         switch (*p) {
-            case 'd': case 'i': case 'o': case 'u': case 'x': case 'X':
+            case 'd':
+            case 'i':
+            case 'o':
+            case 'u':
+            case 'x':
+            case 'X':
                 if (size == 'L' || size == 'l' || size == 'j' || size == 'z' || size == 't')
                     types->push_back(size);
                 else if (size == 0)
@@ -55,30 +63,49 @@ bool argumentTypes(const char* format, std::string* types) {
                     return false;
                 break;
             case 'c':
-                if (size == 0) types->push_back('i');
-                else if (size == 'l') types->push_back('w');
-                else return false;
+                if (size == 0)
+                    types->push_back('i');
+                else if (size == 'l')
+                    types->push_back('w');
+                else
+                    return false;
                 break;
             case 'C':
-                if (size != 0) return false;
+                if (size != 0)
+                    return false;
                 types->push_back('w');
                 break;
-            case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
-                if (size == 0 || size == 'l') types->push_back('d');
-                else if (size == 'L') types->push_back('D');
-                else return false;
+            case 'e':
+            case 'E':
+            case 'f':
+            case 'F':
+            case 'g':
+            case 'G':
+            case 'a':
+            case 'A':
+                if (size == 0 || size == 'l')
+                    types->push_back('d');
+                else if (size == 'L')
+                    types->push_back('D');
+                else
+                    return false;
                 break;
             case 's':
-                if (size == 0) types->push_back('s');
-                else if (size == 'l') types->push_back('S');
-                else return false;
+                if (size == 0)
+                    types->push_back('s');
+                else if (size == 'l')
+                    types->push_back('S');
+                else
+                    return false;
                 break;
             case 'S':
-                if (size != 0) return false;
+                if (size != 0)
+                    return false;
                 types->push_back('S');
                 break;
             case 'p':
-                if (size != 0) return false;
+                if (size != 0)
+                    return false;
                 types->push_back('p');
                 break;
             default:  // %n, an unknown conversion, or the text ends inside one
@@ -89,11 +116,15 @@ bool argumentTypes(const char* format, std::string* types) {
 }
 
 const char* chooseFormat(const char* translated, const char* builtin) {
-    if (!builtin) return "";
-    if (!translated || translated == builtin) return builtin;
+    if (!builtin)
+        return "";
+    if (!translated || translated == builtin)
+        return builtin;
     std::string wanted, offered;
-    if (!argumentTypes(builtin, &wanted)) return builtin;
-    if (!argumentTypes(translated, &offered) || offered != wanted) return builtin;
+    if (!argumentTypes(builtin, &wanted))
+        return builtin;
+    if (!argumentTypes(translated, &offered) || offered != wanted)
+        return builtin;
     return translated;
 }
 

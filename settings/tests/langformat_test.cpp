@@ -14,16 +14,16 @@ struct Case {
 TEST(FormatTranslated, UsesTheTranslationOnlyWhenItTakesTheSameArguments) {
     const Case cases[] = {
         {"Partie %d/%d", "Partie 3/7"},
-        {"%i sur %x", "3 sur 7"},        // same argument types
+        {"%i sur %x", "3 sur 7"},  // same argument types
         {"%-4d|%04d 100%%", "3   |0007 100%"},
-        {"%d", "Record 3/7"},            // too few
-        {"%d/%d/%d", "Record 3/7"},      // too many
-        {"%s/%d", "Record 3/7"},         // wrong type
+        {"%d", "Record 3/7"},        // too few
+        {"%d/%d/%d", "Record 3/7"},  // too many
+        {"%s/%d", "Record 3/7"},     // wrong type
         {"%ld/%d", "Record 3/7"},
-        {"%2$d/%1$d", "Record 3/7"},     // positions are refused
+        {"%2$d/%1$d", "Record 3/7"},  // positions are refused
         {"%d/%d%n", "Record 3/7"},
-        {"%*d/%d", "Record 3/7"},        // the star takes an argument
-        {"%d/%d %", "Record 3/7"},       // cut inside a conversion
+        {"%*d/%d", "Record 3/7"},   // the star takes an argument
+        {"%d/%d %", "Record 3/7"},  // cut inside a conversion
         {"%d/%d %y", "Record 3/7"},
         {"", "Record 3/7"},
         {nullptr, "Record 3/7"},

@@ -20,23 +20,29 @@ BGWorkThread::BGWorkThread(int maxLen)
         return;
     }
     mWorkThread = SDL_CreateThread(work_thread, "bgworker", this);
-    if (!mWorkThread) tprintf("BGWorkThread: SDL_CreateThread fail : %s\n", SDL_GetError());
+    if (!mWorkThread)
+        tprintf("BGWorkThread: SDL_CreateThread fail : %s\n", SDL_GetError());
 }
 
 BGWorkThread::~BGWorkThread() {
     {
         SdlLock lock(mLock);
         mThreadRun = false;
-        if (mCond) SDL_CondSignal(mCond);
+        if (mCond)
+            SDL_CondSignal(mCond);
     }
-    if (mWorkThread) SDL_WaitThread(mWorkThread, nullptr);
-    if (mLock) SDL_DestroyMutex(mLock);
-    if (mCond) SDL_DestroyCond(mCond);
+    if (mWorkThread)
+        SDL_WaitThread(mWorkThread, nullptr);
+    if (mLock)
+        SDL_DestroyMutex(mLock);
+    if (mCond)
+        SDL_DestroyCond(mCond);
     for (BGWorker* job : mWorkList) delete job;
 }
 
 int BGWorkThread::addWorker(BGWorker* job) {
-    if (!job) return 0;
+    if (!job)
+        return 0;
     BGWorker* dropped = nullptr;
     {
         SdlLock lock(mLock);
@@ -45,7 +51,8 @@ int BGWorkThread::addWorker(BGWorker* job) {
             mWorkList.pop_back();
         }
         mWorkList.push_front(job);
-        if (mCond) SDL_CondSignal(mCond);
+        if (mCond)
+            SDL_CondSignal(mCond);
     }
     // A dropped job is deleted outside the lock: its destructor may take time.
     delete dropped;
@@ -54,14 +61,16 @@ int BGWorkThread::addWorker(BGWorker* job) {
 
 BGWorker* BGWorkThread::getWorker() {
     SdlLock lock(mLock);
-    if (mWorkList.empty()) return nullptr;
+    if (mWorkList.empty())
+        return nullptr;
     BGWorker* job = mWorkList.front();
     mWorkList.pop_front();
     return job;
 }
 
 int BGWorkThread::work_thread(void* arg) {
-    if (!arg) return 0;
+    if (!arg)
+        return 0;
     auto* self = static_cast<BGWorkThread*>(arg);
     SDL_LockMutex(self->mLock);
     while (self->mThreadRun) {

@@ -6,16 +6,19 @@
 
 LRUCache::LRUCache(ItemReleaser releaser, int capacity)
     : mReleaser(releaser), mLock(SDL_CreateMutex()), mMaxSize(capacity) {
-    if (!mLock) tprintf("LRUCache: SDL_CreateMutex fail : %s\n", SDL_GetError());
+    if (!mLock)
+        tprintf("LRUCache: SDL_CreateMutex fail : %s\n", SDL_GetError());
 }
 
 LRUCache::~LRUCache() {
     clear();
-    if (mLock) SDL_DestroyMutex(mLock);
+    if (mLock)
+        SDL_DestroyMutex(mLock);
 }
 
 void LRUCache::release(void* value) {
-    if (mReleaser) mReleaser(value);
+    if (mReleaser)
+        mReleaser(value);
 }
 
 int LRUCache::put(std::string key, void* value) {
@@ -26,7 +29,8 @@ int LRUCache::put(std::string key, void* value) {
             continue;
         }
         // Storing the value that is already there must not free it.
-        if (it->value != value) release(it->value);
+        if (it->value != value)
+            release(it->value);
         it = mCache.erase(it);
     }
     while (static_cast<int>(mCache.size()) > mMaxSize) {

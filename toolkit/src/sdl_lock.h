@@ -7,10 +7,12 @@
 class SdlLock {
 public:
     explicit SdlLock(SDL_mutex* m) : mMutex(m) {
-        if (mMutex) SDL_LockMutex(mMutex);
+        if (mMutex)
+            SDL_LockMutex(mMutex);
     }
     ~SdlLock() {
-        if (mMutex) SDL_UnlockMutex(mMutex);
+        if (mMutex)
+            SDL_UnlockMutex(mMutex);
     }
     SdlLock(const SdlLock&) = delete;
     SdlLock& operator=(const SdlLock&) = delete;

@@ -33,7 +33,8 @@ public:
         std::unique_lock<std::mutex> l(mMutex);
         return mChanged.wait_for(l, std::chrono::seconds(20), [&] {
             for (const auto& s : mLines)
-                if (s == line) return true;
+                if (s == line)
+                    return true;
             return false;
         });
     }
@@ -72,7 +73,8 @@ public:
         char thread[16] = {};
         prctl(PR_GET_NAME, thread);
         mJournal.add("work " + mName + " on " + thread);
-        if (mGate) mGate->pass();
+        if (mGate)
+            mGate->pass();
     }
     void notify() override { mJournal.add("notify " + mName); }
 
@@ -85,7 +87,8 @@ private:
 std::vector<std::string> ran(const std::vector<std::string>& lines) {
     std::vector<std::string> names;
     for (const auto& l : lines)
-        if (l.rfind("work ", 0) == 0) names.push_back(l.substr(5, l.find(' ', 5) - 5));
+        if (l.rfind("work ", 0) == 0)
+            names.push_back(l.substr(5, l.find(' ', 5) - 5));
     return names;
 }
 
@@ -103,10 +106,10 @@ TEST(BGWorkThread, NewestWaitingJobRunsFirstAndOldestIsDropped) {
     gate.open();
     ASSERT_TRUE(journal.waitFor("delete J3"));
     thread.reset();
-    EXPECT_EQ(journal.lines(), (std::vector<std::string>{
-                                   "work J1 on bgworker", "delete J2", "notify J1", "delete J1",
-                                   "work J4 on bgworker", "notify J4", "delete J4", "work J3 on bgworker",
-                                   "notify J3", "delete J3"}));
+    EXPECT_EQ(journal.lines(),
+              (std::vector<std::string>{"work J1 on bgworker", "delete J2", "notify J1", "delete J1",
+                                        "work J4 on bgworker", "notify J4", "delete J4",
+                                        "work J3 on bgworker", "notify J3", "delete J3"}));
 }
 
 TEST(BGWorkThread, QueueLengthOfZeroOrLessMeansFive) {
@@ -176,7 +179,8 @@ TEST(BGWorkThread, ResultsReachTheUiThreadAsUserEvents) {
         std::vector<int> codes;
         SDL_Event e;
         while (codes.size() < 3 && SDL_WaitEventTimeout(&e, 20000)) {
-            if (e.type != SDL_USEREVENT) continue;
+            if (e.type != SDL_USEREVENT)
+                continue;
             std::unique_ptr<int> result(static_cast<int*>(e.user.data1));
             ASSERT_TRUE(result);
             EXPECT_EQ(*result, e.user.code * 10);

@@ -9,7 +9,9 @@ namespace {
 
 // Values are names; the releaser records each one it is handed.
 std::vector<std::string> sReleased;
-void recordRelease(void* value) { sReleased.push_back(*static_cast<std::string*>(value)); }
+void recordRelease(void* value) {
+    sReleased.push_back(*static_cast<std::string*>(value));
+}
 
 class LRUCacheTest : public ::testing::Test {
 protected:
