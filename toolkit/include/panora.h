@@ -1,0 +1,12 @@
+#ifndef PANORA_H
+#define PANORA_H
+
+// The UI toolkit libpanora.
+#include "panora/export.h"
+#include "panora/hooks.h"
+#include "panora/resources.h"
+#include "panora/scale.h"
+#include "panora/screen.h"
+#include "panora/surface.h"
+
+#endif

@@ -1,0 +1,132 @@
+// Copies of surfaces (scaled, turned, cropped), rectangle fills and BMP files.
+#include <cmath>
+
+#include "internal.h"
+#include "panora/screen.h"
+#include "panora/surface.h"
+#include "statora/logger.h"
+
+namespace {
+
+SDL2KavlonSurface* impl(KavlonSurface* s) { return static_cast<SDL2KavlonSurface*>(s); }
+
+}  // namespace
+
+SDL_Surface* drawIntoTarget(SDL_Texture* target, SDL_Texture* source, const SDL_Rect& dst, double angle) {
+    SDL_Texture* previous = SDL_GetRenderTarget(gRenderer);
+    SDL_Rect previousView;
+    SDL_RenderGetViewport(gRenderer, &previousView);
+
+    int tw = 0, th = 0;
+    SDL_QueryTexture(target, nullptr, nullptr, &tw, &th);
+    SDL_SetRenderTarget(gRenderer, target);
+    SDL_Rect view = {0, 0, tw, th};
+    SDL_RenderSetViewport(gRenderer, &view);
+    // A new target holds no defined pixels: what the copy leaves uncovered
+    // is transparent.
+    Uint8 r, g, b, a;
+    SDL_GetRenderDrawColor(gRenderer, &r, &g, &b, &a);
+    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 0);
+    SDL_RenderClear(gRenderer);
+    SDL_SetRenderDrawColor(gRenderer, r, g, b, a);
+    SDL_RenderCopyEx(gRenderer, source, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+    SDL_Surface* image = readRenderTarget();
+
+    SDL_SetRenderTarget(gRenderer, previous);
+    SDL_RenderSetViewport(gRenderer, &previousView);
+    return image;
+}
+
+KavlonSurface* ScaleSurface(KavlonSurface* s, int w, int h) {
+    SDL_Surface* target = create_surface(w, h);
+    if (!target) return nullptr;
+    SDL_Surface* image = s ? impl(s)->mSurface : nullptr;
+    if (!image) {
+        SDL_FreeSurface(target);
+        return nullptr;
+    }
+    if (image->format->BytesPerPixel == 4) {
+        scaleInto(image, target);
+    } else {
+        SDL_Surface* copy = copy32(image, nullptr);
+        if (!copy) {
+            SDL_FreeSurface(target);
+            return nullptr;
+        }
+        scaleInto(copy, target);
+        SDL_FreeSurface(copy);
+    }
+    return surfaceFromImage(target);
+}
+
+KavlonSurface* RotateSurface(KavlonSurface* s, int degrees) {
+    int w = 0, h = 0;
+    if (!s || SDL_QueryTexture(impl(s)->mTexture, nullptr, nullptr, &w, &h) != 0) {
+        tprintf("SDL_QueryTexture fail : %s\n", SDL_GetError());
+        return nullptr;
+    }
+    double a = degrees * 3.141592653589793 / 180;
+    int newW = static_cast<int>(std::fabs(w * std::cos(a)) + std::fabs(h * std::sin(a)));
+    int newH = static_cast<int>(std::fabs(w * std::sin(a)) + std::fabs(h * std::cos(a)));
+    SDL_Texture* canvas = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, newW, newH);
+    if (!canvas) {
+        tprintf("SDL_CreateTexture fail : %s\n", SDL_GetError());
+        return nullptr;
+    }
+    SDL_Rect dst = {(newW - w) / 2, (newH - h) / 2, w, h};
+    SDL_Surface* image = drawIntoTarget(canvas, impl(s)->mTexture, dst, degrees);
+    if (!image) {
+        SDL_DestroyTexture(canvas);
+        return nullptr;
+    }
+    return new SDL2KavlonSurface(canvas, image);
+}
+
+KavlonSurface* CropSurface(KavlonSurface* s, SDL_Rect* rect) {
+    SDL_Surface* image = s ? impl(s)->mSurface : nullptr;
+    if (!rect || !image) return nullptr;
+    tprintf("crop surface s->mSurface->format is %p\n", static_cast<void*>(image->format));
+    tprintf("crop surface s->mSurface->format->format is %x\n", image->format->format);
+    SDL_Surface* part = copy32(image, rect);
+    if (!part) return nullptr;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(gRenderer, part);
+    if (!texture) {
+        tprintf("CropSurface create texture fail : %s\n", SDL_GetError());
+        SDL_FreeSurface(part);
+        return nullptr;
+    }
+    return new SDL2KavlonSurface(texture, part);
+}
+
+int FillRectInternal(KavlonSurface* s, SDL_Rect* rect, Uint8 r, Uint8 g, Uint8 b, Uint8 a, SDL_BlendMode mode) {
+    SDL_Texture* texture = s ? impl(s)->mTexture : sTargetTexture;
+    SDL_Texture* previous = nullptr;
+    if (texture) {
+        previous = SDL_GetRenderTarget(gRenderer);
+        SDL_SetRenderTarget(gRenderer, texture);
+    }
+    Uint8 oldR, oldG, oldB, oldA;
+    SDL_BlendMode oldMode;
+    SDL_GetRenderDrawColor(gRenderer, &oldR, &oldG, &oldB, &oldA);
+    SDL_GetRenderDrawBlendMode(gRenderer, &oldMode);
+    SDL_SetRenderDrawColor(gRenderer, r, g, b, a);
+    SDL_SetRenderDrawBlendMode(gRenderer, mode);
+    int result = SDL_RenderFillRect(gRenderer, rect);
+    SDL_SetRenderDrawColor(gRenderer, oldR, oldG, oldB, oldA);
+    SDL_SetRenderDrawBlendMode(gRenderer, oldMode);
+    if (texture) SDL_SetRenderTarget(gRenderer, previous);
+    return result;
+}
+
+int FillRect(KavlonSurface* s, SDL_Rect* rect, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+    return FillRectInternal(s, rect, r, g, b, a, SDL_BLENDMODE_BLEND);
+}
+
+int ClearRect(KavlonSurface* s, SDL_Rect* rect, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+    return FillRectInternal(s, rect, r, g, b, a, SDL_BLENDMODE_NONE);
+}
+
+int SaveSurface2BMP(KavlonSurface* s, const char* path) {
+    SDL_Surface* image = s ? impl(s)->mSurface : nullptr;
+    return image ? saveBmp(image, path) : -1;
+}
