@@ -2,11 +2,14 @@
 #define PANORA_H
 
 // The UI toolkit libpanora.
+#include "panora/bgworker.h"
 #include "panora/export.h"
 #include "panora/hooks.h"
+#include "panora/lrucache.h"
 #include "panora/resources.h"
 #include "panora/scale.h"
 #include "panora/screen.h"
 #include "panora/surface.h"
+#include "panora/text.h"
 
 #endif

@@ -2,7 +2,7 @@
 // was logged) is skipped.
 #pragma once
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 class SdlLock {
 public:

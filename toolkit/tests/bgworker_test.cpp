@@ -1,6 +1,6 @@
 #include "panora/bgworker.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 #include <sys/prctl.h>
 
 #include <algorithm>

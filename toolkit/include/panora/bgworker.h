@@ -1,9 +1,10 @@
 // Background jobs: a queue of work items served one at a time by one SDL
 // thread, newest first. A job never draws; it tells the UI thread through
 // notify(), usually by pushing an SDL user event.
-#pragma once
+#ifndef PANORA_BGWORKER_H
+#define PANORA_BGWORKER_H
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <list>
 
@@ -42,3 +43,5 @@ private:
     SDL_Thread* mWorkThread;
     bool mThreadRun;
 };
+
+#endif

@@ -2,9 +2,10 @@
 // first. Values that the cache gives up go to its release callback. Every
 // operation holds the cache's own lock, the callback included, so a callback
 // must not call back into the same cache.
-#pragma once
+#ifndef PANORA_LRUCACHE_H
+#define PANORA_LRUCACHE_H
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <functional>
 #include <list>
@@ -49,3 +50,5 @@ private:
     SDL_mutex* mLock;
     int mMaxSize;
 };
+
+#endif

@@ -1,0 +1,202 @@
+#include "panora/text.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <statora/logger.h>
+
+#include "panora/screen.h"
+#include "panora/surface.h"
+
+LRUCache gTextSurfaceCache(release_kavlonsurface, 100);
+
+namespace {
+
+// Rendered texts are textures of the screen: they go when it closes.
+void dropTextCache(void*) {
+    gTextSurfaceCache.clear();
+}
+
+// The text cache's key suffix after the text: "_%p_%02X_%02X_%02X_%02X_shadow%d".
+std::string fontTag(TTF_Font* font) {
+    char tag[32];
+    snprintf(tag, sizeof tag, "_%p_", static_cast<void*>(font));
+    return tag;
+}
+// Length of "XX_XX_XX_XX_shadowN", what follows the font tag.
+constexpr size_t kKeyTailLength = 19;
+
+std::string textKey(TTF_Font* font, const char* text, SDL_Color c, bool shadow) {
+    char tail[kKeyTailLength + 1];
+    snprintf(tail, sizeof tail, "%02X_%02X_%02X_%02X_shadow%d", c.r, c.g, c.b, c.a, shadow ? 1 : 0);
+    return text + fontTag(font) + tail;
+}
+
+// The rendered text of the key, rendering and caching it on a miss.
+KavlonSurface* cachedText(TTF_Font* font, const char* text, SDL_Color colour, bool shadow) {
+    std::string key = textKey(font, text, colour, shadow);
+    if (auto* cached = static_cast<KavlonSurface*>(gTextSurfaceCache.get(key)))
+        return cached;
+    SDL_Surface* image = TTF_RenderUTF8_Blended(font, text, colour);
+    if (!image)
+        return nullptr;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(gRenderer, image);
+    if (!texture) {
+        tprintf("text texture fail : %s\n", SDL_GetError());
+        SDL_FreeSurface(image);
+        return nullptr;
+    }
+    KavlonSurface* surface = new SDL2KavlonSurface(texture, image);
+    gTextSurfaceCache.put(std::move(key), surface);
+    addScreenReleaseHook(dropTextCache, nullptr);
+    return surface;
+}
+
+void drawAt(KavlonSurface* surface, int x, int y) {
+    SDL_Rect where = {x, y, surface->getWidth(), surface->getHeight()};
+    surface->render(nullptr, &where, true, nullptr);
+}
+
+int drawLines(TTF_Font* font, const SDL_Rect& rect, const char* text, const char* delimiters, int spacing,
+              bool fixedPitch, SDL_Color colour, int align, bool shadow) {
+    if (!font || !text || !delimiters)
+        return 0;
+    std::vector<std::string> lines = splitTextLines(text, delimiters);
+    if (lines.empty())
+        return 0;
+    int fh = TTF_FontHeight(font);
+    int pitch = fixedPitch ? fh + spacing : textLinePitch(rect.h, static_cast<int>(lines.size()), fh);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SDL_Rect box = {rect.x, rect.y + static_cast<int>(i) * pitch, rect.w, pitch};
+        DrawString(font, box, lines[i].c_str(), colour, align, shadow, false);
+    }
+    return 0;
+}
+
+// Next code point of UTF-8 text at *p, advancing *p; a malformed byte counts
+// as one U+FFFD.
+Uint32 nextCodePoint(const unsigned char*& p) {
+    unsigned char b = *p++;
+    if (b < 0x80)
+        return b;
+    int more = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    if (more < 0)
+        return 0xFFFD;
+    Uint32 cp = b & (0x3F >> more);
+    for (int i = 0; i < more; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0xFFFD;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    p += more;
+    return cp;
+}
+
+}  // namespace
+
+SDL_Point textPosition(const SDL_Rect& rect, int tw, int th, int align) {
+    int left = rect.x, centreX = rect.x + (rect.w - tw) / 2, right = rect.x + rect.w - tw;
+    int top = rect.y, centreY = rect.y + (rect.h - th) / 2;
+    switch (align) {
+        case 0:
+            return {left, top};
+        case 1:
+            return {centreX, centreY};
+        case 3:
+            return {left, centreY};
+        case 4:
+            return {right, centreY};
+        default:
+            return {right, top};
+    }
+}
+
+int textLinePitch(int rectH, int lines, int fontHeight) {
+    int spread = lines > 0 ? rectH / lines : rectH;
+    return spread > fontHeight + 4 ? spread : fontHeight + 5;
+}
+
+std::vector<std::string> splitTextLines(const char* text, const char* delimiters) {
+    std::vector<std::string> lines;
+    std::string piece;
+    for (const char* p = text; *p; ++p) {
+        if (!strchr(delimiters, *p)) {
+            piece.push_back(*p);
+        } else if (!piece.empty()) {
+            lines.push_back(std::move(piece));
+            piece.clear();
+        }
+    }
+    if (!piece.empty())
+        lines.push_back(std::move(piece));
+    return lines;
+}
+
+int DrawString(TTF_Font* font, SDL_Rect rect, const char* text, SDL_Color colour, int align, bool shadow,
+               bool noDraw) {
+    if (!font || !text)
+        return 0;
+    KavlonSurface* surface = cachedText(font, text, colour, false);
+    if (!surface)
+        return 0;
+    int tw = surface->getWidth();
+    if (noDraw)
+        return tw;
+    SDL_Point at = textPosition(rect, tw, surface->getHeight(), align);
+    if (shadow) {
+        // The shadow is the same text in the same colour, under it.
+        if (KavlonSurface* copy = cachedText(font, text, colour, true))
+            drawAt(copy, at.x + 1, at.y + 2);
+    }
+    drawAt(surface, at.x, at.y);
+    return tw;
+}
+
+int DrawStringLines(TTF_Font* font, SDL_Rect& rect, const char* text, const char* delimiters,
+                    SDL_Color& colour, int align, bool shadow) {
+    return drawLines(font, rect, text, delimiters, 0, false, colour, align, shadow);
+}
+
+int DrawStringLinesSpacing(TTF_Font* font, SDL_Rect& rect, const char* text, const char* delimiters,
+                           int spacing, SDL_Color& colour, int align, bool shadow) {
+    return drawLines(font, rect, text, delimiters, spacing, true, colour, align, shadow);
+}
+
+int getTruncateLen(TTF_Font* font, const char* text, int size, int width) {
+    (void)size;
+    if (!font || !text)
+        return 0;
+    float limit = static_cast<float>(((width - 20) * 9) / 10);
+    float used = 0.0f;
+    int kept = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++kept) {
+        if (limit <= used)
+            return kept;
+        Uint32 cp = nextCodePoint(p);
+        int advance = 0;
+        TTF_GlyphMetrics32(font, cp, nullptr, nullptr, nullptr, nullptr, &advance);
+        used += static_cast<float>(advance);
+        if (cp <= 128)
+            used += 1.7f;
+    }
+    return 0;
+}
+
+TTF_Font* open_font(int size) {
+    std::string path = std::string("./") + "regular.ttf";
+    tprintf("open %s\n", path.c_str());
+    return TTF_OpenFont(path.c_str(), size);
+}
+
+void close_font(TTF_Font* font) {
+    if (!font)
+        return;
+    std::string tag = fontTag(font);
+    // The font tag sits at a fixed distance from the key's end; a text
+    // containing the same characters elsewhere cannot match there.
+    gTextSurfaceCache.removeIf([&](const std::string& key) {
+        return key.size() >= tag.size() + kKeyTailLength &&
+               key.compare(key.size() - kKeyTailLength - tag.size(), tag.size(), tag) == 0;
+    });
+    TTF_CloseFont(font);
+}
