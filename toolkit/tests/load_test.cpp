@@ -16,7 +16,9 @@ namespace {
 
 constexpr Uint32 kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
 
-SDL_Surface* cpuImage(KavlonSurface* s) { return static_cast<SDL2KavlonSurface*>(s)->mSurface; }
+SDL_Surface* cpuImage(KavlonSurface* s) {
+    return static_cast<SDL2KavlonSurface*>(s)->mSurface;
+}
 
 // A program in /tmp/app with the theme /tmp/theme/; images are written by
 // each test.
@@ -183,7 +185,8 @@ TEST_F(LoadTest, FixedSizeFallback) {
     std::string log = testing::internal::GetCapturedStdout();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getWidth(), 5);
-    EXPECT_NE(log.find("/tmp/theme//skin/default.png open fail, use .//skin/default.png\n"), std::string::npos);
+    EXPECT_NE(log.find("/tmp/theme//skin/default.png open fail, use .//skin/default.png\n"),
+              std::string::npos);
     delete s;
 
     images::savePng(images::solid(10, 10, kRed), "/tmp/theme/skin/default.png");
@@ -204,12 +207,8 @@ TEST(ScaledSizeTest, FitsTheBoxKeepingTheRatio) {
     struct Case {
         int srcW, srcH, maxW, maxH, w, h;
     } cases[] = {
-        {100, 50, 400, 400, 400, 200},
-        {400, 300, 200, 200, 200, 150},
-        {300, 400, 200, 200, 150, 200},
-        {256, 256, 256, 256, 256, 256},
-        {1, 1000, 100, 100, 0, 100},
-        {10, 10, 0, 100, 0, 0},
+        {100, 50, 400, 400, 400, 200},  {400, 300, 200, 200, 200, 150}, {300, 400, 200, 200, 150, 200},
+        {256, 256, 256, 256, 256, 256}, {1, 1000, 100, 100, 0, 100},    {10, 10, 0, 100, 0, 0},
     };
     for (const Case& c : cases) {
         int w = -1, h = -1;
@@ -251,7 +250,8 @@ TEST_F(LoadTest, PixelsInABoxOfTheSameRatioAreKept) {
 
 TEST_F(LoadTest, PixelsCopiedFromTheCallersBuffer) {
     std::vector<Uint32> buffer = {kRed, kGreen, kBlue, kRed};
-    KavlonSurface* s = CreateFromPixels(buffer.data(), 2, 2, 32, 8, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
+    KavlonSurface* s =
+        CreateFromPixels(buffer.data(), 2, 2, 32, 8, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
     ASSERT_NE(s, nullptr);
     buffer.assign(4, 0);
     EXPECT_EQ(images::pixel(cpuImage(s), 1, 0), kGreen);
@@ -260,5 +260,6 @@ TEST_F(LoadTest, PixelsCopiedFromTheCallersBuffer) {
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(CreateFromPixels(buffer.data(), 2, 2, 13, 8, 0, 0, 0, 0), nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("SDL_CreateRGBSurfaceFrom failed: "), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("SDL_CreateRGBSurfaceFrom failed: "),
+              std::string::npos);
 }

@@ -12,11 +12,14 @@ namespace {
 // A row of n distinct pixels whose channel bytes do not carry when averaged.
 std::vector<unsigned> ramp(unsigned n) {
     std::vector<unsigned> row(n);
-    for (unsigned i = 0; i < n; ++i) row[i] = 0xFF000000u | (i & 0xFF) << 16 | ((i >> 8) & 0xFF) << 8 | (2 * i & 0xFF);
+    for (unsigned i = 0; i < n; ++i)
+        row[i] = 0xFF000000u | (i & 0xFF) << 16 | ((i >> 8) & 0xFF) << 8 | (2 * i & 0xFF);
     return row;
 }
 
-unsigned avg32(unsigned a, unsigned b) { return (a + b + ((a ^ b) & 0x10101)) >> 1; }
+unsigned avg32(unsigned a, unsigned b) {
+    return (a + b + ((a ^ b) & 0x10101)) >> 1;
+}
 
 }  // namespace
 
@@ -75,8 +78,14 @@ TEST(BresenhamTest, DownFrom320To240) {
         int index;
         unsigned expected;
     } cases[] = {
-        {0, src[0]},   {1, src[1]},   {2, avg32(src[2], src[3])},       {3, src[4]},
-        {4, src[5]},   {5, avg32(src[6], src[7])},   {237, src[316]},    {239, avg32(src[318], src[319])},
+        {0, src[0]},
+        {1, src[1]},
+        {2, avg32(src[2], src[3])},
+        {3, src[4]},
+        {4, src[5]},
+        {5, avg32(src[6], src[7])},
+        {237, src[316]},
+        {239, avg32(src[318], src[319])},
     };
     for (const Case& c : cases) EXPECT_EQ(dst[c.index], c.expected) << c.index;
 }
@@ -90,8 +99,13 @@ TEST(BresenhamTest, UpFrom240To320) {
         int index;
         unsigned expected;
     } cases[] = {
-        {0, src[0]}, {1, avg32(src[0], src[1])}, {2, avg32(src[1], src[2])}, {3, src[2]},
-        {4, src[3]}, {5, avg32(src[3], src[4])}, {319, src[239]},
+        {0, src[0]},
+        {1, avg32(src[0], src[1])},
+        {2, avg32(src[1], src[2])},
+        {3, src[2]},
+        {4, src[3]},
+        {5, avg32(src[3], src[4])},
+        {319, src[239]},
     };
     for (const Case& c : cases) EXPECT_EQ(dst[c.index], c.expected) << c.index;
 }
