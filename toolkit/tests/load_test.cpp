@@ -129,6 +129,16 @@ TEST_F(LoadTest, FileLayoutsLoadToTheSamePixels) {
     }
 }
 
+TEST_F(LoadTest, PaletteTransparencyIsKept) {
+    images::savePng(images::palette8(images::argb(2, 1, {kRed, 0x00000000})), "/tmp/theme/skin/key.png");
+    KavlonSurface* s = LoadKavlonSurface(gThemePath, "./", "skin/key.png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(cpuImage(s)->format->format, SDL_PIXELFORMAT_ARGB8888);
+    EXPECT_EQ(images::pixel(cpuImage(s), 0, 0), kRed);
+    EXPECT_EQ(images::pixel(cpuImage(s), 1, 0) >> 24, 0u);
+    delete s;
+}
+
 TEST_F(LoadTest, FixedSizeScalesToTheBox) {
     images::savePng(images::solid(400, 300, kRed), "/tmp/app/wide.png");
     images::savePng(images::solid(300, 400, kRed), "/tmp/app/tall.png");

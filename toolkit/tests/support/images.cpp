@@ -37,7 +37,7 @@ SDL_Surface* palette8(SDL_Surface* source) {
             auto found = index.find(p);
             if (found == index.end()) {
                 found = index.emplace(p, static_cast<int>(colours.size())).first;
-                colours.push_back(SDL_Color{Uint8(p >> 16), Uint8(p >> 8), Uint8(p), 255});
+                colours.push_back(SDL_Color{Uint8(p >> 16), Uint8(p >> 8), Uint8(p), Uint8(p >> 24)});
             }
             static_cast<Uint8*>(image->pixels)[y * image->pitch + x] = Uint8(found->second);
         }
