@@ -1,8 +1,14 @@
 #!/bin/sh
-# check-exports.sh LIBRARY SYMBOL...: every symbol is exported unmangled.
+# check-exports.sh [-C] LIBRARY SYMBOL...: every symbol is exported unmangled.
+# With -C the names are C++ names, matched without their parameter lists.
+demangle=
+if [ "$1" = "-C" ]; then
+    demangle=-C
+    shift
+fi
 lib=$1
 shift
-syms=$(nm -D --defined-only "$lib" | awk '{print $NF}') || exit 1
+syms=$(nm -D $demangle --defined-only "$lib" | cut -c20- | sed 's/(.*//') || exit 1
 status=0
 for s in "$@"; do
     if ! printf '%s\n' "$syms" | grep -qx "$s"; then

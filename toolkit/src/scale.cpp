@@ -11,8 +11,10 @@ namespace {
 // Bilinear resampling of a srcW x srcH source whose rows are srcPitch pixels
 // apart into a packed dstW x dstH destination. The right and lower taps stay
 // on the last column and row, so no tap leaves the source.
-void bilinear(const unsigned* src, int srcPitch, int srcW, int srcH, unsigned* dst, int dstW, int dstH, int swapRB) {
-    if (dstW < 1 || dstH < 1 || srcW < 1 || srcH < 1) return;
+void bilinear(const unsigned* src, int srcPitch, int srcW, int srcH, unsigned* dst, int dstW, int dstH,
+              int swapRB) {
+    if (dstW < 1 || dstH < 1 || srcW < 1 || srcH < 1)
+        return;
     float xRatio = static_cast<float>(srcW - 1) / dstW;
     float yRatio = static_cast<float>(srcH - 1) / dstH;
     for (int i = 0; i < dstH; ++i) {
@@ -30,10 +32,9 @@ void bilinear(const unsigned* src, int srcPitch, int srcW, int srcH, unsigned* d
             unsigned c[4];
             for (int k = 0; k < 4; ++k) {
                 int shift = 24 - 8 * k;
-                c[k] = static_cast<unsigned>(((tl >> shift) & 0xFF) * (1 - dx) * (1 - dy) +
-                                             ((tr >> shift) & 0xFF) * dx * (1 - dy) +
-                                             ((bl >> shift) & 0xFF) * dy * (1 - dx) +
-                                             ((br >> shift) & 0xFF) * dx * dy);
+                c[k] = static_cast<unsigned>(
+                    ((tl >> shift) & 0xFF) * (1 - dx) * (1 - dy) + ((tr >> shift) & 0xFF) * dx * (1 - dy) +
+                    ((bl >> shift) & 0xFF) * dy * (1 - dx) + ((br >> shift) & 0xFF) * dx * dy);
             }
             // c[0] alpha, c[1] bits 16-23, c[2] bits 8-15, c[3] bits 0-7.
             dst[i * dstW + j] = swapRB ? c[0] << 24 | c[3] << 16 | c[2] << 8 | c[1]
@@ -54,7 +55,8 @@ Pixel average(Pixel a, Pixel b) {
 template <typename Pixel, uint32_t Mask>
 void bresenham(Pixel* dst, unsigned dstW, unsigned dstH, unsigned dstPitch, const Pixel* src, unsigned srcW,
                unsigned srcH, unsigned srcPitch) {
-    if (dstW < 1 || dstH < 1) return;
+    if (dstW < 1 || dstH < 1)
+        return;
     unsigned step = srcW / dstW, rem = srcW - step * dstW;
     unsigned vstep = srcH / dstH, vrem = srcH - vstep * dstH;
     bool up = srcW < dstW;
@@ -75,7 +77,8 @@ void bresenham(Pixel* dst, unsigned dstW, unsigned dstH, unsigned dstPitch, cons
             unsigned walk = dstW - (up ? 1 : 0);
             for (unsigned k = 0; k < walk; ++k) {
                 Pixel p = s[0];
-                if (static_cast<int>(err) >= threshold) p = average<Pixel, Mask>(s[0], s[1]);
+                if (static_cast<int>(err) >= threshold)
+                    p = average<Pixel, Mask>(s[0], s[1]);
                 dst[k] = p;
                 err += rem;
                 s += step;
@@ -84,7 +87,8 @@ void bresenham(Pixel* dst, unsigned dstW, unsigned dstH, unsigned dstPitch, cons
                     ++s;
                 }
             }
-            if (up) dst[dstW - 1] = s[0];
+            if (up)
+                dst[dstW - 1] = s[0];
         }
         previousSource = sr;
         previousRow = dst;
@@ -101,7 +105,8 @@ void bresenham(Pixel* dst, unsigned dstW, unsigned dstH, unsigned dstPitch, cons
 
 }  // namespace
 
-unsigned* resizeBilinear_cpu(unsigned* src, unsigned* dst, int srcW, int srcH, int dstW, int dstH, int swapRB) {
+unsigned* resizeBilinear_cpu(unsigned* src, unsigned* dst, int srcW, int srcH, int dstW, int dstH,
+                             int swapRB) {
     bilinear(src, srcW, srcW, srcH, dst, dstW, dstH, swapRB);
     return dst;
 }
@@ -118,13 +123,14 @@ void bitmap_scale_bilinear(int x, int y, int w, int h, int dstW, int dstH, int s
 }
 
 void sdl_rs90_scale_frame32_bresenham_horz(unsigned* dst, unsigned dstW, unsigned dstH, unsigned dstPitch,
-                                           const unsigned* src, unsigned srcW, unsigned srcH, unsigned srcPitch) {
+                                           const unsigned* src, unsigned srcW, unsigned srcH,
+                                           unsigned srcPitch) {
     bresenham<unsigned, 0x10101>(dst, dstW, dstH, dstPitch, src, srcW, srcH, srcPitch);
 }
 
-void sdl_rs90_scale_frame16_bresenham_horz(unsigned short* dst, unsigned dstW, unsigned dstH, unsigned dstPitch,
-                                           const unsigned short* src, unsigned srcW, unsigned srcH,
-                                           unsigned srcPitch) {
+void sdl_rs90_scale_frame16_bresenham_horz(unsigned short* dst, unsigned dstW, unsigned dstH,
+                                           unsigned dstPitch, const unsigned short* src, unsigned srcW,
+                                           unsigned srcH, unsigned srcPitch) {
     bresenham<unsigned short, 0x0821>(dst, dstW, dstH, dstPitch, src, srcW, srcH, srcPitch);
 }
 
@@ -136,7 +142,8 @@ void bitmap_scale_bresenham(int x, int y, int w, int h, int dstW, int dstH, int 
 
 void bitmap_scale(int x, int y, int w, int h, int dstW, int dstH, int srcPitch, int dstPad, unsigned* src,
                   unsigned* dst) {
-    if (dstW < 1 || dstH < 1) return;
+    if (dstW < 1 || dstH < 1)
+        return;
     uint32_t xStep = (static_cast<uint32_t>(w) << 16) / dstW;
     uint32_t yStep = (static_cast<uint32_t>(h) << 16) / dstH;
     uint32_t sy = static_cast<uint32_t>(y) << 16;

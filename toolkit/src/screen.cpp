@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "panora/screen.h"
 #include "internal.h"
+#include "panora/screen.h"
 #include "statora/logger.h"
 
 SDL_Window* sWindow = nullptr;
@@ -30,7 +30,8 @@ struct fb_var_screeninfo sFbVarInfo;
 
 // The window and its renderer, accelerated and in step with the display.
 bool openWindow(int w, int h) {
-    sWindow = SDL_CreateWindow("Main", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, SDL_WINDOW_SHOWN);
+    sWindow =
+        SDL_CreateWindow("Main", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, SDL_WINDOW_SHOWN);
     if (sWindow)
         gRenderer = SDL_CreateRenderer(sWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     return sWindow && gRenderer;
@@ -38,14 +39,18 @@ bool openWindow(int w, int h) {
 
 }  // namespace
 
-unsigned currentScreen() { return sScreen; }
+unsigned currentScreen() {
+    return sScreen;
+}
 
 SDL_Surface* readRenderTarget() {
     SDL_Rect view;
     SDL_RenderGetViewport(gRenderer, &view);
     SDL_Surface* image = create_surface(view.w, view.h);
-    if (!image) return nullptr;
-    if (SDL_RenderReadPixels(gRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, image->pixels, image->pitch) != 0) {
+    if (!image)
+        return nullptr;
+    if (SDL_RenderReadPixels(gRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, image->pixels, image->pitch) !=
+        0) {
         tprintf("SDL_RenderReadPixels fail : %s\n", SDL_GetError());
         SDL_FreeSurface(image);
         return nullptr;
@@ -61,8 +66,8 @@ int ScreenInit(int width, int height, int depth, int rotate) {
     }
     if (rotate) {
         if (openWindow(height, width)) {
-            sRotatedTexture =
-                SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+            sRotatedTexture = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                                width, height);
             sTargetTexture = sRotatedTexture;
         }
         sWidth = height;
@@ -97,9 +102,12 @@ int ScreenUninit() {
         sReleaseHooks.pop_back();
         hook.first(hook.second);
     }
-    if (sRotatedTexture) SDL_DestroyTexture(sRotatedTexture);
-    if (gRenderer) SDL_DestroyRenderer(gRenderer);
-    if (sWindow) SDL_DestroyWindow(sWindow);
+    if (sRotatedTexture)
+        SDL_DestroyTexture(sRotatedTexture);
+    if (gRenderer)
+        SDL_DestroyRenderer(gRenderer);
+    if (sWindow)
+        SDL_DestroyWindow(sWindow);
     sRotatedTexture = nullptr;
     sTargetTexture = nullptr;
     sTargetSurface = nullptr;
@@ -128,17 +136,21 @@ int SetRenderTarget(KavlonSurface* s) {
     return 0;
 }
 
-KavlonSurface* GetRenderTarget() { return sTargetSurface; }
+KavlonSurface* GetRenderTarget() {
+    return sTargetSurface;
+}
 
 KavlonSurface* ScreenSnapshot() {
-    if (!gRenderer) return nullptr;
+    if (!gRenderer)
+        return nullptr;
     // The screen's own drawing picture: the logical picture on a turned
     // screen, so a snapshot drawn back over it needs no stretching.
     SDL_Texture* previous = SDL_GetRenderTarget(gRenderer);
     SDL_SetRenderTarget(gRenderer, sRotatedTexture);
     SDL_Surface* image = readRenderTarget();
     SDL_SetRenderTarget(gRenderer, previous);
-    if (!image) return nullptr;
+    if (!image)
+        return nullptr;
     return surfaceFromImage(image);
 }
 
@@ -146,5 +158,6 @@ void lcd_fb_wait_for_vsync() {}
 
 void lcd_fb_flip() {
     sFbVarInfo.yoffset = 0;
-    if (ioctl(-1, FBIOPAN_DISPLAY, &sFbVarInfo) < 0) tprintf("FBIOPAN_DISPLAY fail\n");
+    if (ioctl(-1, FBIOPAN_DISPLAY, &sFbVarInfo) < 0)
+        tprintf("FBIOPAN_DISPLAY fail\n");
 }

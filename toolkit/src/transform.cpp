@@ -8,7 +8,9 @@
 
 namespace {
 
-SDL2KavlonSurface* impl(KavlonSurface* s) { return static_cast<SDL2KavlonSurface*>(s); }
+SDL2KavlonSurface* impl(KavlonSurface* s) {
+    return static_cast<SDL2KavlonSurface*>(s);
+}
 
 }  // namespace
 
@@ -39,7 +41,8 @@ SDL_Surface* drawIntoTarget(SDL_Texture* target, SDL_Texture* source, const SDL_
 
 KavlonSurface* ScaleSurface(KavlonSurface* s, int w, int h) {
     SDL_Surface* target = create_surface(w, h);
-    if (!target) return nullptr;
+    if (!target)
+        return nullptr;
     SDL_Surface* image = s ? impl(s)->mSurface : nullptr;
     if (!image) {
         SDL_FreeSurface(target);
@@ -68,7 +71,8 @@ KavlonSurface* RotateSurface(KavlonSurface* s, int degrees) {
     double a = degrees * 3.141592653589793 / 180;
     int newW = static_cast<int>(std::fabs(w * std::cos(a)) + std::fabs(h * std::sin(a)));
     int newH = static_cast<int>(std::fabs(w * std::sin(a)) + std::fabs(h * std::cos(a)));
-    SDL_Texture* canvas = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, newW, newH);
+    SDL_Texture* canvas =
+        SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, newW, newH);
     if (!canvas) {
         tprintf("SDL_CreateTexture fail : %s\n", SDL_GetError());
         return nullptr;
@@ -84,11 +88,13 @@ KavlonSurface* RotateSurface(KavlonSurface* s, int degrees) {
 
 KavlonSurface* CropSurface(KavlonSurface* s, SDL_Rect* rect) {
     SDL_Surface* image = s ? impl(s)->mSurface : nullptr;
-    if (!rect || !image) return nullptr;
+    if (!rect || !image)
+        return nullptr;
     tprintf("crop surface s->mSurface->format is %p\n", static_cast<void*>(image->format));
     tprintf("crop surface s->mSurface->format->format is %x\n", image->format->format);
     SDL_Surface* part = copy32(image, rect);
-    if (!part) return nullptr;
+    if (!part)
+        return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(gRenderer, part);
     if (!texture) {
         tprintf("CropSurface create texture fail : %s\n", SDL_GetError());
@@ -98,7 +104,8 @@ KavlonSurface* CropSurface(KavlonSurface* s, SDL_Rect* rect) {
     return new SDL2KavlonSurface(texture, part);
 }
 
-int FillRectInternal(KavlonSurface* s, SDL_Rect* rect, Uint8 r, Uint8 g, Uint8 b, Uint8 a, SDL_BlendMode mode) {
+int FillRectInternal(KavlonSurface* s, SDL_Rect* rect, Uint8 r, Uint8 g, Uint8 b, Uint8 a,
+                     SDL_BlendMode mode) {
     SDL_Texture* texture = s ? impl(s)->mTexture : sTargetTexture;
     SDL_Texture* previous = nullptr;
     if (texture) {
@@ -114,7 +121,8 @@ int FillRectInternal(KavlonSurface* s, SDL_Rect* rect, Uint8 r, Uint8 g, Uint8 b
     int result = SDL_RenderFillRect(gRenderer, rect);
     SDL_SetRenderDrawColor(gRenderer, oldR, oldG, oldB, oldA);
     SDL_SetRenderDrawBlendMode(gRenderer, oldMode);
-    if (texture) SDL_SetRenderTarget(gRenderer, previous);
+    if (texture)
+        SDL_SetRenderTarget(gRenderer, previous);
     return result;
 }
 

@@ -20,7 +20,8 @@ public:
     // Draws the src part (all when null) into dst (the whole target when
     // null) on the current render target. With keepSize only the position of
     // dst counts. A dumpPath also saves the whole target as BMP there.
-    virtual int render(SDL_Rect* src, SDL_Rect* dst, bool keepSize = false, const char* dumpPath = nullptr) = 0;
+    virtual int render(SDL_Rect* src, SDL_Rect* dst, bool keepSize = false,
+                       const char* dumpPath = nullptr) = 0;
     virtual int getWidth() = 0;
     virtual int getHeight() = 0;
     // CPU pixels (ARGB8888 once rendered here). With a box (width and height
@@ -81,8 +82,9 @@ PANORA_API KavlonSurface* LoadKavlonSurface(const char* themeDir, const char* de
 PANORA_API KavlonSurface* LoadKavlonSurfaceSpecSized(const char* path, int w, int h, const char* name,
                                                      bool useFallback = false, bool keepRatio = false);
 // The same with the folder tried after gThemePath given by the caller.
-PANORA_API KavlonSurface* LoadKavlonSurfaceSpecSizedFrom(const char* defaultDir, const char* path, int w, int h,
-                                                         const char* name, bool useFallback, bool keepRatio);
+PANORA_API KavlonSurface* LoadKavlonSurfaceSpecSizedFrom(const char* defaultDir, const char* path, int w,
+                                                         int h, const char* name, bool useFallback,
+                                                         bool keepRatio);
 // The largest size of the source's aspect ratio that fits maxW x maxH; small
 // sources are enlarged to touch the box.
 PANORA_API void getScaledSizeKeepRatio(int srcW, int srcH, int maxW, int maxH, int& outW, int& outH);

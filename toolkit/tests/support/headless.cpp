@@ -24,7 +24,8 @@ void ScreenTest::TearDown() {
 
 bool ScreenTest::openScreen(int rotate, int width, int height) {
     initSdl();
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return false;
     int opened = ScreenInit(width, height, 32, rotate);
     EXPECT_EQ(opened, 1) << SDL_GetError();
     return opened == 1;
@@ -36,7 +37,8 @@ SDL_Surface* readWindow() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(gRenderer, &w, &h);
     SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (image && SDL_RenderReadPixels(gRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, image->pixels, image->pitch)) {
+    if (image &&
+        SDL_RenderReadPixels(gRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, image->pixels, image->pitch)) {
         SDL_FreeSurface(image);
         image = nullptr;
     }
@@ -50,7 +52,8 @@ Uint32 pixelAt(SDL_Surface* image, int x, int y) {
 
 void keepFrame(SDL_Surface* image, const std::string& name) {
     const char* dir = getenv("PANORA_TEST_FRAMES");
-    if (!dir || !image) return;
+    if (!dir || !image)
+        return;
     IMG_SavePNG(image, (std::string(dir) + "/" + name + ".png").c_str());
 }
 

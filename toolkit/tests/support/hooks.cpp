@@ -2,9 +2,13 @@
 // joystick, and the program's own folder as theme.
 #include "panora/hooks.h"
 
-bool file_filter(const char*, const char*) { return true; }
+bool file_filter(const char*, const char*) {
+    return true;
+}
 
-TextMenuItem* file_handler(const char*, const char*, int) { return nullptr; }
+TextMenuItem* file_handler(const char*, const char*, int) {
+    return nullptr;
+}
 
 void initJoyStick() {}
 

@@ -17,7 +17,9 @@ SDL_Surface* argb(int w, int h, const std::vector<Uint32>& pixels) {
     return image;
 }
 
-SDL_Surface* solid(int w, int h, Uint32 colour) { return argb(w, h, std::vector<Uint32>(w * h, colour)); }
+SDL_Surface* solid(int w, int h, Uint32 colour) {
+    return argb(w, h, std::vector<Uint32>(w * h, colour));
+}
 
 SDL_Surface* rgb24(SDL_Surface* source) {
     SDL_Surface* image = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_RGB24, 0);
@@ -35,7 +37,7 @@ SDL_Surface* palette8(SDL_Surface* source) {
             auto found = index.find(p);
             if (found == index.end()) {
                 found = index.emplace(p, static_cast<int>(colours.size())).first;
-                colours.push_back(SDL_Color{Uint8(p >> 16), Uint8(p >> 8), Uint8(p), 255});
+                colours.push_back(SDL_Color{Uint8(p >> 16), Uint8(p >> 8), Uint8(p), Uint8(p >> 24)});
             }
             static_cast<Uint8*>(image->pixels)[y * image->pitch + x] = Uint8(found->second);
         }
@@ -45,7 +47,9 @@ SDL_Surface* palette8(SDL_Surface* source) {
     return image;
 }
 
-static void makeParent(const std::string& path) { sandbox::makeDirs(path.substr(0, path.rfind('/'))); }
+static void makeParent(const std::string& path) {
+    sandbox::makeDirs(path.substr(0, path.rfind('/')));
+}
 
 void savePng(SDL_Surface* image, const std::string& path) {
     makeParent(path);
@@ -60,7 +64,8 @@ void saveBmp(SDL_Surface* image, const std::string& path) {
 }
 
 Uint32 pixel(SDL_Surface* image, int x, int y) {
-    const Uint8* p = static_cast<const Uint8*>(image->pixels) + y * image->pitch + x * image->format->BytesPerPixel;
+    const Uint8* p =
+        static_cast<const Uint8*>(image->pixels) + y * image->pitch + x * image->format->BytesPerPixel;
     Uint32 raw = 0;
     std::memcpy(&raw, p, image->format->BytesPerPixel);
     Uint8 r, g, b, a;

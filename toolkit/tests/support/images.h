@@ -13,8 +13,8 @@ namespace images {
 SDL_Surface* argb(int w, int h, const std::vector<Uint32>& pixels);
 // An ARGB8888 image of one colour.
 SDL_Surface* solid(int w, int h, Uint32 argb);
-// The same picture (opaque colours only) as 24-bit RGB and as an 8-bit
-// palette image.
+// The same picture as 24-bit RGB (alpha dropped) and as an 8-bit palette
+// image (palette entries keep their alpha).
 SDL_Surface* rgb24(SDL_Surface* argb);
 SDL_Surface* palette8(SDL_Surface* argb);
 
