@@ -5,6 +5,8 @@
 #include "panora/bgworker.h"
 #include "panora/export.h"
 #include "panora/hooks.h"
+#include "panora/lang.h"
+#include "panora/langtable.h"
 #include "panora/lrucache.h"
 #include "panora/resources.h"
 #include "panora/scale.h"
