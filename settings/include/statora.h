@@ -4,5 +4,8 @@
 /* The settings and state store of the device. */
 #include "statora/keyshm.h"
 #include "statora/logger.h"
+#include "statora/hotplug.h"
+#include "statora/rotate.h"
+#include "statora/volume.h"
 
 #endif
