@@ -20,16 +20,21 @@ int replaceFile(const std::string& path, const std::string& content) {
     size_t done = 0;
     while (done < content.size()) {
         ssize_t n = write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0) errno = EIO;
-        if (n <= 0) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            errno = EIO;
+        if (n <= 0)
+            break;
         done += static_cast<size_t>(n);
     }
     bool ok = done == content.size() && fsync(fd) == 0;
     int err = errno;
     ok = close(fd) == 0 && ok;
-    if (ok && rename(tmp.c_str(), path.c_str()) == 0) return 0;
-    if (!ok) errno = err;
+    if (ok && rename(tmp.c_str(), path.c_str()) == 0)
+        return 0;
+    if (!ok)
+        errno = err;
     tprintf("cannot write %s: %s\n", path.c_str(), strerror(errno));
     unlink(tmp.c_str());
     return -1;

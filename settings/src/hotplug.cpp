@@ -55,7 +55,8 @@ int RunHotPlugChecker(HotPlugCallback callback) {
     std::vector<int> plugged;
     while (sRun) {
         sWake.wait_for(lock, kPollPeriod);
-        if (!sRun) break;
+        if (!sRun)
+            break;
         // The callback may take time or terminate the checker itself.
         lock.unlock();
         check(HOTPLUG_DEVICE_HEADPHONE, callback, &plugged);
@@ -72,4 +73,6 @@ int TerminateHotPlugChecker(void) {
     return 1;
 }
 
-int IsDevicePlugin(int kind) { return kind == HOTPLUG_DEVICE_HEADPHONE && access(kHeadphoneDevice, R_OK) == 0; }
+int IsDevicePlugin(int kind) {
+    return kind == HOTPLUG_DEVICE_HEADPHONE && access(kHeadphoneDevice, R_OK) == 0;
+}

@@ -23,7 +23,8 @@ pid_t spawn(const std::vector<std::string>& argv, int outFd) {
     args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    if (outFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -42,7 +43,8 @@ int waitFor(pid_t pid, const std::string& name) {
             return -1;
         }
     }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
     tprintf("%s ended by signal %d\n", name.c_str(), WTERMSIG(status));
     return -1;
 }
@@ -54,7 +56,8 @@ int runProgram(const std::vector<std::string>& argv) {
     return pid < 0 ? -1 : waitFor(pid, argv[0]);
 }
 
-int runProgramReadLines(const std::vector<std::string>& argv, const std::function<void(const std::string&)>& onLine) {
+int runProgramReadLines(const std::vector<std::string>& argv,
+                        const std::function<void(const std::string&)>& onLine) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         tprintf("cannot run %s: %s\n", argv[0].c_str(), strerror(errno));
@@ -74,7 +77,8 @@ int runProgramReadLines(const std::vector<std::string>& argv, const std::functio
         size_t cap = 0;
         ssize_t n;
         while ((n = getline(&line, &cap, out)) >= 0) {
-            if (n > 0 && line[n - 1] == '\n') line[--n] = '\0';
+            if (n > 0 && line[n - 1] == '\n')
+                line[--n] = '\0';
             onLine(std::string(line, static_cast<size_t>(n)));
         }
         free(line);

@@ -15,6 +15,7 @@ int runProgram(const std::vector<std::string>& argv);
 
 // As runProgram, handing every line of the program's standard output to
 // `onLine` (without its newline) while it runs.
-int runProgramReadLines(const std::vector<std::string>& argv, const std::function<void(const std::string&)>& onLine);
+int runProgramReadLines(const std::vector<std::string>& argv,
+                        const std::function<void(const std::string&)>& onLine);
 
 }  // namespace statora

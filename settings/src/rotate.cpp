@@ -85,7 +85,8 @@ void copyPixels(const SDL_Surface* src, SDL_Surface* dst, int turns) {
         if (src->pitch == dst->pitch) {
             memcpy(to, from, static_cast<size_t>(src->pitch) * h);
         } else {
-            for (int y = 0; y < h; ++y) memcpy(to + y * dst->pitch, from + y * src->pitch, w * sizeof(uint16_t));
+            for (int y = 0; y < h; ++y)
+                memcpy(to + y * dst->pitch, from + y * src->pitch, w * sizeof(uint16_t));
         }
         return;
     }
@@ -102,16 +103,22 @@ void copyPixels(const SDL_Surface* src, SDL_Surface* dst, int turns) {
 }  // namespace
 
 void make_menu_rotate_table_n90(void) {
-    build(&sClockwise, [](int x, int i) { return (kH - 1 - i) * kW + x; }, __func__);
+    build(
+        &sClockwise, [](int x, int i) { return (kH - 1 - i) * kW + x; }, __func__);
 }
 
 void make_menu_rotate_table90(void) {
-    build(&sCounterClockwise, [](int x, int i) { return (kW - 1 - x) + i * kW; }, __func__);
+    build(
+        &sCounterClockwise, [](int x, int i) { return (kW - 1 - x) + i * kW; }, __func__);
 }
 
-void rotate_surface_n90(const uint32_t* source, uint32_t* destination) { apply(sClockwise, source, destination); }
+void rotate_surface_n90(const uint32_t* source, uint32_t* destination) {
+    apply(sClockwise, source, destination);
+}
 
-void rotate_surface(const uint32_t* source, uint32_t* destination) { apply(sCounterClockwise, source, destination); }
+void rotate_surface(const uint32_t* source, uint32_t* destination) {
+    apply(sCounterClockwise, source, destination);
+}
 
 SDL_Surface* rotateSurface90Degrees(SDL_Surface* source, int turns) {
     if (!source || !source->format || source->format->BitsPerPixel != 16) {
@@ -121,8 +128,8 @@ SDL_Surface* rotateSurface90Degrees(SDL_Surface* source, int turns) {
     turns = ((turns % 4) + 4) % 4;
     const bool odd = turns % 2 == 1;
     const SDL_PixelFormat* f = source->format;
-    SDL_Surface* result = SDL_CreateRGBSurface(0, odd ? source->h : source->w, odd ? source->w : source->h, 16,
-                                               f->Rmask, f->Gmask, f->Bmask, f->Amask);
+    SDL_Surface* result = SDL_CreateRGBSurface(0, odd ? source->h : source->w, odd ? source->w : source->h,
+                                               16, f->Rmask, f->Gmask, f->Bmask, f->Amask);
     if (!result) {
         tprintf("%s: cannot create a surface: %s\n", __func__, SDL_GetError());
         return nullptr;
@@ -130,7 +137,8 @@ SDL_Surface* rotateSurface90Degrees(SDL_Surface* source, int turns) {
     const bool lockSource = SDL_MUSTLOCK(source), lockResult = SDL_MUSTLOCK(result);
     bool locked = !lockSource || SDL_LockSurface(source) == 0;
     if (locked && lockResult && SDL_LockSurface(result) != 0) {
-        if (lockSource) SDL_UnlockSurface(source);
+        if (lockSource)
+            SDL_UnlockSurface(source);
         locked = false;
     }
     if (!locked) {
@@ -139,7 +147,9 @@ SDL_Surface* rotateSurface90Degrees(SDL_Surface* source, int turns) {
         return nullptr;
     }
     copyPixels(source, result, turns);
-    if (lockResult) SDL_UnlockSurface(result);
-    if (lockSource) SDL_UnlockSurface(source);
+    if (lockResult)
+        SDL_UnlockSurface(result);
+    if (lockSource)
+        SDL_UnlockSurface(source);
     return result;
 }

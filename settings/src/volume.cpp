@@ -21,16 +21,22 @@ constexpr const char* kControlMarker = "Simple mixer control ";
 
 // Card 0 takes an attenuation: 0 is loudest, 63 silent.
 int codecValue(int level) {
-    if (level <= 0) return 63;
-    if (level > kMaxLevel) return 0;
+    if (level <= 0)
+        return 63;
+    if (level > kMaxLevel)
+        return 0;
     return (kMaxLevel - level) * 48 / kMaxLevel;
 }
 
-int secondCardValue(int level) { return std::clamp(level, 0, kMaxLevel) * 175 / kMaxLevel; }
+int secondCardValue(int level) {
+    return std::clamp(level, 0, kMaxLevel) * 175 / kMaxLevel;
+}
 
 // Clamped first: an unclamped level gives values above the control's range,
 // and a negative one a text that amixer would read as an option.
-int btValue(int level) { return std::clamp(level, 0, kMaxLevel) * 127 / kMaxLevel; }
+int btValue(int level) {
+    return std::clamp(level, 0, kMaxLevel) * 127 / kMaxLevel;
+}
 
 void setCardControl(unsigned card, unsigned ctlId, int value) {
     struct mixer* m = mixer_open(card);
@@ -43,8 +49,8 @@ void setCardControl(unsigned card, unsigned ctlId, int value) {
         tprintf("fail to open mixer %d ctl %d\n", static_cast<int>(card), static_cast<int>(ctlId));
     } else {
         unsigned channels = mixer_ctl_get_num_values(ctl);
-        tprintf("set card %d ctl %d to %d, num_ctl_values %d\n", static_cast<int>(card), static_cast<int>(ctlId), value,
-                static_cast<int>(channels));
+        tprintf("set card %d ctl %d to %d, num_ctl_values %d\n", static_cast<int>(card),
+                static_cast<int>(ctlId), value, static_cast<int>(channels));
         for (unsigned i = 0; i < channels; ++i) {
             if (mixer_ctl_set_value(ctl, i, value) != 0) {
                 fprintf(stderr, "Error: invalid value\n");
@@ -59,9 +65,11 @@ void setCardControl(unsigned card, unsigned ctlId, int value) {
 // there is no file.
 bool readBtControl(std::string* name) {
     FILE* f = fopen(BT_VOLUME_CONTROL_FILE, "r");
-    if (!f) return false;
+    if (!f)
+        return false;
     char line[128] = "";
-    if (!fgets(line, sizeof line, f)) line[0] = '\0';
+    if (!fgets(line, sizeof line, f))
+        line[0] = '\0';
     fclose(f);
     line[strcspn(line, "\n")] = '\0';
     *name = line;
@@ -72,10 +80,12 @@ bool readBtControl(std::string* name) {
 // first single quote after the marker and the last quote of the line.
 bool controlNameOf(const std::string& line, std::string* name) {
     size_t marker = line.find(kControlMarker);
-    if (marker == std::string::npos) return false;
+    if (marker == std::string::npos)
+        return false;
     size_t open = line.find('\'', marker + strlen(kControlMarker));
     size_t close = line.rfind('\'');
-    if (open == std::string::npos || close == open) return false;
+    if (open == std::string::npos || close == open)
+        return false;
     *name = line.substr(open + 1, close - open - 1);
     return true;
 }
@@ -84,14 +94,16 @@ bool controlNameOf(const std::string& line, std::string* name) {
 
 int sunxi_set_volume(int level) {
     setCardControl(0, 3, codecValue(level));
-    if (access(kSecondCardDevice, R_OK) == 0) setCardControl(1, 9, secondCardValue(level));
+    if (access(kSecondCardDevice, R_OK) == 0)
+        setCardControl(1, 9, secondCardValue(level));
     sunxi_set_bt_volume(level);
     return 0;
 }
 
 int sunxi_set_bt_volume(int level) {
     std::string control;
-    if (!readBtControl(&control)) return 0;
+    if (!readBtControl(&control))
+        return 0;
     // The name comes from the Bluetooth device: it is one argument, after
     // the end of amixer's options, whatever characters it holds.
     statora::runProgram({"amixer", "-D", kBtMixer, "--", "sset", control, std::to_string(btValue(level))});
@@ -110,7 +122,8 @@ int create_bt_volume_dev(void) {
         }
     });
     // The last control listed wins.
-    if (any) statora::replaceFile(BT_VOLUME_CONTROL_FILE, found);
+    if (any)
+        statora::replaceFile(BT_VOLUME_CONTROL_FILE, found);
     return 0;
 }
 
@@ -119,6 +132,10 @@ int remove_bt_volume_dev(void) {
     return 0;
 }
 
-int sunxi_init(void) { return 0; }
+int sunxi_init(void) {
+    return 0;
+}
 
-int sunxi_uninit(void) { return 0; }
+int sunxi_uninit(void) {
+    return 0;
+}

@@ -18,7 +18,9 @@ std::vector<uint32_t> indexFrame() {
     return f;
 }
 
-uint32_t at(const std::vector<uint32_t>& frame, int row, int col, int width) { return frame[row * width + col]; }
+uint32_t at(const std::vector<uint32_t>& frame, int row, int col, int width) {
+    return frame[row * width + col];
+}
 
 // Tables are process-wide: this runs before any test builds one (each test
 // also runs in a process of its own under CTest).
@@ -91,10 +93,18 @@ struct Source {
 // Where source pixel (x, y) of a w x h surface lands after `turns`.
 void expected(int turns, int x, int y, int w, int h, int* dx, int* dy) {
     switch (turns) {
-        case 1: *dx = h - 1 - y, *dy = x; break;
-        case 2: *dx = w - 1 - x, *dy = h - 1 - y; break;
-        case 3: *dx = y, *dy = w - 1 - x; break;
-        default: *dx = x, *dy = y; break;
+        case 1:
+            *dx = h - 1 - y, *dy = x;
+            break;
+        case 2:
+            *dx = w - 1 - x, *dy = h - 1 - y;
+            break;
+        case 3:
+            *dx = y, *dy = w - 1 - x;
+            break;
+        default:
+            *dx = x, *dy = y;
+            break;
     }
 }
 

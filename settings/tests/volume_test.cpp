@@ -82,7 +82,8 @@ TEST_F(Volume, MissingCardOrControlIsLoggedAndTheRestIsSet) {
     EXPECT_EQ(logged([] { EXPECT_EQ(sunxi_set_volume(5), 0); }),
               "fail to open mixer 0\n"
               "fail to open mixer 1 ctl 9\n");
-    EXPECT_EQ(sandbox::toolCalls("amixer"), (std::vector<Args>{{"-D", "bluealsa", "--", "sset", "Speaker", "31"}}));
+    EXPECT_EQ(sandbox::toolCalls("amixer"),
+              (std::vector<Args>{{"-D", "bluealsa", "--", "sset", "Speaker", "31"}}));
     EXPECT_EQ(fakemixer::openNow(), 0);
 }
 
@@ -97,7 +98,8 @@ TEST_F(Volume, StopsAtTheFirstRefusedChannel) {
 
 TEST_F(Volume, ControlNamesArriveAsOneArgument) {
     // Only the first line counts, cut at 127 characters.
-    const std::string names[] = {"Bob's \"Phone\" - A2DP", "-D x; rm -rf /", "$(reboot) `id`", std::string(130, 'n')};
+    const std::string names[] = {"Bob's \"Phone\" - A2DP", "-D x; rm -rf /", "$(reboot) `id`",
+                                 std::string(130, 'n')};
     for (const auto& name : names) {
         SCOPED_TRACE(name);
         sandbox::clearToolCalls("amixer");

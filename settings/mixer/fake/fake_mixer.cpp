@@ -31,7 +31,8 @@ int sOpenNow = 0;
 
 mixer_ctl* find(unsigned card, unsigned id) {
     auto c = sCards.find(card);
-    if (c == sCards.end()) return nullptr;
+    if (c == sCards.end())
+        return nullptr;
     auto k = c->second.ctls.find(id);
     return k == c->second.ctls.end() ? nullptr : &k->second;
 }
@@ -84,21 +85,24 @@ extern "C" {
 struct mixer* mixer_open(unsigned int card) {
     std::lock_guard<std::mutex> g(sLock);
     auto c = sCards.find(card);
-    if (c == sCards.end()) return nullptr;
+    if (c == sCards.end())
+        return nullptr;
     ++c->second.opens;
     ++sOpenNow;
     return new mixer{card};
 }
 
 void mixer_close(struct mixer* m) {
-    if (!m) return;
+    if (!m)
+        return;
     std::lock_guard<std::mutex> g(sLock);
     --sOpenNow;
     delete m;
 }
 
 struct mixer_ctl* mixer_get_ctl(struct mixer* m, unsigned int id) {
-    if (!m) return nullptr;
+    if (!m)
+        return nullptr;
     std::lock_guard<std::mutex> g(sLock);
     return find(m->card, id);
 }
@@ -110,7 +114,8 @@ unsigned int mixer_ctl_get_num_values(struct mixer_ctl* ctl) {
 
 int mixer_ctl_set_value(struct mixer_ctl* ctl, unsigned int id, int value) {
     std::lock_guard<std::mutex> g(sLock);
-    if (!ctl || id >= ctl->values.size() || value < ctl->min || value > ctl->max) return -EINVAL;
+    if (!ctl || id >= ctl->values.size() || value < ctl->min || value > ctl->max)
+        return -EINVAL;
     ctl->values[id] = value;
     ++ctl->writes;
     return 0;
