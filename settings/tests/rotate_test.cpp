@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,37 +36,51 @@ TEST(FrameRotation, UnbuiltTablesCopySourcePixelZero) {
     EXPECT_EQ(std::count(dst.begin(), dst.end(), src[0]), ROTATE_FRAME_PIXELS);
 }
 
-TEST(FrameRotation, ClockwiseQuarterTurn) {
-    make_menu_rotate_table_n90();
-    make_menu_rotate_table_n90();  // building again gives the same table
-    auto src = indexFrame();
-    std::vector<uint32_t> dst(ROTATE_FRAME_PIXELS);
-    rotate_surface_n90(src.data(), dst.data());
-    // Output 720 wide, 1280 tall.
-    EXPECT_EQ(dst[719], at(src, 0, 0, kW));
-    EXPECT_EQ(dst[0], at(src, 719, 0, kW));
-    EXPECT_EQ(dst[ROTATE_FRAME_PIXELS - 1], at(src, 0, 1279, kW));
-    EXPECT_EQ(dst[ROTATE_FRAME_PIXELS - 720], at(src, 719, 1279, kW));
-    int wrong = 0;
-    for (int r = 0; r < kW; ++r) {
-        for (int c = 0; c < kH; ++c) wrong += at(dst, r, c, kH) != at(src, kH - 1 - c, r, kW);
-    }
-    EXPECT_EQ(wrong, 0);
-}
+struct FrameCase {
+    const char* name;
+    void (*build)();
+    void (*rotate)(const uint32_t*, uint32_t*);
+    // The source (row, column) shown at output (row, column); the output is
+    // 720 wide and 1280 tall.
+    std::pair<int, int> (*sourceOf)(int row, int col);
+    std::vector<std::pair<int, std::pair<int, int>>> corners;  // output index, source pixel
+};
 
-TEST(FrameRotation, CounterClockwiseQuarterTurn) {
-    make_menu_rotate_table90();
-    auto src = indexFrame();
-    std::vector<uint32_t> dst(ROTATE_FRAME_PIXELS);
-    rotate_surface(src.data(), dst.data());
-    EXPECT_EQ(dst[0], at(src, 0, 1279, kW));
-    EXPECT_EQ(dst[719], at(src, 719, 1279, kW));
-    EXPECT_EQ(dst[ROTATE_FRAME_PIXELS - 720], at(src, 0, 0, kW));
-    int wrong = 0;
-    for (int r = 0; r < kW; ++r) {
-        for (int c = 0; c < kH; ++c) wrong += at(dst, r, c, kH) != at(src, c, kW - 1 - r, kW);
+TEST(FrameRotation, QuarterTurns) {
+    const FrameCase cases[] = {
+        {"clockwise",
+         make_menu_rotate_table_n90,
+         rotate_surface_n90,
+         [](int r, int c) {
+             return std::pair{kH - 1 - c, r};
+         },
+         {{719, {0, 0}}, {0, {719, 0}}, {ROTATE_FRAME_PIXELS - 1, {0, 1279}}}},
+        {"counter-clockwise",
+         make_menu_rotate_table90,
+         rotate_surface,
+         [](int r, int c) {
+             return std::pair{c, kW - 1 - r};
+         },
+         {{0, {0, 1279}}, {719, {719, 1279}}, {ROTATE_FRAME_PIXELS - 720, {0, 0}}}},
+    };
+    const auto src = indexFrame();
+    for (const auto& fc : cases) {
+        SCOPED_TRACE(fc.name);
+        fc.build();
+        fc.build();  // building again gives the same table
+        std::vector<uint32_t> dst(ROTATE_FRAME_PIXELS);
+        fc.rotate(src.data(), dst.data());
+        for (const auto& [index, from] : fc.corners)
+            EXPECT_EQ(dst[index], at(src, from.first, from.second, kW));
+        int wrong = 0;
+        for (int r = 0; r < kW; ++r) {
+            for (int c = 0; c < kH; ++c) {
+                auto [sr, sc] = fc.sourceOf(r, c);
+                wrong += at(dst, r, c, kH) != at(src, sr, sc, kW);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
     }
-    EXPECT_EQ(wrong, 0);
 }
 
 struct SurfaceDeleter {
@@ -90,21 +106,18 @@ struct Source {
     }
 };
 
-// Where source pixel (x, y) of a w x h surface lands after `turns`.
-void expected(int turns, int x, int y, int w, int h, int* dx, int* dy) {
+// The source pixel shown at (dx, dy) of the result of `turns` on a w x h
+// surface.
+std::pair<int, int> sourceAt(int turns, int dx, int dy, int w, int h) {
     switch (turns) {
         case 1:
-            *dx = h - 1 - y, *dy = x;
-            break;
+            return {dy, h - 1 - dx};
         case 2:
-            *dx = w - 1 - x, *dy = h - 1 - y;
-            break;
+            return {w - 1 - dx, h - 1 - dy};
         case 3:
-            *dx = y, *dy = w - 1 - x;
-            break;
+            return {w - 1 - dy, dx};
         default:
-            *dx = x, *dy = y;
-            break;
+            return {dx, dy};
     }
 }
 
@@ -119,13 +132,17 @@ TEST(SurfaceRotation, OddSizedSurfaceWithPaddedPitch) {
         EXPECT_EQ(out->w, t % 2 ? h : w);
         EXPECT_EQ(out->h, t % 2 ? w : h);
         EXPECT_EQ(out->format->BitsPerPixel, 16);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                int dx, dy;
-                expected(t, x, y, w, h, &dx, &dy);
-                EXPECT_EQ(pixel(out.get(), dx, dy), pixel(src.surface.get(), x, y)) << x << "," << y;
+        for (int dy = 0; dy < out->h; ++dy) {
+            for (int dx = 0; dx < out->w; ++dx) {
+                auto [x, y] = sourceAt(t, dx, dy, w, h);
+                EXPECT_EQ(pixel(out.get(), dx, dy), pixel(src.surface.get(), x, y)) << dx << "," << dy;
             }
         }
+        // Corners: the source's top-left lands top-left, top-right,
+        // bottom-right and bottom-left for 0 to 3 turns.
+        const int right = out->w - 1, bottom = out->h - 1;
+        const std::pair<int, int> topLeft[] = {{0, 0}, {right, 0}, {right, bottom}, {0, bottom}};
+        EXPECT_EQ(pixel(out.get(), topLeft[t].first, topLeft[t].second), pixel(src.surface.get(), 0, 0));
     }
 }
 
