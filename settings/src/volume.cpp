@@ -1,5 +1,6 @@
 #include "statora/volume.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -7,10 +8,10 @@
 #include <algorithm>
 #include <string>
 
-#include "filewrite.h"
 #include "kavlonmixer/mixer.h"
 #include "process.h"
 #include "statora/logger.h"
+#include "statora/system_state.h"
 
 namespace {
 
@@ -122,8 +123,9 @@ int create_bt_volume_dev(void) {
         }
     });
     // The last control listed wins.
-    if (any)
-        statora::replaceFile(BT_VOLUME_CONTROL_FILE, found);
+    if (any && statora::replaceFile(BT_VOLUME_CONTROL_FILE, found.c_str()) != 0) {
+        tprintf("cannot write %s: %s\n", BT_VOLUME_CONTROL_FILE, strerror(errno));
+    }
     return 0;
 }
 
