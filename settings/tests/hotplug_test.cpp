@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -53,10 +54,16 @@ protected:
         return std::async(std::launch::async, [callback] { return RunHotPlugChecker(callback); });
     }
 
-    // Stops the checker and expects it back within a poll period or so.
+    // Stops the checker and expects it back within a poll period or so. The
+    // terminate is repeated in case the checker's thread had not started yet
+    // (a terminate before a run does not stop that run).
     static void stop(std::future<int>& checker) {
-        EXPECT_EQ(TerminateHotPlugChecker(), 1);
-        ASSERT_EQ(checker.wait_for(1s), std::future_status::ready);
+        bool ended = false;
+        for (int i = 0; i < 20 && !ended; ++i) {
+            EXPECT_EQ(TerminateHotPlugChecker(), 1);
+            ended = checker.wait_for(200ms) == std::future_status::ready;
+        }
+        ASSERT_TRUE(ended);
         EXPECT_EQ(checker.get(), -1);
     }
 };
@@ -110,17 +117,18 @@ TEST_F(HotPlug, CallbackMayTerminate) {
 
 TEST_F(HotPlug, RefusesASecondRunAndANullCallback) {
     EXPECT_EQ(RunHotPlugChecker(nullptr), -1);
+    sandbox::writeFile("/dev/dsp1", "");
     auto checker = start();
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(waitForEvents(1));  // the first checker runs
     auto second = start();
     ASSERT_EQ(second.wait_for(1s), std::future_status::ready);
     EXPECT_EQ(second.get(), -1);
     // The first still runs and still reports.
     EXPECT_EQ(checker.wait_for(0s), std::future_status::timeout);
-    sandbox::writeFile("/dev/dsp1", "");
-    ASSERT_TRUE(waitForEvents(1));
+    sandbox::removeAll("/dev/dsp1");
+    ASSERT_TRUE(waitForEvents(2));
     stop(checker);
-    EXPECT_EQ(events(), (std::vector<Event>{{2, 1}}));
+    EXPECT_EQ(events(), (std::vector<Event>{{2, 1}, {2, 0}}));
 }
 
 TEST_F(HotPlug, TerminatesRacingWithStartsAndEnds) {

@@ -18,7 +18,10 @@ sandbox::RunResult statora(std::vector<std::string> args = {}) {
 
 class StatoraTool : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_GE(InitKeyShm(&info_), 0); }
+    void SetUp() override {
+        ASSERT_GE(InitKeyShm(&info_), 0);
+        for (int k = 0; k < MONITOR_VALUE_MAX; ++k) setSlot(static_cast<MonitorValue>(k), 0);
+    }
     void TearDown() override { UninitKeyShm(&info_); }
 
     int slot(MonitorValue key) { return GetKeyShm(&info_, key); }
@@ -111,6 +114,9 @@ TEST_F(StatoraTool, WritesAndReportsOldAndNewValue) {
 
 TEST(StatoraToolWithoutRecord, UnusableRecordFails) {
     // A segment of another size under the record's key cannot be attached.
+    int old = shmget(KEY_SHM_KEY, 0, 0);
+    if (old >= 0)
+        shmctl(old, IPC_RMID, nullptr);
     int id = shmget(KEY_SHM_KEY, 16, IPC_CREAT | IPC_EXCL | 0666);
     ASSERT_GE(id, 0);
     auto r = statora({"vol"});
