@@ -2,6 +2,7 @@
 #define STATORA_H
 
 /* The settings and state store of the device. */
+#include "statora/device.h"
 #include "statora/features.h"
 #include "statora/hotplug.h"
 #include "statora/keyshm.h"
