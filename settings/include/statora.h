@@ -2,9 +2,13 @@
 #define STATORA_H
 
 /* The settings and state store of the device. */
+#include "statora/device.h"
 #include "statora/features.h"
+#include "statora/hotplug.h"
 #include "statora/keyshm.h"
 #include "statora/logger.h"
+#include "statora/rotate.h"
 #include "statora/system_state.h"
+#include "statora/volume.h"
 
 #endif
