@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,7 +27,16 @@ protected:
     }
 };
 
-// Each case runs in a fresh process: the flags start at their initial values.
+// The feature flags are set once per process: each check runs in a child,
+// where they start at their initial values. True when `body` returned true.
+bool inChild(const std::function<bool()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(body() ? 0 : 1);
+    int status = -1;
+    waitpid(pid, &status, 0);
+    return status == 0;
+}
+
 struct FeatureCase {
     const char* name;
     const char* sdcard;  // null: no file on the card
@@ -41,18 +51,13 @@ class FeatureFiles : public Features, public testing::WithParamInterface<Feature
 
 TEST_P(FeatureFiles, Load) {
     const FeatureCase& c = GetParam();
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (c.sdcard) sandbox::writeFile("/mnt/SDCARD/features.json", c.sdcard);
-        if (c.internal) sandbox::writeFile("/usr/kavlon/features.json", c.internal);
+    if (c.sdcard) sandbox::writeFile("/mnt/SDCARD/features.json", c.sdcard);
+    if (c.internal) sandbox::writeFile("/usr/kavlon/features.json", c.internal);
+    EXPECT_TRUE(inChild([&] {
         loadSystemFunction();
-        bool ok = isBluetoothEanbled() == c.bluetooth && isSuspendEnabled() == c.suspend &&
-                  isBatteryTempEnabled() == c.battemp && sandbox::exists("/tmp/stay_awake") == c.stayAwake;
-        _exit(ok ? 0 : 1);
-    }
-    int status = -1;
-    waitpid(pid, &status, 0);
-    EXPECT_EQ(status, 0) << c.name;
+        return isBluetoothEanbled() == c.bluetooth && isSuspendEnabled() == c.suspend &&
+               isBatteryTempEnabled() == c.battemp && sandbox::exists("/tmp/stay_awake") == c.stayAwake;
+    }));
 }
 
 const FeatureCase kFeatureCases[] = {
@@ -75,22 +80,27 @@ INSTANTIATE_TEST_SUITE_P(Table, FeatureFiles, testing::ValuesIn(kFeatureCases),
 TEST_F(Features, StayAwakeKeepsExistingFile) {
     sandbox::writeFile("/tmp/stay_awake", "x");
     sandbox::writeFile("/usr/kavlon/features.json", R"({"suspend":0})");
-    loadSystemFunction();
+    EXPECT_TRUE(inChild([] {
+        loadSystemFunction();
+        return isSuspendEnabled() == 0;
+    }));
     EXPECT_EQ(sandbox::readFile("/tmp/stay_awake"), "x");
 }
 
 TEST_F(Features, BluetoothFlagNeedsFeatureAndSwitch) {
     ASSERT_GE(InitKeyShm(&gShmInfo), 0);
-    SetKeyShm(&gShmInfo, MONITOR_BLUETOOTH_SWITCH, 1);
-    EXPECT_EQ(getBluetoothFlag(&gShmInfo), 0);  // the build offers no Bluetooth
     sandbox::writeFile("/mnt/SDCARD/features.json", R"({"bluetooth":2})");
-    loadSystemFunction();
-    EXPECT_EQ(isBluetoothEanbled(), 2);
-    EXPECT_EQ(getBluetoothFlag(&gShmInfo), 1);
-    for (int value : {0, 2, -1}) {
-        SetKeyShm(&gShmInfo, MONITOR_BLUETOOTH_SWITCH, value);
-        EXPECT_EQ(getBluetoothFlag(&gShmInfo), 0) << value;
-    }
+    EXPECT_TRUE(inChild([] {
+        SetKeyShm(&gShmInfo, MONITOR_BLUETOOTH_SWITCH, 1);
+        if (getBluetoothFlag(&gShmInfo) != 0) return false;  // the build offers no Bluetooth
+        loadSystemFunction();
+        if (isBluetoothEanbled() != 2 || getBluetoothFlag(&gShmInfo) != 1) return false;
+        for (int value : {0, 2, -1}) {
+            SetKeyShm(&gShmInfo, MONITOR_BLUETOOTH_SWITCH, value);
+            if (getBluetoothFlag(&gShmInfo) != 0) return false;
+        }
+        return true;
+    }));
     UninitKeyShm(&gShmInfo);
 }
 
