@@ -39,7 +39,7 @@ struct Item {
     const char* key;
     Place place;
     Rule rule;
-    int fallback;         // value when missing, and in the defaults
+    int fallback;          // value when missing, and in the defaults
     bool keepWhenMissing;  // a missing item leaves the value as it was
     unsigned max;
     MonitorValue slot;
@@ -66,7 +66,8 @@ constexpr Item keptSlot(const char* key, MonitorValue s) {
 constexpr Item global(const char* key, int* g, Rule rule, int fallback, bool keep = false, unsigned max = 0) {
     return {key, Place::Global, rule, fallback, keep, max, MONITOR_VALUE_MAX, g, nullptr, nullptr};
 }
-constexpr Item accessor(const char* key, Place place, Rule rule, int fallback, int (*get)(), int (*set)(int)) {
+constexpr Item accessor(const char* key, Place place, Rule rule, int fallback, int (*get)(),
+                        int (*set)(int)) {
     return {key, place, rule, fallback, true, 0, MONITOR_VALUE_MAX, nullptr, get, set};
 }
 constexpr Item text(const char* key, Place place) {
@@ -118,7 +119,8 @@ const Item kItems[] = {
 };
 
 // Colour setters run in this order when the document holds them.
-const char* const kColourOrder[] = {"colortemperature", "colorbrightness", "colorcontrast", "colorsaturation"};
+const char* const kColourOrder[] = {"colortemperature", "colorbrightness", "colorcontrast",
+                                    "colorsaturation"};
 
 // The six items without which no document is written.
 const char* const kRequired[] = {"vol", "keymap", "mute", "bgmvol", "brightness", "language"};
@@ -164,7 +166,8 @@ int liveNumber(const Item& item, KeyShmInfo* info) {
 
 const Item* findItem(const char* key) {
     for (const Item& item : kItems) {
-        if (strcmp(item.key, key) == 0) return &item;
+        if (strcmp(item.key, key) == 0)
+            return &item;
     }
     return nullptr;
 }
@@ -174,7 +177,9 @@ void setStoreUrl(const char* url) {
     gStoreUrl = url ? strdup(url) : nullptr;
 }
 
-char* existingPathCopy(const char* path) { return access(path, F_OK) == 0 ? strdup(path) : nullptr; }
+char* existingPathCopy(const char* path) {
+    return access(path, F_OK) == 0 ? strdup(path) : nullptr;
+}
 
 const char* stringItem(const cJSON* root, const char* key) {
     const cJSON* item = statora::localisedItem(root, key);
@@ -235,16 +240,19 @@ void applyDocument(const cJSON* root, KeyShmInfo* info, char** theme) {
         const char* value = nullptr;
         switch (item.place) {
             case Place::Language:
-                if ((value = stringItem(root, item.key))) setSystemLanguage(value);
+                if ((value = stringItem(root, item.key)))
+                    setSystemLanguage(value);
                 continue;
             case Place::Theme:
-                if (theme) *theme = (value = stringItem(root, item.key)) ? existingPathCopy(value) : nullptr;
+                if (theme)
+                    *theme = (value = stringItem(root, item.key)) ? existingPathCopy(value) : nullptr;
                 continue;
             case Place::StoreUrl:
                 setStoreUrl(stringItem(root, item.key));
                 continue;
             case Place::TimeZone:
-                if ((value = stringItem(root, item.key))) setTimeZone(value);
+                if ((value = stringItem(root, item.key)))
+                    setTimeZone(value);
                 continue;
             default:
                 break;
@@ -267,13 +275,15 @@ void applyDocument(const cJSON* root, KeyShmInfo* info, char** theme) {
         }
     }
     for (size_t i = 0; i < sizeof kColourOrder / sizeof kColourOrder[0]; ++i) {
-        if (colourPresent[i]) findItem(kColourOrder[i])->set(colours[i]);
+        if (colourPresent[i])
+            findItem(kColourOrder[i])->set(colours[i]);
     }
 }
 
 bool isRequired(const char* key) {
     for (const char* required : kRequired) {
-        if (strcmp(required, key) == 0) return true;
+        if (strcmp(required, key) == 0)
+            return true;
     }
     return false;
 }
@@ -282,7 +292,8 @@ bool isRequired(const char* key) {
 // could not be made.
 cJSON* buildDocument(KeyShmInfo* info, const char* theme) {
     cJSON* root = cJSON_CreateObject();
-    if (!root) return nullptr;
+    if (!root)
+        return nullptr;
     for (const Item& item : kItems) {
         cJSON* value = nullptr;
         switch (item.place) {
@@ -290,15 +301,18 @@ cJSON* buildDocument(KeyShmInfo* info, const char* theme) {
                 value = cJSON_CreateString(getSystemLanguage());
                 break;
             case Place::Theme:
-                if (!theme) continue;
+                if (!theme)
+                    continue;
                 value = cJSON_CreateString(theme);
                 break;
             case Place::StoreUrl:
-                if (!gStoreUrl) continue;
+                if (!gStoreUrl)
+                    continue;
                 value = cJSON_CreateString(gStoreUrl);
                 break;
             case Place::TimeZone:
-                if (!getTimeZone()) continue;
+                if (!getTimeZone())
+                    continue;
                 value = cJSON_CreateString(getTimeZone());
                 break;
             default:
@@ -319,7 +333,8 @@ cJSON* buildDocument(KeyShmInfo* info, const char* theme) {
 // Formatted print of the object written over the document: 0, or -1.
 int writeDocument(const cJSON* root, char** printed) {
     *printed = cJSON_Print(root);
-    if (!*printed) return -1;
+    if (!*printed)
+        return -1;
     return statora::replaceFile(SYSTEM_STATE_FILE, *printed);
 }
 
@@ -339,7 +354,8 @@ void loadSystemState(KeyShmInfo* info, char** theme) {
 void loadThemeInfo(char** theme) {
     bool missing;
     cJSON* root = readDocument(&missing);
-    if (!root) return;
+    if (!root)
+        return;
     const char* path = stringItem(root, "theme");
     *theme = path ? existingPathCopy(path) : nullptr;
     cJSON_Delete(root);
@@ -352,17 +368,20 @@ void saveSystemState(KeyShmInfo* info, const char* theme) {
         return;
     }
     char* printed = nullptr;
-    if (writeDocument(root, &printed) != 0) tprintf("write %s fail: %s\n", SYSTEM_STATE_FILE, strerror(errno));
+    if (writeDocument(root, &printed) != 0)
+        tprintf("write %s fail: %s\n", SYSTEM_STATE_FILE, strerror(errno));
     cJSON_free(printed);
     cJSON_Delete(root);
     sync();
 }
 
 int saveOneItemInSystemState(const char* key, int value) {
-    if (!key) return -1;
+    if (!key)
+        return -1;
     bool missing;
     cJSON* root = readDocument(&missing);
-    if (!root && missing) root = cJSON_CreateObject();
+    if (!root && missing)
+        root = cJSON_CreateObject();
     if (!root) {
         tprintf("parse json %s fail while save %s\n", SYSTEM_STATE_FILE, key);
         return -1;

@@ -31,7 +31,8 @@ protected:
 // where they start at their initial values. True when `body` returned true.
 bool inChild(const std::function<bool()>& body) {
     pid_t pid = fork();
-    if (pid == 0) _exit(body() ? 0 : 1);
+    if (pid == 0)
+        _exit(body() ? 0 : 1);
     int status = -1;
     waitpid(pid, &status, 0);
     return status == 0;
@@ -45,14 +46,18 @@ struct FeatureCase {
     bool stayAwake;
 };
 
-void PrintTo(const FeatureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FeatureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FeatureFiles : public Features, public testing::WithParamInterface<FeatureCase> {};
 
 TEST_P(FeatureFiles, Load) {
     const FeatureCase& c = GetParam();
-    if (c.sdcard) sandbox::writeFile("/mnt/SDCARD/features.json", c.sdcard);
-    if (c.internal) sandbox::writeFile("/usr/kavlon/features.json", c.internal);
+    if (c.sdcard)
+        sandbox::writeFile("/mnt/SDCARD/features.json", c.sdcard);
+    if (c.internal)
+        sandbox::writeFile("/usr/kavlon/features.json", c.internal);
     EXPECT_TRUE(inChild([&] {
         loadSystemFunction();
         return isBluetoothEanbled() == c.bluetooth && isSuspendEnabled() == c.suspend &&
@@ -70,12 +75,13 @@ const FeatureCase kFeatureCases[] = {
     {"root not an object", R"([{"suspend":0}])", nullptr, 0, 1, 0, false},
     {"empty file", "", R"({"suspend":0})", 0, 1, 0, false},
 };
-INSTANTIATE_TEST_SUITE_P(Table, FeatureFiles, testing::ValuesIn(kFeatureCases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, FeatureFiles, testing::ValuesIn(kFeatureCases), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return n;
+});
 
 TEST_F(Features, StayAwakeKeepsExistingFile) {
     sandbox::writeFile("/tmp/stay_awake", "x");
@@ -92,12 +98,15 @@ TEST_F(Features, BluetoothFlagNeedsFeatureAndSwitch) {
     sandbox::writeFile("/mnt/SDCARD/features.json", R"({"bluetooth":2})");
     EXPECT_TRUE(inChild([] {
         SetKeyShm(&gShmInfo, MONITOR_BLUETOOTH_SWITCH, 1);
-        if (getBluetoothFlag(&gShmInfo) != 0) return false;  // the build offers no Bluetooth
+        if (getBluetoothFlag(&gShmInfo) != 0)
+            return false;  // the build offers no Bluetooth
         loadSystemFunction();
-        if (isBluetoothEanbled() != 2 || getBluetoothFlag(&gShmInfo) != 1) return false;
+        if (isBluetoothEanbled() != 2 || getBluetoothFlag(&gShmInfo) != 1)
+            return false;
         for (int value : {0, 2, -1}) {
             SetKeyShm(&gShmInfo, MONITOR_BLUETOOTH_SWITCH, value);
-            if (getBluetoothFlag(&gShmInfo) != 0) return false;
+            if (getBluetoothFlag(&gShmInfo) != 0)
+                return false;
         }
         return true;
     }));
@@ -204,10 +213,13 @@ protected:
     cJSON* doc_ = nullptr;
 };
 
-const char* stringOf(const cJSON* item) { return item ? item->valuestring : "(none)"; }
+const char* stringOf(const cJSON* item) {
+    return item ? item->valuestring : "(none)";
+}
 
 TEST_F(Lookup, LocalisedItemWinsAndCaseIsFolded) {
-    cJSON* doc = parse(R"({"label":"a","LABEL.en.lang":"b","Title":"t","title.CH.lang":"c","title.ch.lang":"d"})");
+    cJSON* doc =
+        parse(R"({"label":"a","LABEL.en.lang":"b","Title":"t","title.CH.lang":"c","title.ch.lang":"d"})");
     EXPECT_STREQ(stringOf(statora::localisedItem(doc, "label")), "b");
     EXPECT_STREQ(stringOf(statora::localisedItem(doc, "title")), "t");
     setSystemLanguage("ch.lang");
@@ -245,7 +257,8 @@ TEST_F(Lookup, SafeFromSeveralThreads) {
             for (int n = 0; n < 20000; ++n) {
                 int value = -2;
                 statora::numberItemValue(statora::localisedItem(doc_, key.c_str()), &value);
-                if (value != t) ++wrong[t];
+                if (value != t)
+                    ++wrong[t];
             }
         });
     }
@@ -260,7 +273,7 @@ TEST_F(Lookup, NumberValues) {
         const char* key;
         bool ok;
         int value;
-    } cases[] = {{"a", true, 7}, {"b", true, -7}, {"c", true, 2147483647}, {"d", true, -2147483647 - 1},
+    } cases[] = {{"a", true, 7},   {"b", true, -7},  {"c", true, 2147483647}, {"d", true, -2147483647 - 1},
                  {"e", false, 99}, {"f", false, 99}, {"missing", false, 99}};
     for (const Case& c : cases) {
         int value = 99;

@@ -21,13 +21,14 @@ const char* const kDoc = SYSTEM_STATE_FILE;
 const std::string kAttr = "/sys/devices/virtual/disp/disp/attr/";
 constexpr int kUntouched = 77;
 
-int* const kGlobals[] = {&gEnableHomeWindow, &gAllowFocusOnTab, &gEnableFavoriteTab, &gEnableRecentPlayedTab,
-                         &gEnableBestsTab,   &gEnableRetroGameTab, &gEnablePortsTab,  &gEnableAppsTab,
-                         &gEnableNetPlayTab, &gUseJoystick,        &gEnableKeyTone,   &gEnableSSH};
+int* const kGlobals[] = {&gEnableHomeWindow,      &gAllowFocusOnTab, &gEnableFavoriteTab,
+                         &gEnableRecentPlayedTab, &gEnableBestsTab,  &gEnableRetroGameTab,
+                         &gEnablePortsTab,        &gEnableAppsTab,   &gEnableNetPlayTab,
+                         &gUseJoystick,           &gEnableKeyTone,   &gEnableSSH};
 
 // The "missing" value of every slot; slots 4 and 17 are not part of the document.
-const int kSlotDefaults[MONITOR_VALUE_MAX] = {14, 6, 0, 0, kUntouched, 10, 0, 0, 1, 1,
-                                              4,  0, 4, 300, 0, 0, 0, kUntouched, 0, 0};
+const int kSlotDefaults[MONITOR_VALUE_MAX] = {14, 6, 0, 0,   kUntouched, 10, 0, 0,          1, 1,
+                                              4,  0, 4, 300, 0,          0,  0, kUntouched, 0, 0};
 
 class SystemState : public testing::Test {
 protected:
@@ -35,14 +36,16 @@ protected:
         ASSERT_GE(InitKeyShm(&gShmInfo), 0);
         sandbox::removeAll(kDoc);
         sandbox::makeDirs("/mnt/UDISK");
-        for (const char* a : {"enhance_bright", "enhance_contrast", "enhance_saturation", "color_temperature"}) {
+        for (const char* a :
+             {"enhance_bright", "enhance_contrast", "enhance_saturation", "color_temperature"}) {
             sandbox::writeFile(kAttr + a, "");
         }
         scramble();
     }
     // Every value set apart from its default, so "left as it was" shows.
     static void scramble() {
-        for (int s = 0; s < MONITOR_VALUE_MAX; ++s) SetKeyShm(&gShmInfo, static_cast<MonitorValue>(s), kUntouched);
+        for (int s = 0; s < MONITOR_VALUE_MAX; ++s)
+            SetKeyShm(&gShmInfo, static_cast<MonitorValue>(s), kUntouched);
         for (int* g : kGlobals) *g = kUntouched;
         setSyncTimeFromNetworkFlag(kUntouched);
         set24HourClockFlag(kUntouched);
@@ -65,18 +68,24 @@ protected:
 };
 
 // The document padded with blanks to exactly `size` bytes.
-std::string padded(const std::string& json, size_t size) { return json + std::string(size - json.size(), ' '); }
+std::string padded(const std::string& json, size_t size) {
+    return json + std::string(size - json.size(), ' ');
+}
 
 struct LoadCase {
     const char* name;
-    std::function<void()> prepare;                     // writes the document (or not)
-    std::vector<std::pair<MonitorValue, int>> slots;   // slots the case is about
-    bool defaults;                                     // the document is unusable: everything reset
+    std::function<void()> prepare;                    // writes the document (or not)
+    std::vector<std::pair<MonitorValue, int>> slots;  // slots the case is about
+    bool defaults;                                    // the document is unusable: everything reset
 };
 
-void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-void doc(const std::string& text) { sandbox::writeFile(kDoc, text); }
+void doc(const std::string& text) {
+    sandbox::writeFile(kDoc, text);
+}
 
 const LoadCase kLoadCases[] = {
     {"absent", [] {}, {}, true},
@@ -93,24 +102,38 @@ const LoadCase kLoadCases[] = {
     {"localised vol", [] { doc(R"({"vol": 3, "Vol.EN.lang": 4})"); }, {{MONITOR_VOLUME, 4}}, false},
     {"mute alone", [] { doc(R"({"mute": 1})"); }, {{MONITOR_MUTE, 1}, {MONITOR_VOLUME, 14}}, false},
     {"mute non-zero", [] { doc(R"({"mute": -4})"); }, {{MONITOR_MUTE, 1}}, false},
-    {"bgmvol 30", [] { doc(R"({"bgmvol": 30, "vol": 5})"); }, {{MONITOR_BGM_VOLUME, 10}, {MONITOR_VOLUME, 5}}, false},
+    {"bgmvol 30",
+     [] { doc(R"({"bgmvol": 30, "vol": 5})"); },
+     {{MONITOR_BGM_VOLUME, 10}, {MONITOR_VOLUME, 5}},
+     false},
     {"keymap 2", [] { doc(R"({"keymap": 2})"); }, {{MONITOR_KEYMAP, 0}}, false},
     {"brightness 10 and 11", [] { doc(R"({"brightness": 11})"); }, {{MONITOR_BRIGHTNESS, 6}}, false},
     {"cpufreq -3", [] { doc(R"({"cpufreq": -3})"); }, {{MONITOR_CPU_FREQ, 0}}, false},
     {"cpufreq 7", [] { doc(R"({"cpufreq": 7})"); }, {{MONITOR_CPU_FREQ, 7}}, false},
     {"wifi true", [] { doc(R"({"wifi": true})"); }, {{MONITOR_WIFI_SWITCH, kUntouched}}, false},
-    {"switches", [] { doc(R"({"wifi": 3, "hostap": 0, "bluetooth": -1, "netplay": 9, "ledswitch": 0})"); },
-     {{MONITOR_WIFI_SWITCH, 1}, {MONITOR_HOSTAP_SWITCH, 0}, {MONITOR_BLUETOOTH_SWITCH, 1},
-      {MONITOR_NETPLAY_MODE, 1}, {MONITOR_LED_SWITCH, 0}},
+    {"switches",
+     [] { doc(R"({"wifi": 3, "hostap": 0, "bluetooth": -1, "netplay": 9, "ledswitch": 0})"); },
+     {{MONITOR_WIFI_SWITCH, 1},
+      {MONITOR_HOSTAP_SWITCH, 0},
+      {MONITOR_BLUETOOTH_SWITCH, 1},
+      {MONITOR_NETPLAY_MODE, 1},
+      {MONITOR_LED_SWITCH, 0}},
      false},
-    {"as stored", [] { doc(R"({"ledvalue": 99, "menustylel1": -2, "dimtime": -5, "osdshortcut": 30})"); },
-     {{MONITOR_LED_BRIGHTNESS, 99}, {MONITOR_MENULIST_STYLE_L1, -2}, {MONITOR_DIM_TIME, -5},
+    {"as stored",
+     [] { doc(R"({"ledvalue": 99, "menustylel1": -2, "dimtime": -5, "osdshortcut": 30})"); },
+     {{MONITOR_LED_BRIGHTNESS, 99},
+      {MONITOR_MENULIST_STYLE_L1, -2},
+      {MONITOR_DIM_TIME, -5},
       {MONITOR_OSD_SHORTCUT, 30}},
      false},
-    {"rumble and confirm", [] { doc(R"({"rumblelevel": 6, "bconfirm": 2})"); },
-     {{MONITOR_RUMBLE_LEVEL, 4}, {MONITOR_B_CONFIRM, 1}}, false},
-    {"unpersisted slots", [] { doc(R"({"vol_changed": 1, "rumbleswitch": 1})"); },
-     {{MONITOR_VOLUME_CHANGED, kUntouched}, {MONITOR_RUMBLE_SWITCH, kUntouched}}, false},
+    {"rumble and confirm",
+     [] { doc(R"({"rumblelevel": 6, "bconfirm": 2})"); },
+     {{MONITOR_RUMBLE_LEVEL, 4}, {MONITOR_B_CONFIRM, 1}},
+     false},
+    {"unpersisted slots",
+     [] { doc(R"({"vol_changed": 1, "rumbleswitch": 1})"); },
+     {{MONITOR_VOLUME_CHANGED, kUntouched}, {MONITOR_RUMBLE_SWITCH, kUntouched}},
+     false},
 };
 
 class Load : public SystemState, public testing::WithParamInterface<LoadCase> {};
@@ -124,10 +147,13 @@ TEST_P(Load, Table) {
     for (int s = 0; s < MONITOR_VALUE_MAX; ++s) {
         auto m = static_cast<MonitorValue>(s);
         int expected = kSlotDefaults[s];
-        bool keptWhenMissing = m == MONITOR_WIFI_SWITCH || m == MONITOR_HOSTAP_SWITCH || m == MONITOR_BLUETOOTH_SWITCH;
-        if (keptWhenMissing && !c.defaults) expected = kUntouched;
+        bool keptWhenMissing =
+            m == MONITOR_WIFI_SWITCH || m == MONITOR_HOSTAP_SWITCH || m == MONITOR_BLUETOOTH_SWITCH;
+        if (keptWhenMissing && !c.defaults)
+            expected = kUntouched;
         for (const auto& [which, value] : c.slots) {
-            if (which == m) expected = value;
+            if (which == m)
+                expected = value;
         }
         EXPECT_EQ(slot(m), expected) << "slot " << s;
     }
@@ -155,14 +181,16 @@ TEST_P(Load, Table) {
     if (std::string(c.name) == "too large") {
         EXPECT_EQ(log, "/mnt/UDISK/system.json invalid size 131072\n");
     }
-    if (theme != before) free(before);
+    if (theme != before)
+        free(before);
     free(theme);
 }
 
 INSTANTIATE_TEST_SUITE_P(SystemJson, Load, testing::ValuesIn(kLoadCases), [](const auto& info) {
     std::string n = info.param.name;
     for (char& ch : n) {
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        if (!isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
     }
     return n;
 });
@@ -242,20 +270,43 @@ TEST_F(SystemState, SavePrintsItemsInOrder) {
     SetKeyShm(&gShmInfo, MONITOR_VOLUME_CHANGED, 3);
     SetKeyShm(&gShmInfo, MONITOR_RUMBLE_SWITCH, 1);
     saveSystemState(&gShmInfo, nullptr);
-    EXPECT_EQ(sandbox::readFile(kDoc),
-              printed({{"vol", "14"},           {"keymap", "0"},        {"mute", "1"},
-                       {"bgmvol", "10"},        {"brightness", "6"},    {"language", "\"en.lang\""},
-                       {"hostap", "0"},         {"netplay", "0"},       {"wifi", "0"},
-                       {"cpufreq", "0"},        {"ledswitch", "1"},     {"ledvalue", "4"},
-                       {"menustylel1", "1"},    {"menustylel2", "0"},   {"bluetooth", "0"},
-                       {"usenetworktime", "1"}, {"24hourclock", "1"},   {"rumblelevel", "4"},
-                       {"dimtime", "300"},      {"colorbrightness", "5"}, {"colorcontrast", "5"},
-                       {"colortemperature", "10"}, {"colorsaturation", "5"}, {"enablehome", "1"},
-                       {"focusontab", "1"},     {"bconfirm", "0"},      {"osdshortcut", "0"},
-                       {"favoritetab", "1"},    {"recentplayedtab", "1"}, {"beststab", "1"},
-                       {"retrogametab", "1"},   {"portstab", "1"},      {"appstab", "1"},
-                       {"netplaytab", "1"},     {"usejoystick", "1"},   {"enablekeytone", "1"},
-                       {"enablessh", "0"}}));
+    EXPECT_EQ(sandbox::readFile(kDoc), printed({{"vol", "14"},
+                                                {"keymap", "0"},
+                                                {"mute", "1"},
+                                                {"bgmvol", "10"},
+                                                {"brightness", "6"},
+                                                {"language", "\"en.lang\""},
+                                                {"hostap", "0"},
+                                                {"netplay", "0"},
+                                                {"wifi", "0"},
+                                                {"cpufreq", "0"},
+                                                {"ledswitch", "1"},
+                                                {"ledvalue", "4"},
+                                                {"menustylel1", "1"},
+                                                {"menustylel2", "0"},
+                                                {"bluetooth", "0"},
+                                                {"usenetworktime", "1"},
+                                                {"24hourclock", "1"},
+                                                {"rumblelevel", "4"},
+                                                {"dimtime", "300"},
+                                                {"colorbrightness", "5"},
+                                                {"colorcontrast", "5"},
+                                                {"colortemperature", "10"},
+                                                {"colorsaturation", "5"},
+                                                {"enablehome", "1"},
+                                                {"focusontab", "1"},
+                                                {"bconfirm", "0"},
+                                                {"osdshortcut", "0"},
+                                                {"favoritetab", "1"},
+                                                {"recentplayedtab", "1"},
+                                                {"beststab", "1"},
+                                                {"retrogametab", "1"},
+                                                {"portstab", "1"},
+                                                {"appstab", "1"},
+                                                {"netplaytab", "1"},
+                                                {"usejoystick", "1"},
+                                                {"enablekeytone", "1"},
+                                                {"enablessh", "0"}}));
 }
 
 TEST_F(SystemState, SaveAddsThemeStoreAndZoneWhenSet) {
@@ -306,7 +357,8 @@ TEST_F(SystemState, SaveThenLoadLosesNothing) {
     EXPECT_STREQ(theme, "/mnt/SDCARD/Themes/t");
     free(theme);
     for (int s = 0; s < MONITOR_VALUE_MAX; ++s) {
-        if (s == MONITOR_VOLUME_CHANGED || s == MONITOR_RUMBLE_SWITCH) continue;
+        if (s == MONITOR_VOLUME_CHANGED || s == MONITOR_RUMBLE_SWITCH)
+            continue;
         EXPECT_EQ(slot(static_cast<MonitorValue>(s)), values[s]) << s;
     }
     EXPECT_STREQ(getSystemLanguage(), "jp.lang");
@@ -392,7 +444,8 @@ TEST_F(SystemState, SaveOneItemRefusesAnUnusableDocument) {
         testing::internal::CaptureStdout();
         EXPECT_EQ(saveOneItemInSystemState("vol", 5), -1) << text;
         std::string log = testing::internal::GetCapturedStdout();
-        EXPECT_NE(log.find("parse json /mnt/UDISK/system.json fail while save vol\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("parse json /mnt/UDISK/system.json fail while save vol\n"), std::string::npos)
+            << log;
         EXPECT_EQ(sandbox::readFile(kDoc), text);
     }
 }
