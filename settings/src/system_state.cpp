@@ -234,8 +234,6 @@ void applyDefaults(KeyShmInfo* info) {
 }
 
 void applyDocument(const cJSON* root, KeyShmInfo* info, char** theme) {
-    int colours[sizeof kColourOrder / sizeof kColourOrder[0]];
-    bool colourPresent[sizeof kColourOrder / sizeof kColourOrder[0]] = {};
     for (const Item& item : kItems) {
         const char* value = nullptr;
         switch (item.place) {
@@ -257,26 +255,19 @@ void applyDocument(const cJSON* root, KeyShmInfo* info, char** theme) {
             default:
                 break;
         }
+        if (item.place == Place::Colour)
+            continue;  // applied below, in their own order
         int number;
-        bool present = statora::numberItemValue(statora::localisedItem(root, item.key), &number);
-        if (item.place == Place::Colour) {
-            for (size_t i = 0; i < sizeof kColourOrder / sizeof kColourOrder[0]; ++i) {
-                if (strcmp(kColourOrder[i], item.key) == 0 && present) {
-                    colourPresent[i] = true;
-                    colours[i] = number;
-                }
-            }
-            continue;
-        }
-        if (present) {
+        if (statora::numberItemValue(statora::localisedItem(root, item.key), &number)) {
             storeNumber(item, info, checked(item, number));
         } else if (!item.keepWhenMissing) {
             storeNumber(item, info, item.fallback);
         }
     }
-    for (size_t i = 0; i < sizeof kColourOrder / sizeof kColourOrder[0]; ++i) {
-        if (colourPresent[i])
-            findItem(kColourOrder[i])->set(colours[i]);
+    for (const char* key : kColourOrder) {
+        int number;
+        if (statora::numberItemValue(statora::localisedItem(root, key), &number))
+            findItem(key)->set(number);
     }
 }
 

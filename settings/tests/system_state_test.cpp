@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cjson/cJSON.h>
+
 #include "statora/device.h"
 #include "statora/features.h"
 #include "statora/keyshm.h"
@@ -375,6 +377,28 @@ TEST_F(SystemState, SaveKeepsPermissions) {
     struct stat st;
     ASSERT_EQ(stat(kDoc, &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// Allocations of the JSON library fail from the n-th on.
+int sAllocationsLeft = 0;
+void* failingMalloc(size_t size) {
+    return sAllocationsLeft-- > 0 ? malloc(size) : nullptr;
+}
+
+TEST_F(SystemState, FailedBuildLeavesTheOldDocument) {
+    const std::string original = R"({"vol": 3})";
+    doc(original);
+    for (int allowed : {0, 3, 6}) {  // the object, "vol", "keymap" cannot be made
+        sAllocationsLeft = allowed;
+        cJSON_Hooks hooks = {failingMalloc, free};
+        cJSON_InitHooks(&hooks);
+        testing::internal::CaptureStdout();
+        saveSystemState(&gShmInfo, nullptr);
+        std::string log = testing::internal::GetCapturedStdout();
+        cJSON_InitHooks(nullptr);
+        EXPECT_EQ(log, "build /mnt/UDISK/system.json fail, the document is kept\n") << allowed;
+        EXPECT_EQ(sandbox::readFile(kDoc), original) << allowed;
+    }
 }
 
 // /mnt/UDISK on a small file system that is full: every write fails.
