@@ -39,14 +39,17 @@ Colour sContrast = {5, 1, 10, 5, 0, 10, "/sys/devices/virtual/disp/disp/attr/enh
 Colour sSaturation = {5, 0, 10, 5, 0, 10, "/sys/devices/virtual/disp/disp/attr/enhance_saturation"};
 Colour sColorTemperature = {10, 0, 20, 10, 10, 5, "/sys/devices/virtual/disp/disp/attr/color_temperature"};
 
-int clamp(int value, int lo, int hi) { return value < lo ? lo : (value > hi ? hi : value); }
+int clamp(int value, int lo, int hi) {
+    return value < lo ? lo : (value > hi ? hi : value);
+}
 
 // Writes text to an existing kernel attribute (never creates one). The close
 // result, or -1 when it cannot be opened; that is logged when asked.
 int writeAttribute(const char* path, const char* text, bool logFailure) {
     int fd = open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) {
-        if (logFailure) tprintf("open %s fail: %s\n", path, strerror(errno));
+        if (logFailure)
+            tprintf("open %s fail: %s\n", path, strerror(errno));
         return -1;
     }
     // Write errors are not reported: the attribute is best effort.
@@ -64,17 +67,20 @@ int writeNumber(const char* path, long value, bool logFailure) {
 // Up to size - 1 bytes of a file, NUL-terminated: the count, or -1.
 int readAttribute(const char* path, char* text, size_t size) {
     int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
+    if (fd < 0)
+        return -1;
     ssize_t n = read(fd, text, size - 1);
     close(fd);
-    if (n < 0) return -1;
+    if (n < 0)
+        return -1;
     text[n] = '\0';
     return static_cast<int>(n);
 }
 
 int applyColour(Colour& colour, int level) {
     colour.level = clamp(level, colour.min, colour.max);
-    return writeNumber(colour.attribute, static_cast<long>(colour.level - colour.offset) * colour.scale, true);
+    return writeNumber(colour.attribute, static_cast<long>(colour.level - colour.offset) * colour.scale,
+                       true);
 }
 
 std::string ledPath(const char* name, const char* side) {
@@ -94,24 +100,51 @@ void setLed(const char* side, const char* rgb, int duration, int cycles) {
 
 }  // namespace
 
-int setColorBrightness(int level) { return applyColour(sColorBrightness, level); }
-int setContrast(int level) { return applyColour(sContrast, level); }
-int setSaturation(int level) { return applyColour(sSaturation, level); }
-int setColorTemperature(int level) { return applyColour(sColorTemperature, level); }
-int restoreColorBrightness(void) { return applyColour(sColorBrightness, sColorBrightness.neutral); }
-int restoreContrast(void) { return applyColour(sContrast, sContrast.neutral); }
-int restoreSaturation(void) { return applyColour(sSaturation, sSaturation.neutral); }
-int restoreColorTemperature(void) { return applyColour(sColorTemperature, sColorTemperature.neutral); }
-int getColorBrightness(void) { return sColorBrightness.level; }
-int getContrast(void) { return sContrast.level; }
-int getSaturation(void) { return sSaturation.level; }
-int getColorTemperature(void) { return sColorTemperature.level; }
+int setColorBrightness(int level) {
+    return applyColour(sColorBrightness, level);
+}
+int setContrast(int level) {
+    return applyColour(sContrast, level);
+}
+int setSaturation(int level) {
+    return applyColour(sSaturation, level);
+}
+int setColorTemperature(int level) {
+    return applyColour(sColorTemperature, level);
+}
+int restoreColorBrightness(void) {
+    return applyColour(sColorBrightness, sColorBrightness.neutral);
+}
+int restoreContrast(void) {
+    return applyColour(sContrast, sContrast.neutral);
+}
+int restoreSaturation(void) {
+    return applyColour(sSaturation, sSaturation.neutral);
+}
+int restoreColorTemperature(void) {
+    return applyColour(sColorTemperature, sColorTemperature.neutral);
+}
+int getColorBrightness(void) {
+    return sColorBrightness.level;
+}
+int getContrast(void) {
+    return sContrast.level;
+}
+int getSaturation(void) {
+    return sSaturation.level;
+}
+int getColorTemperature(void) {
+    return sColorTemperature.level;
+}
 
-int setLCDBrightness(int level) { return setLCDKernelBrightness(clamp(level, 0, 10) * 216 / 10 + 4); }
+int setLCDBrightness(int level) {
+    return setLCDKernelBrightness(clamp(level, 0, 10) * 216 / 10 + 4);
+}
 
 int setLCDKernelBrightness(int value) {
     int fd = statora::dispOpen();
-    if (fd < 0) return -1;
+    if (fd < 0)
+        return -1;
     tprintf("setLCDBrightness %d\n", value);
     int result = 0;
     if (statora::dispRequest(fd, DISP_LCD_SET_BRIGHTNESS, 0, static_cast<unsigned long>(value), 0, 0) < 0) {
@@ -125,7 +158,8 @@ int setLCDKernelBrightness(int value) {
 
 int getLCDKernelBrightness(void) {
     int fd = statora::dispOpen();
-    if (fd < 0) return -1;
+    if (fd < 0)
+        return -1;
     int value = statora::dispRequest(fd, DISP_LCD_GET_BRIGHTNESS, 0, 0, 0, 0);
     statora::dispClose(fd);
     return value;
@@ -133,7 +167,8 @@ int getLCDKernelBrightness(void) {
 
 int disp2_ui_transparent(int enable) {
     int fd = statora::dispOpen();
-    if (fd < 0) return -1;
+    if (fd < 0)
+        return -1;
     DispLayerConfig config;
     memset(&config, 0, sizeof config);
     config.channel = 1;
@@ -165,24 +200,36 @@ int setLEDScaleMax(int level) {
     return scale;
 }
 
-void setLEDEffectM(int effect) { writeNumber(ledPath("effect_", "m").c_str(), effect, false); }
-void setLEDEffectLR(int effect) { writeNumber(ledPath("effect_", "lr").c_str(), effect, false); }
-void setLEDM(const char* rgb, int duration, int cycles) { setLed("m", rgb, duration, cycles); }
-void setLEDLR(const char* rgb, int duration, int cycles) { setLed("lr", rgb, duration, cycles); }
+void setLEDEffectM(int effect) {
+    writeNumber(ledPath("effect_", "m").c_str(), effect, false);
+}
+void setLEDEffectLR(int effect) {
+    writeNumber(ledPath("effect_", "lr").c_str(), effect, false);
+}
+void setLEDM(const char* rgb, int duration, int cycles) {
+    setLed("m", rgb, duration, cycles);
+}
+void setLEDLR(const char* rgb, int duration, int cycles) {
+    setLed("lr", rgb, duration, cycles);
+}
 
 void setRumbleLevel(int level) {
     static const char* const kVoltages[] = {"500000", "2000000", "2500000", "3000000", "3300000", "3500000"};
     writeAttribute(kMotorVoltage, kVoltages[clamp(level, 0, 5)], false);
 }
 
-void rumbleOnOff(int on) { writeAttribute(kMotorGpio, on ? "1" : "0", false); }
+void rumbleOnOff(int on) {
+    writeAttribute(kMotorGpio, on ? "1" : "0", false);
+}
 
 int readBatteryCapacity(void) {
     char text[16];
-    if (readAttribute(kBatteryCapacity, text, sizeof text) < 0) return -1;
+    if (readAttribute(kBatteryCapacity, text, sizeof text) < 0)
+        return -1;
     char* end = nullptr;
     long value = strtol(text, &end, 10);
-    if (end == text || value < 0 || value > 100000) return -1;
+    if (end == text || value < 0 || value > 100000)
+        return -1;
     return static_cast<int>(value);
 }
 
@@ -212,7 +259,8 @@ int readDIPSwitchValue(void) {
     fclose(file);
     text[n] = '\0';
     int value = 0;
-    if (sscanf(text, "%d", &value) != 1) value = 0;
+    if (sscanf(text, "%d", &value) != 1)
+        value = 0;
     return value;
 }
 

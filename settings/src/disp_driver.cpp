@@ -14,7 +14,9 @@ namespace {
 class DeviceDispDriver : public DispDriver {
 public:
     int open() override { return ::open(DISP_DEVICE, O_RDWR | O_CLOEXEC); }
-    int request(int fd, unsigned long request, unsigned long args[4]) override { return ::ioctl(fd, request, args); }
+    int request(int fd, unsigned long request, unsigned long args[4]) override {
+        return ::ioctl(fd, request, args);
+    }
     void close(int fd) override { ::close(fd); }
 };
 
@@ -31,7 +33,8 @@ DispDriver* setDispDriver(DispDriver* driver) {
 
 int dispOpen() {
     int fd = sDriver->open();
-    if (fd < 0) tprintf("open %s fail: %s\n", DISP_DEVICE, strerror(errno));
+    if (fd < 0)
+        tprintf("open %s fail: %s\n", DISP_DEVICE, strerror(errno));
     return fd;
 }
 
@@ -46,7 +49,8 @@ int dispLayerRequest(int fd, unsigned long request, DispLayerConfig* config) {
 }
 
 void dispClose(int fd) {
-    if (fd >= 0) sDriver->close(fd);
+    if (fd >= 0)
+        sDriver->close(fd);
 }
 
 }  // namespace statora

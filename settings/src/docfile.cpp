@@ -24,7 +24,8 @@ bool writeAll(int fd, const char* text, size_t length) {
     while (length > 0) {
         ssize_t n = write(fd, text, length);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         text += n;
@@ -38,7 +39,8 @@ int openTempBeside(const std::string& path, std::string* tempPath) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         *tempPath = path + "." + std::to_string(getpid()) + "." + std::to_string(sTempCounter++) + ".tmp";
         int fd = open(tempPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
     }
     return -1;
 }
@@ -46,7 +48,8 @@ int openTempBeside(const std::string& path, std::string* tempPath) {
 void syncFolderOf(const std::string& path) {
     std::string copy = path;
     int fd = open(dirname(copy.data()), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0)
+        return;
     fsync(fd);
     close(fd);
 }
@@ -55,13 +58,16 @@ void syncFolderOf(const std::string& path) {
 
 int loadContent(const char* name, FILE* file, char** text) {
     *text = nullptr;
-    int size = -1;
-    if (fseek(file, 0, SEEK_END) == 0) size = static_cast<int>(ftell(file));
+    long end = -1;
+    if (fseek(file, 0, SEEK_END) == 0)
+        end = ftell(file);
     rewind(file);
-    if (size < 1 || size > kMaxContentSize) {
-        tprintf("%s invalid size %d\n", name, size);
+    // Checked before narrowing: a huge file must not wrap into a small size.
+    if (end < 1 || end > kMaxContentSize) {
+        tprintf("%s invalid size %d\n", name, static_cast<int>(end));
         return -1;
     }
+    int size = static_cast<int>(end);
     char* buffer = static_cast<char*>(malloc(static_cast<size_t>(size) + 1));
     if (!buffer) {
         tprintf("%s no memory for %d bytes\n", name, size);
@@ -72,7 +78,8 @@ int loadContent(const char* name, FILE* file, char** text) {
     for (int reads = 0; got < static_cast<size_t>(size) && reads < kMaxReads; ++reads) {
         size_t n = fread(buffer + got, 1, static_cast<size_t>(size) - got, file);
         got += n;
-        if (n == 0 && (feof(file) || ferror(file))) break;
+        if (n == 0 && (feof(file) || ferror(file)))
+            break;
     }
     if (got != static_cast<size_t>(size)) {
         int err = errno;
@@ -89,10 +96,11 @@ int replaceFile(const char* path, const char* text) {
     std::string target = path;
     std::string temp;
     int fd = openTempBeside(target, &temp);
-    if (fd < 0) return -1;
+    if (fd < 0)
+        return -1;
     struct stat old;
-    bool ok = (stat(path, &old) != 0 || fchmod(fd, old.st_mode & 07777) == 0) && writeAll(fd, text, strlen(text)) &&
-              fsync(fd) == 0;
+    bool ok = (stat(path, &old) != 0 || fchmod(fd, old.st_mode & 07777) == 0) &&
+              writeAll(fd, text, strlen(text)) && fsync(fd) == 0;
     int err = errno;
     if (close(fd) != 0 && ok) {
         ok = false;

@@ -36,9 +36,10 @@ int sSyncTimeFromNetwork = 1;
 int s24HourClock = 1;
 
 const char* const kOsdShortcuts[] = {
-    "MENU+SELECT", "MENU+START",   "MENU+MENU", "MENU+L2",  "MENU+R2",  "MENU+L",   "MENU+R",   "MENU+A",
-    "MENU+B",      "MENU+X",       "MENU+Y",    "SELECT+START", "SELECT+L2", "SELECT+R2", "SELECT+L", "SELECT+R",
-    "START+L2",    "START+R2",     "START+L",   "START+R",  "MENU+L2+R2", "OFF",
+    "MENU+SELECT", "MENU+START", "MENU+MENU",  "MENU+L2",  "MENU+R2",  "MENU+L",
+    "MENU+R",      "MENU+A",     "MENU+B",     "MENU+X",   "MENU+Y",   "SELECT+START",
+    "SELECT+L2",   "SELECT+R2",  "SELECT+L",   "SELECT+R", "START+L2", "START+R2",
+    "START+L",     "START+R",    "MENU+L2+R2", "OFF",
 };
 constexpr unsigned kOsdShortcutCount = sizeof kOsdShortcuts / sizeof kOsdShortcuts[0];
 
@@ -53,13 +54,16 @@ const LanguageLocale kLocales[] = {
 const char* const kRegularFontLanguages[] = {"en.lang", "ch.lang", "es.lang", "pt.lang",
                                              "it.lang", "fr.lang", "de.lang"};
 
-char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char foldCase(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Compares the first n bytes (or up to the end of a) ignoring ASCII case;
 // returns the position after the match in a, or null.
 const char* matchPrefixFolded(const char* a, const char* b, size_t n) {
     for (size_t i = 0; i < n; ++i) {
-        if (foldCase(a[i]) != foldCase(b[i])) return nullptr;
+        if (foldCase(a[i]) != foldCase(b[i]))
+            return nullptr;
     }
     return a + n;
 }
@@ -85,7 +89,6 @@ void copyLanguage(char (&out)[64]) {
     copyCut(out, sizeof out, sLanguage[0] ? sLanguage : kDefaultLanguage);
 }
 
-
 void createFlagFile(const char* path) {
     int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -97,7 +100,8 @@ void createFlagFile(const char* path) {
 
 FILE* openFeatureFile() {
     for (const char* path : kFeatureFiles) {
-        if (FILE* file = fopen(path, "r")) return file;
+        if (FILE* file = fopen(path, "r"))
+            return file;
     }
     return nullptr;
 }
@@ -107,26 +111,31 @@ FILE* openFeatureFile() {
 namespace statora {
 
 cJSON* itemIgnoringCase(const cJSON* object, const char* name) {
-    if (!object || !name) return nullptr;
+    if (!object || !name)
+        return nullptr;
     for (cJSON* item = object->child; item; item = item->next) {
-        if (item->string && equalsFolded(item->string, name)) return item;
+        if (item->string && equalsFolded(item->string, name))
+            return item;
     }
     return nullptr;
 }
 
 cJSON* localisedItem(const cJSON* object, const char* key) {
-    if (!object || !key) return nullptr;
+    if (!object || !key)
+        return nullptr;
     char language[64];
     copyLanguage(language);
     size_t keyLength = strlen(key);
     for (cJSON* item = object->child; item; item = item->next) {
-        if (item->string && isLocalisedName(item->string, key, keyLength, language)) return item;
+        if (item->string && isLocalisedName(item->string, key, keyLength, language))
+            return item;
     }
     return itemIgnoringCase(object, key);
 }
 
 bool numberItemValue(const cJSON* item, int* value) {
-    if (!cJSON_IsNumber(item)) return false;
+    if (!cJSON_IsNumber(item))
+        return false;
     double d = item->valuedouble;
     if (d >= 2147483647.0) {
         *value = 2147483647;
@@ -142,7 +151,8 @@ bool numberItemValue(const cJSON* item, int* value) {
 
 void loadSystemFunction(void) {
     FILE* file = openFeatureFile();
-    if (!file) return;
+    if (!file)
+        return;
     char* text = nullptr;
     if (loadContent("features.json", file, &text) == 0) {
         cJSON* root = cJSON_Parse(text);
@@ -151,7 +161,8 @@ void loadSystemFunction(void) {
             int suspend;
             if (statora::numberItemValue(statora::localisedItem(root, "suspend"), &suspend)) {
                 sSuspendFeature = suspend;
-                if (suspend == 0) createFlagFile(kStayAwakeFlag);
+                if (suspend == 0)
+                    createFlagFile(kStayAwakeFlag);
             }
             statora::numberItemValue(statora::localisedItem(root, "battemp"), &sBatteryTempFeature);
         }
@@ -161,12 +172,19 @@ void loadSystemFunction(void) {
     fclose(file);
 }
 
-int isBluetoothEanbled(void) { return sBluetoothFeature; }
-int isSuspendEnabled(void) { return sSuspendFeature; }
-int isBatteryTempEnabled(void) { return sBatteryTempFeature; }
+int isBluetoothEanbled(void) {
+    return sBluetoothFeature;
+}
+int isSuspendEnabled(void) {
+    return sSuspendFeature;
+}
+int isBatteryTempEnabled(void) {
+    return sBatteryTempFeature;
+}
 
 int getBluetoothFlag(KeyShmInfo* info) {
-    if (sBluetoothFeature == 0) return 0;
+    if (sBluetoothFeature == 0)
+        return 0;
     return GetKeyShm(info, MONITOR_BLUETOOTH_SWITCH) == 1 ? 1 : 0;
 }
 
@@ -175,7 +193,8 @@ void setSystemLanguage(const char* file) {
         std::lock_guard<std::mutex> lock(sLanguageLock);
         copyCut(sLanguage, sizeof sLanguage, file);
     }
-    if (!file) return;
+    if (!file)
+        return;
     for (const LanguageLocale& entry : kLocales) {
         if (equalsFolded(file, entry.file)) {
             setenv("LANG", entry.locale, 1);
@@ -184,7 +203,9 @@ void setSystemLanguage(const char* file) {
     }
 }
 
-const char* getSystemLanguage(void) { return sLanguage[0] ? sLanguage : kDefaultLanguage; }
+const char* getSystemLanguage(void) {
+    return sLanguage[0] ? sLanguage : kDefaultLanguage;
+}
 
 void init_lang_font(void) {
     const char* language = getSystemLanguage();
@@ -202,27 +223,43 @@ void setTimeZone(const char* zone) {
     const char* name = zone ? zone : "";
     if (const char* dir = strstr(name, kZoneInfoDir)) {
         name = dir + strlen(kZoneInfoDir);
-        if (*name == '/') ++name;
+        if (*name == '/')
+            ++name;
     }
     copyCut(sTimeZone, sizeof sTimeZone, name);
 }
 
-const char* getTimeZone(void) { return sTimeZone[0] ? sTimeZone : nullptr; }
+const char* getTimeZone(void) {
+    return sTimeZone[0] ? sTimeZone : nullptr;
+}
 
-void setSyncTimeFromNetworkFlag(int flag) { sSyncTimeFromNetwork = flag; }
-int getSyncTimeFromNetworkFlag(void) { return sSyncTimeFromNetwork; }
-void set24HourClockFlag(int flag) { s24HourClock = flag; }
-int get24HourClockFlag(void) { return s24HourClock; }
+void setSyncTimeFromNetworkFlag(int flag) {
+    sSyncTimeFromNetwork = flag;
+}
+int getSyncTimeFromNetworkFlag(void) {
+    return sSyncTimeFromNetwork;
+}
+void set24HourClockFlag(int flag) {
+    s24HourClock = flag;
+}
+int get24HourClockFlag(void) {
+    return s24HourClock;
+}
 
-int getOSDShortcutNumber(void) { return static_cast<int>(kOsdShortcutCount); }
+int getOSDShortcutNumber(void) {
+    return static_cast<int>(kOsdShortcutCount);
+}
 
-const char* getOSDShorcut(unsigned index) { return index < kOsdShortcutCount ? kOsdShortcuts[index] : nullptr; }
+const char* getOSDShorcut(unsigned index) {
+    return index < kOsdShortcutCount ? kOsdShortcuts[index] : nullptr;
+}
 
 char* getLocalKey(const char* key) {
     char language[64];
     copyLanguage(language);
     // Cut to the buffer, as callers expect of this one.
     int n = snprintf(sLocalKey, sizeof sLocalKey, "%s.", key ? key : "");
-    if (n >= 0 && static_cast<size_t>(n) < sizeof sLocalKey) copyCut(sLocalKey + n, sizeof sLocalKey - n, language);
+    if (n >= 0 && static_cast<size_t>(n) < sizeof sLocalKey)
+        copyCut(sLocalKey + n, sizeof sLocalKey - n, language);
     return sLocalKey;
 }

@@ -22,7 +22,8 @@ void makeAttributes(const std::string& dir, const std::vector<std::string>& name
 class Colour : public testing::Test {
 protected:
     void SetUp() override {
-        makeAttributes(kAttr, {"enhance_bright", "enhance_contrast", "enhance_saturation", "color_temperature"});
+        makeAttributes(kAttr,
+                       {"enhance_bright", "enhance_contrast", "enhance_saturation", "color_temperature"});
     }
 };
 
@@ -93,7 +94,8 @@ TEST_F(Display, LcdBrightnessLevels) {
         disp.calls.clear();
         testing::internal::CaptureStdout();
         EXPECT_EQ(setLCDBrightness(c.level), 0);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "setLCDBrightness " + std::to_string(c.kernel) + "\n");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "setLCDBrightness " + std::to_string(c.kernel) + "\n");
         ASSERT_EQ(disp.calls.size(), 1u);
         const auto& call = disp.calls[0];
         EXPECT_EQ(call.request, DISP_LCD_SET_BRIGHTNESS);
@@ -109,7 +111,8 @@ TEST_F(Display, KernelBrightnessFailures) {
     disp.failingRequests = {DISP_LCD_SET_BRIGHTNESS};
     testing::internal::CaptureStdout();
     EXPECT_EQ(setLCDKernelBrightness(1), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "setLCDBrightness 1\nioctl error: 22, Invalid argument\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "setLCDBrightness 1\nioctl error: 22, Invalid argument\n");
     EXPECT_EQ(disp.closed.size(), 1u);
 
     disp.openFails = true;
@@ -140,8 +143,8 @@ TEST_F(Display, UiTransparencyEditsTheReadConfiguration) {
     for (int enable : {1, 0}) {
         disp.calls.clear();
         EXPECT_EQ(disp2_ui_transparent(enable), 0);
-        EXPECT_EQ(disp.requests(),
-                  (std::vector<unsigned long>{DISP_LAYER_GET_CONFIG, DISP_LAYER_SET_CONFIG, DISP_LAYER_GET_CONFIG}));
+        EXPECT_EQ(disp.requests(), (std::vector<unsigned long>{DISP_LAYER_GET_CONFIG, DISP_LAYER_SET_CONFIG,
+                                                               DISP_LAYER_GET_CONFIG}));
         const auto& first = disp.calls[0];
         EXPECT_EQ(first.layer.channel, 1u);  // the layer asked for: channel 1, layer 0
         EXPECT_EQ(first.layer.layerId, 0u);
@@ -230,7 +233,8 @@ TEST_F(Leds, NullColourIsRefused) {
     setLEDM(nullptr, 1, 1);
     setLEDLR(nullptr, 1, 1);
     EXPECT_NE(testing::internal::GetCapturedStdout(), "");
-    for (const char* name : {"effect_enable", "effect_cycles_m", "effect_duration_lr"}) EXPECT_EQ(led(name), "");
+    for (const char* name : {"effect_enable", "effect_cycles_m", "effect_duration_lr"})
+        EXPECT_EQ(led(name), "");
 }
 
 TEST(LedsMissing, DeviceWithoutDriverDoesNothing) {
@@ -247,7 +251,7 @@ TEST(Rumble, LevelsAndSwitch) {
     struct Case {
         int level;
         const char* voltage;
-    } cases[] = {{-2, "500000"}, {0, "500000"}, {1, "2000000"}, {2, "2500000"},
+    } cases[] = {{-2, "500000"}, {0, "500000"},  {1, "2000000"}, {2, "2500000"},
                  {3, "3000000"}, {4, "3300000"}, {5, "3500000"}, {9, "3500000"}};
     for (const Case& c : cases) {
         setRumbleLevel(c.level);
@@ -272,10 +276,12 @@ TEST_F(Power, BatteryCapacity) {
         const char* content;  // null: no file
         int adc;
         int checked;
-    } cases[] = {{"85\n", 85, 85}, {"100", 100, 100}, {"0\n", 0, 0}, {nullptr, 0, -1}, {"", 0, -1}, {"abc", 0, -1}};
+    } cases[] = {{"85\n", 85, 85}, {"100", 100, 100}, {"0\n", 0, 0},
+                 {nullptr, 0, -1}, {"", 0, -1},       {"abc", 0, -1}};
     for (const Case& c : cases) {
         sandbox::removeAll("/sys/class/power_supply/axp2202-battery/capacity");
-        if (c.content) sandbox::writeFile("/sys/class/power_supply/axp2202-battery/capacity", c.content);
+        if (c.content)
+            sandbox::writeFile("/sys/class/power_supply/axp2202-battery/capacity", c.content);
         EXPECT_EQ(readBatteryADC(), c.adc) << (c.content ? c.content : "(none)");
         EXPECT_EQ(readBatteryCapacity(), c.checked) << (c.content ? c.content : "(none)");
     }

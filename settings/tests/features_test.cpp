@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,7 +27,17 @@ protected:
     }
 };
 
-// Each case runs in a fresh process: the flags start at their initial values.
+// The feature flags are set once per process: each check runs in a child,
+// where they start at their initial values. True when `body` returned true.
+bool inChild(const std::function<bool()>& body) {
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(body() ? 0 : 1);
+    int status = -1;
+    waitpid(pid, &status, 0);
+    return status == 0;
+}
+
 struct FeatureCase {
     const char* name;
     const char* sdcard;  // null: no file on the card
@@ -35,24 +46,23 @@ struct FeatureCase {
     bool stayAwake;
 };
 
-void PrintTo(const FeatureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FeatureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FeatureFiles : public Features, public testing::WithParamInterface<FeatureCase> {};
 
 TEST_P(FeatureFiles, Load) {
     const FeatureCase& c = GetParam();
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (c.sdcard) sandbox::writeFile("/mnt/SDCARD/features.json", c.sdcard);
-        if (c.internal) sandbox::writeFile("/usr/kavlon/features.json", c.internal);
+    if (c.sdcard)
+        sandbox::writeFile("/mnt/SDCARD/features.json", c.sdcard);
+    if (c.internal)
+        sandbox::writeFile("/usr/kavlon/features.json", c.internal);
+    EXPECT_TRUE(inChild([&] {
         loadSystemFunction();
-        bool ok = isBluetoothEanbled() == c.bluetooth && isSuspendEnabled() == c.suspend &&
-                  isBatteryTempEnabled() == c.battemp && sandbox::exists("/tmp/stay_awake") == c.stayAwake;
-        _exit(ok ? 0 : 1);
-    }
-    int status = -1;
-    waitpid(pid, &status, 0);
-    EXPECT_EQ(status, 0) << c.name;
+        return isBluetoothEanbled() == c.bluetooth && isSuspendEnabled() == c.suspend &&
+               isBatteryTempEnabled() == c.battemp && sandbox::exists("/tmp/stay_awake") == c.stayAwake;
+    }));
 }
 
 const FeatureCase kFeatureCases[] = {
@@ -65,32 +75,41 @@ const FeatureCase kFeatureCases[] = {
     {"root not an object", R"([{"suspend":0}])", nullptr, 0, 1, 0, false},
     {"empty file", "", R"({"suspend":0})", 0, 1, 0, false},
 };
-INSTANTIATE_TEST_SUITE_P(Table, FeatureFiles, testing::ValuesIn(kFeatureCases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, FeatureFiles, testing::ValuesIn(kFeatureCases), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return n;
+});
 
 TEST_F(Features, StayAwakeKeepsExistingFile) {
     sandbox::writeFile("/tmp/stay_awake", "x");
     sandbox::writeFile("/usr/kavlon/features.json", R"({"suspend":0})");
-    loadSystemFunction();
+    EXPECT_TRUE(inChild([] {
+        loadSystemFunction();
+        return isSuspendEnabled() == 0;
+    }));
     EXPECT_EQ(sandbox::readFile("/tmp/stay_awake"), "x");
 }
 
 TEST_F(Features, BluetoothFlagNeedsFeatureAndSwitch) {
     ASSERT_GE(InitKeyShm(&gShmInfo), 0);
-    SetKeyShm(&gShmInfo, MONITOR_BLUETOOTH_SWITCH, 1);
-    EXPECT_EQ(getBluetoothFlag(&gShmInfo), 0);  // the build offers no Bluetooth
     sandbox::writeFile("/mnt/SDCARD/features.json", R"({"bluetooth":2})");
-    loadSystemFunction();
-    EXPECT_EQ(isBluetoothEanbled(), 2);
-    EXPECT_EQ(getBluetoothFlag(&gShmInfo), 1);
-    for (int value : {0, 2, -1}) {
-        SetKeyShm(&gShmInfo, MONITOR_BLUETOOTH_SWITCH, value);
-        EXPECT_EQ(getBluetoothFlag(&gShmInfo), 0) << value;
-    }
+    EXPECT_TRUE(inChild([] {
+        SetKeyShm(&gShmInfo, MONITOR_BLUETOOTH_SWITCH, 1);
+        if (getBluetoothFlag(&gShmInfo) != 0)
+            return false;  // the build offers no Bluetooth
+        loadSystemFunction();
+        if (isBluetoothEanbled() != 2 || getBluetoothFlag(&gShmInfo) != 1)
+            return false;
+        for (int value : {0, 2, -1}) {
+            SetKeyShm(&gShmInfo, MONITOR_BLUETOOTH_SWITCH, value);
+            if (getBluetoothFlag(&gShmInfo) != 0)
+                return false;
+        }
+        return true;
+    }));
     UninitKeyShm(&gShmInfo);
 }
 
@@ -194,10 +213,13 @@ protected:
     cJSON* doc_ = nullptr;
 };
 
-const char* stringOf(const cJSON* item) { return item ? item->valuestring : "(none)"; }
+const char* stringOf(const cJSON* item) {
+    return item ? item->valuestring : "(none)";
+}
 
 TEST_F(Lookup, LocalisedItemWinsAndCaseIsFolded) {
-    cJSON* doc = parse(R"({"label":"a","LABEL.en.lang":"b","Title":"t","title.CH.lang":"c","title.ch.lang":"d"})");
+    cJSON* doc =
+        parse(R"({"label":"a","LABEL.en.lang":"b","Title":"t","title.CH.lang":"c","title.ch.lang":"d"})");
     EXPECT_STREQ(stringOf(statora::localisedItem(doc, "label")), "b");
     EXPECT_STREQ(stringOf(statora::localisedItem(doc, "title")), "t");
     setSystemLanguage("ch.lang");
@@ -235,7 +257,8 @@ TEST_F(Lookup, SafeFromSeveralThreads) {
             for (int n = 0; n < 20000; ++n) {
                 int value = -2;
                 statora::numberItemValue(statora::localisedItem(doc_, key.c_str()), &value);
-                if (value != t) ++wrong[t];
+                if (value != t)
+                    ++wrong[t];
             }
         });
     }
@@ -250,7 +273,7 @@ TEST_F(Lookup, NumberValues) {
         const char* key;
         bool ok;
         int value;
-    } cases[] = {{"a", true, 7}, {"b", true, -7}, {"c", true, 2147483647}, {"d", true, -2147483647 - 1},
+    } cases[] = {{"a", true, 7},   {"b", true, -7},  {"c", true, 2147483647}, {"d", true, -2147483647 - 1},
                  {"e", false, 99}, {"f", false, 99}, {"missing", false, 99}};
     for (const Case& c : cases) {
         int value = 99;

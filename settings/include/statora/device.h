@@ -12,9 +12,9 @@ STATORA_EXTERN_C_BEGIN
 
 /* Colour enhancement. Each setter clamps, remembers the level and writes its
  * attribute: the close result, or -1 (logged) when it cannot be opened. */
-STATORA_API int setColorBrightness(int level); /* 1..10 */
-STATORA_API int setContrast(int level);        /* 1..10 */
-STATORA_API int setSaturation(int level);      /* 0..10 */
+STATORA_API int setColorBrightness(int level);  /* 1..10 */
+STATORA_API int setContrast(int level);         /* 1..10 */
+STATORA_API int setSaturation(int level);       /* 0..10 */
 STATORA_API int setColorTemperature(int level); /* 0..20, 10 neutral */
 STATORA_API int restoreColorBrightness(void);
 STATORA_API int restoreContrast(void);

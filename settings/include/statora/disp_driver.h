@@ -83,8 +83,8 @@ STATORA_API DispDriver* setDispDriver(DispDriver* driver);
 STATORA_API int dispOpen();
 /* Request with the argument words {a0, a1, a2, a3}: its result, or -1 with
  * errno set. */
-STATORA_API int dispRequest(int fd, unsigned long request, unsigned long a0, unsigned long a1, unsigned long a2,
-                            unsigned long a3);
+STATORA_API int dispRequest(int fd, unsigned long request, unsigned long a0, unsigned long a1,
+                            unsigned long a2, unsigned long a3);
 /* A layer request on screen 0 for one configuration: {0, config, 1, 0}. */
 STATORA_API int dispLayerRequest(int fd, unsigned long request, DispLayerConfig* config);
 STATORA_API void dispClose(int fd);

@@ -2,7 +2,8 @@
 // toolkit: its key lookups go through the dynamic linker.
 #include <cjson/cJSON.h>
 
-extern "C" __attribute__((visibility("default"))) const char* clientLookup(const cJSON* object, const char* key) {
+extern "C" __attribute__((visibility("default"))) const char* clientLookup(const cJSON* object,
+                                                                           const char* key) {
     const cJSON* item = cJSON_GetObjectItem(object, key);
     return cJSON_IsString(item) ? item->valuestring : nullptr;
 }

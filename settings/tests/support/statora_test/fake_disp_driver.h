@@ -51,7 +51,8 @@ public:
         Call call{fd, request, {args[0], args[1], args[2], args[3]}, {}};
         bool layerRequest = request == DISP_LAYER_GET_CONFIG || request == DISP_LAYER_SET_CONFIG;
         auto* config = reinterpret_cast<DispLayerConfig*>(args[1]);
-        if (layerRequest && config) call.layer = *config;
+        if (layerRequest && config)
+            call.layer = *config;
         calls.push_back(call);
         if (failingRequests.count(request)) {
             errno = EINVAL;
@@ -64,10 +65,12 @@ public:
             case DISP_LCD_GET_BRIGHTNESS:
                 return brightness;
             case DISP_LAYER_GET_CONFIG:
-                if (config) *config = layer;
+                if (config)
+                    *config = layer;
                 return 0;
             case DISP_LAYER_SET_CONFIG:
-                if (config) layer = *config;
+                if (config)
+                    layer = *config;
                 return 0;
             default:
                 errno = ENOTTY;
