@@ -71,7 +71,11 @@ TEST(KeyShm, OtherProcessesShareSlotsInOrder) {
 }
 
 TEST(KeyShm, SegmentOfAnotherSizeIsRefused) {
-    ASSERT_GE(shmget(0x4E4F4D4B, 40, IPC_CREAT | 0666), 0);
+    // Start from no segment, whatever earlier tests in this process left.
+    int old = shmget(0x4E4F4D4B, 0, 0);
+    if (old >= 0) shmctl(old, IPC_RMID, nullptr);
+    int small = shmget(0x4E4F4D4B, 40, IPC_CREAT | IPC_EXCL | 0666);
+    ASSERT_GE(small, 0);
     KeyShmInfo info{};
     testing::internal::CaptureStderr();
     EXPECT_EQ(InitKeyShm(&info), -1);
@@ -87,6 +91,7 @@ TEST(KeyShm, SegmentOfAnotherSizeIsRefused) {
     EXPECT_EQ(UninitKeyShm(&info), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "[GetKeyShm] invalid addr\n[SetKeyShm] invalid addr\n[UninitKeyShm] invalid addr\n");
+    shmctl(small, IPC_RMID, nullptr);
 }
 
 TEST(KeyShm, InvalidHandlesAndKeysFailWithoutTouchingMemory) {
