@@ -21,14 +21,17 @@ long long nowMs() {
     return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
 }
 
-int exitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+int exitCode(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 }  // namespace
 
 Background::Background(const std::vector<std::string>& argv, const std::string& outputPath)
     : outputPath_(outputPath) {
     int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (out < 0) throw std::runtime_error("cannot open " + outputPath + ": " + strerror(errno));
+    if (out < 0)
+        throw std::runtime_error("cannot open " + outputPath + ": " + strerror(errno));
     pid_ = ::fork();
     if (pid_ < 0) {
         ::close(out);
@@ -49,16 +52,20 @@ Background::Background(const std::vector<std::string>& argv, const std::string& 
     ::close(out);
 }
 
-Background::~Background() { stop(); }
+Background::~Background() {
+    stop();
+}
 
 bool Background::running() {
-    if (pid_ < 0) return false;
+    if (pid_ < 0)
+        return false;
     int status = 0;
     return ::waitpid(pid_, &status, WNOHANG) == 0;
 }
 
 int Background::stop() {
-    if (pid_ < 0) return -1;
+    if (pid_ < 0)
+        return -1;
     int status = 0;
     pid_t done = ::waitpid(pid_, &status, WNOHANG);
     if (done == 0) {
@@ -75,7 +82,9 @@ int Background::stop() {
     return done > 0 ? exitCode(status) : -1;
 }
 
-std::string Background::output() const { return readFile(outputPath_); }
+std::string Background::output() const {
+    return readFile(outputPath_);
+}
 
 bool Background::waitForOutput(const std::string& text, int timeoutMs) const {
     return waitUntil([&] { return output().find(text) != std::string::npos; }, timeoutMs);
@@ -84,8 +93,10 @@ bool Background::waitForOutput(const std::string& text, int timeoutMs) const {
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs, int stepMs) {
     const long long end = nowMs() + timeoutMs;
     for (;;) {
-        if (condition()) return true;
-        if (nowMs() >= end) return false;
+        if (condition())
+            return true;
+        if (nowMs() >= end)
+            return false;
         ::usleep(static_cast<useconds_t>(stepMs) * 1000);
     }
 }

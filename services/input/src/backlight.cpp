@@ -22,7 +22,8 @@ int pk_lcd_brightness() {
     }
     unsigned long args[4] = {0, 0, 0, 0};
     int brightness = ::ioctl(fd, kDispLcdGetBrightness, args);
-    if (brightness < 0) tprintf("ioctl error: %d, %s\n", errno, strerror(errno));
+    if (brightness < 0)
+        tprintf("ioctl error: %d, %s\n", errno, strerror(errno));
     ::close(fd);
     return brightness;
 }

@@ -13,20 +13,25 @@ namespace {
 
 constexpr size_t kCalBufferSize = 4096;
 
-int readRaw(const uint8_t* frame, int offset) { return (frame[offset] << 8) | frame[offset + 1]; }
+int readRaw(const uint8_t* frame, int offset) {
+    return (frame[offset] << 8) | frame[offset + 1];
+}
 
 }  // namespace
 
 int getKeyValueDefault(const char* buffer, const char* key, int fallback) {
     const char* at = strstr(buffer, key);
-    if (!at) return fallback;
+    if (!at)
+        return fallback;
     const char* eq = strchr(at, '=');
-    if (!eq) return fallback;
+    if (!eq)
+        return fallback;
     char digits[5] = {};
     strncpy(digits, eq + 1, 4);
     char* end = nullptr;
     long value = strtol(digits, &end, 10);
-    if (end == digits) return fallback;
+    if (end == digits)
+        return fallback;
     return static_cast<int>(value);
 }
 
@@ -67,7 +72,8 @@ int pk_scale_axis(int raw, int minimum, int maximum, int zero) {
     } else if (raw < zero) {
         span = static_cast<int64_t>(zero) - minimum;
     }
-    if (span == 0) return 0;
+    if (span == 0)
+        return 0;
     int64_t value = offset * kStickLimit / span;
     return static_cast<int>(std::clamp<int64_t>(value, -kStickLimit, kStickLimit));
 }

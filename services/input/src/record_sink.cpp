@@ -15,21 +15,31 @@ namespace {
 
 const char* requestName(unsigned long request) {
     switch (request) {
-        case UI_SET_EVBIT: return "UI_SET_EVBIT";
-        case UI_SET_KEYBIT: return "UI_SET_KEYBIT";
-        case UI_SET_SWBIT: return "UI_SET_SWBIT";
-        case UI_SET_ABSBIT: return "UI_SET_ABSBIT";
-        case UI_ABS_SETUP: return "UI_ABS_SETUP";
-        case UI_DEV_SETUP: return "UI_DEV_SETUP";
-        case UI_DEV_CREATE: return "UI_DEV_CREATE";
-        case UI_DEV_DESTROY: return "UI_DEV_DESTROY";
-        default: return "UNKNOWN";
+        case UI_SET_EVBIT:
+            return "UI_SET_EVBIT";
+        case UI_SET_KEYBIT:
+            return "UI_SET_KEYBIT";
+        case UI_SET_SWBIT:
+            return "UI_SET_SWBIT";
+        case UI_SET_ABSBIT:
+            return "UI_SET_ABSBIT";
+        case UI_ABS_SETUP:
+            return "UI_ABS_SETUP";
+        case UI_DEV_SETUP:
+            return "UI_DEV_SETUP";
+        case UI_DEV_CREATE:
+            return "UI_DEV_CREATE";
+        case UI_DEV_DESTROY:
+            return "UI_DEV_DESTROY";
+        default:
+            return "UNKNOWN";
     }
 }
 
 bool failRequested(const char* name) {
     FILE* f = fopen(kPadRecordFailPath, "r");
-    if (!f) return false;
+    if (!f)
+        return false;
     char line[64];
     bool found = false;
     while (!found && fgets(line, sizeof line, f)) {
@@ -62,14 +72,16 @@ public:
                      abs->absinfo.maximum, abs->absinfo.fuzz, abs->absinfo.flat, abs->absinfo.resolution);
         } else if (request == UI_DEV_SETUP) {
             const auto* dev = reinterpret_cast<const uinput_setup*>(arg);
-            snprintf(text, sizeof text, "%s %04x %04x %04x %04x %u %.*s", name, dev->id.bustype, dev->id.vendor,
-                     dev->id.product, dev->id.version, dev->ff_effects_max, UINPUT_MAX_NAME_SIZE, dev->name);
+            snprintf(text, sizeof text, "%s %04x %04x %04x %04x %u %.*s", name, dev->id.bustype,
+                     dev->id.vendor, dev->id.product, dev->id.version, dev->ff_effects_max,
+                     UINPUT_MAX_NAME_SIZE, dev->name);
         } else if (request == UI_DEV_CREATE || request == UI_DEV_DESTROY) {
             snprintf(text, sizeof text, "%s", name);
         } else {
             snprintf(text, sizeof text, "%s %lu", name, static_cast<unsigned long>(arg));
         }
-        if (!putLine(fd, text)) return -1;
+        if (!putLine(fd, text))
+            return -1;
         return 0;
     }
 
@@ -84,7 +96,8 @@ public:
             line += " " + std::to_string(events[i].type) + ":" + std::to_string(events[i].code) + ":" +
                     std::to_string(events[i].value);
         }
-        if (!putLine(fd, line)) return -1;
+        if (!putLine(fd, line))
+            return -1;
         return static_cast<ssize_t>(size);
     }
 

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <iterator>
+
 #include "backlight.h"
 #include "statora/logger.h"
 #include "uart.h"
@@ -26,16 +28,16 @@ const char* const kSwitchValue = "/sys/class/gpio/gpio243/value";
 
 // In the order the frame's bits are compared.
 const PadButton kLeftButtons[] = {
-    {0x01, EV_KEY, BTN_TL, BTN_TL, 1},          {0x80, EV_KEY, BTN_MODE, BTN_MODE, 1},
-    {0x04, EV_ABS, ABS_HAT0Y, ABS_HAT0Y, -1},   {0x20, EV_ABS, ABS_HAT0Y, ABS_HAT0Y, 1},
-    {0x08, EV_ABS, ABS_HAT0X, ABS_HAT0X, -1},   {0x10, EV_ABS, ABS_HAT0X, ABS_HAT0X, 1},
+    {0x01, EV_KEY, BTN_TL, BTN_TL, 1},        {0x80, EV_KEY, BTN_MODE, BTN_MODE, 1},
+    {0x04, EV_ABS, ABS_HAT0Y, ABS_HAT0Y, -1}, {0x20, EV_ABS, ABS_HAT0Y, ABS_HAT0Y, 1},
+    {0x08, EV_ABS, ABS_HAT0X, ABS_HAT0X, -1}, {0x10, EV_ABS, ABS_HAT0X, ABS_HAT0X, 1},
     {0x02, EV_ABS, ABS_Z, ABS_Z, 255},
 };
 const PadButton kRightButtons[] = {
-    {0x01, EV_KEY, BTN_TR, BTN_TR, 1},         {0x40, EV_KEY, BTN_SELECT, BTN_SELECT, 1},
-    {0x80, EV_KEY, BTN_START, BTN_START, 1},   {0x10, EV_KEY, BTN_B, BTN_Y, 1},
-    {0x20, EV_KEY, BTN_A, BTN_B, 1},           {0x04, EV_KEY, BTN_Y, BTN_X, 1},
-    {0x08, EV_KEY, BTN_X, BTN_A, 1},           {0x02, EV_ABS, ABS_RZ, ABS_RZ, 255},
+    {0x01, EV_KEY, BTN_TR, BTN_TR, 1},       {0x40, EV_KEY, BTN_SELECT, BTN_SELECT, 1},
+    {0x80, EV_KEY, BTN_START, BTN_START, 1}, {0x10, EV_KEY, BTN_B, BTN_Y, 1},
+    {0x20, EV_KEY, BTN_A, BTN_B, 1},         {0x04, EV_KEY, BTN_Y, BTN_X, 1},
+    {0x08, EV_KEY, BTN_X, BTN_A, 1},         {0x02, EV_ABS, ABS_RZ, ABS_RZ, 255},
 };
 
 const PadTurbo s_tm_map_turbo_l[] = {
@@ -57,11 +59,6 @@ struct PadReleaseKey {
 const PadReleaseKey s_tm_map_r[] = {{0x01, BTN_TR}, {0x40, BTN_SELECT}, {0x80, BTN_START}, {0x10, BTN_B},
                                     {0x20, BTN_A},  {0x04, BTN_Y},      {0x08, BTN_X}};
 
-template <typename T, size_t N>
-constexpr size_t count(const T (&)[N]) {
-    return N;
-}
-
 void send(uint16_t type, uint16_t code, int value) {
     if (type == EV_KEY) {
         kavlon_vkey(kSlot, code, value);
@@ -71,7 +68,8 @@ void send(uint16_t type, uint16_t code, int value) {
 }
 
 void sendAxisOnStep(uint16_t code, int value, int* last) {
-    if (abs(value - *last) < kAxisStep) return;
+    if (abs(value - *last) < kAxisStep)
+        return;
     kavlon_vaxis(kSlot, code, value);
     *last = value;
 }
@@ -86,7 +84,8 @@ int readSwitch() {
     char text[5] = {};
     ssize_t n = ::read(fd, text, 4);
     ::close(fd);
-    if (n <= 0) return -1;
+    if (n <= 0)
+        return -1;
     char* end = nullptr;
     long value = strtol(text, &end, 10);
     return end == text ? -1 : static_cast<int>(value);
@@ -97,10 +96,12 @@ void followTurbo(PadHalf* half) {
         const PadTurbo& row = half->turbo[i];
         uint8_t bits = half->turboBits.load(std::memory_order_relaxed);
         if (pk_flag_exists(row.flag)) {
-            if (!(bits & row.bit)) tprintf("enable turbo: %s\n", row.name);
+            if (!(bits & row.bit))
+                tprintf("enable turbo: %s\n", row.name);
             bits |= row.bit;
         } else {
-            if (bits & row.bit) tprintf("disable turbo:%s\n", row.name);
+            if (bits & row.bit)
+                tprintf("disable turbo:%s\n", row.name);
             bits &= static_cast<uint8_t>(~row.bit);
         }
         half->turboBits.store(bits, std::memory_order_relaxed);
@@ -115,7 +116,8 @@ void releaseGrabbedKeys() {
 
 void followGrab(FlagLoopState* state) {
     if (pk_flag_exists(kGrabFlag)) {
-        if (!state->grabbed) tprintf("padrelay handle grab\n");
+        if (!state->grabbed)
+            tprintf("padrelay handle grab\n");
         state->grabbed = true;
     } else if (state->grabbed) {
         tprintf("padrelay handle grab release\n");
@@ -127,7 +129,8 @@ void followGrab(FlagLoopState* state) {
 // A suspend flag left behind while the screen is lit would keep the halves
 // from being read.
 void clearStaleSuspend() {
-    if (!pk_flag_exists(kSuspendFlag)) return;
+    if (!pk_flag_exists(kSuspendFlag))
+        return;
     if (pk_lcd_brightness() > 0) {
         tprintf("padrelay work around suspend for backlight\n");
         ::unlink(kSuspendFlag);
@@ -137,8 +140,10 @@ void clearStaleSuspend() {
 bool writeSysfs(const char* path, const char* text) {
     int fd = ::open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
     bool ok = fd >= 0 && ::write(fd, text, strlen(text)) == static_cast<ssize_t>(strlen(text));
-    if (!ok) tprintf("cannot write %s: %s\n", path, strerror(errno));
-    if (fd >= 0) ::close(fd);
+    if (!ok)
+        tprintf("cannot write %s: %s\n", path, strerror(errno));
+    if (fd >= 0)
+        ::close(fd);
     return ok;
 }
 
@@ -148,10 +153,34 @@ PadCalibration s_cal_l = kDefaultCalibration;
 PadCalibration s_cal_r = kDefaultCalibration;
 std::atomic<bool> gRotatedMap{false};
 
-PadHalf gLeftHalf{"/dev/ttyS4", kLeftButtons, count(kLeftButtons), s_tm_map_turbo_l, count(s_tm_map_turbo_l),
-                  ABS_X, ABS_Y, &s_cal_l, {}, 0, -1, -1, {}, {0}};
-PadHalf gRightHalf{"/dev/ttyS3", kRightButtons, count(kRightButtons), s_tm_map_turbo_r, count(s_tm_map_turbo_r),
-                   ABS_RX, ABS_RY, &s_cal_r, {}, 0, -1, -1, {}, {0}};
+PadHalf gLeftHalf{"/dev/ttyS4",
+                  kLeftButtons,
+                  std::size(kLeftButtons),
+                  s_tm_map_turbo_l,
+                  std::size(s_tm_map_turbo_l),
+                  ABS_X,
+                  ABS_Y,
+                  &s_cal_l,
+                  {},
+                  0,
+                  -1,
+                  -1,
+                  {},
+                  {0}};
+PadHalf gRightHalf{"/dev/ttyS3",
+                   kRightButtons,
+                   std::size(kRightButtons),
+                   s_tm_map_turbo_r,
+                   std::size(s_tm_map_turbo_r),
+                   ABS_RX,
+                   ABS_RY,
+                   &s_cal_r,
+                   {},
+                   0,
+                   -1,
+                   -1,
+                   {},
+                   {0}};
 
 void pk_reset_half(PadHalf* half) {
     memset(half->last, 0, sizeof half->last);
@@ -163,15 +192,18 @@ void pk_reset_half(PadHalf* half) {
 }
 
 bool pk_accept_read(const uint8_t* data, ssize_t length) {
-    if (pk_flag_exists(kSuspendFlag) && !pk_flag_exists(kStayAliveFlag)) return false;
-    if (length < static_cast<ssize_t>(kFrameSize)) return false;
+    if (pk_flag_exists(kSuspendFlag) && !pk_flag_exists(kStayAliveFlag))
+        return false;
+    if (length < static_cast<ssize_t>(kFrameSize))
+        return false;
     return data[0] == 0xFF && data[7] == 0xFE;
 }
 
 void pk_handle_frame(PadHalf* half, const uint8_t* data) {
     uint8_t frame[kFrameSize];
     memcpy(frame, data, kFrameSize);
-    if (half->turboToggle == 1) frame[2] &= static_cast<uint8_t>(~half->turboBits.load(std::memory_order_relaxed));
+    if (half->turboToggle == 1)
+        frame[2] &= static_cast<uint8_t>(~half->turboBits.load(std::memory_order_relaxed));
     half->turboToggle ^= 1;
 
     const bool rotated = gRotatedMap.load(std::memory_order_relaxed);
@@ -201,7 +233,8 @@ void pk_handle_frame(PadHalf* half, const uint8_t* data) {
 
 void pk_poll_half(PadHalf* half) {
     int fd = kavlon_uart_open(half->port);
-    if (fd < 0) return;
+    if (fd < 0)
+        return;
     if (kavlon_uart_set(fd, 19200, 0, 8, 1, 'N') < 0) {
         kavlon_uart_Close(fd);
         return;
@@ -213,7 +246,8 @@ void pk_poll_half(PadHalf* half) {
             tprintf("cannot receive data\n");
         } else {
             buffer[n] = 0;
-            if (pk_accept_read(buffer, n)) pk_handle_frame(half, buffer);
+            if (pk_accept_read(buffer, n))
+                pk_handle_frame(half, buffer);
         }
         usleep(16 * 1000);
     }
@@ -252,10 +286,10 @@ void pk_setup_gpio() {
         const char* text;
     };
     static const Step kSteps[] = {
-        {"/sys/class/gpio/export", "110\n"},         {"/sys/class/gpio/gpio110/direction", "out"},
-        {"/sys/class/gpio/gpio110/value", "1"},      {"/sys/class/gpio/export", "114\n"},
+        {"/sys/class/gpio/export", "110\n"},          {"/sys/class/gpio/gpio110/direction", "out"},
+        {"/sys/class/gpio/gpio110/value", "1"},       {"/sys/class/gpio/export", "114\n"},
         {"/sys/class/gpio/gpio114/direction", "out"}, {"/sys/class/gpio/gpio114/value", "1"},
-        {"/sys/class/gpio/export", "243\n"},         {"/sys/class/gpio/gpio243/direction", "in"},
+        {"/sys/class/gpio/export", "243\n"},          {"/sys/class/gpio/gpio243/direction", "in"},
     };
     for (const Step& step : kSteps) writeSysfs(step.path, step.text);
 }

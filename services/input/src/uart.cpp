@@ -53,11 +53,21 @@ int kavlon_uart_config(termios* settings, int speed, int flow, int databits, int
     options.c_cflag |= CLOCAL | CREAD;
     options.c_cflag &= ~CSIZE;
     switch (databits) {
-        case 5: options.c_cflag |= CS5; break;
-        case 6: options.c_cflag |= CS6; break;
-        case 7: options.c_cflag |= CS7; break;
-        case 8: options.c_cflag |= CS8; break;
-        default: tprintf("Unsupported data size\n"); return -1;
+        case 5:
+            options.c_cflag |= CS5;
+            break;
+        case 6:
+            options.c_cflag |= CS6;
+            break;
+        case 7:
+            options.c_cflag |= CS7;
+            break;
+        case 8:
+            options.c_cflag |= CS8;
+            break;
+        default:
+            tprintf("Unsupported data size\n");
+            return -1;
     }
     switch (parity) {
         case 'n':
@@ -77,13 +87,23 @@ int kavlon_uart_config(termios* settings, int speed, int flow, int databits, int
             options.c_iflag |= INPCK;
             break;
         case 's':
-        case 'S': options.c_cflag &= ~PARENB; break;
-        default: tprintf("Unsupported parity\n"); return -1;
+        case 'S':
+            options.c_cflag &= ~PARENB;
+            break;
+        default:
+            tprintf("Unsupported parity\n");
+            return -1;
     }
     switch (stopbits) {
-        case 1: options.c_cflag &= ~CSTOPB; break;
-        case 2: options.c_cflag |= CSTOPB; break;
-        default: tprintf("Unsupported stop bits\n"); return -1;
+        case 1:
+            options.c_cflag &= ~CSTOPB;
+            break;
+        case 2:
+            options.c_cflag |= CSTOPB;
+            break;
+        default:
+            tprintf("Unsupported stop bits\n");
+            return -1;
     }
     // Raw bytes: frames carry 0xFF, 0xFE and every other value.
     options.c_lflag &= ~(ICANON | ECHO | ECHOE | ECHONL | ISIG);
@@ -100,7 +120,8 @@ int kavlon_uart_set(int fd, int speed, int flow, int databits, int stopbits, int
         perror("SetupSerial 1");
         return -1;
     }
-    if (kavlon_uart_config(&options, speed, flow, databits, stopbits, parity) < 0) return -1;
+    if (kavlon_uart_config(&options, speed, flow, databits, stopbits, parity) < 0)
+        return -1;
     tcflush(fd, TCIFLUSH);
     if (tcsetattr(fd, TCSANOW, &options) != 0) {
         perror("com set error!");
@@ -109,11 +130,14 @@ int kavlon_uart_set(int fd, int speed, int flow, int databits, int stopbits, int
     return 0;
 }
 
-int kavlon_uart_Close(int fd) { return ::close(fd); }
+int kavlon_uart_Close(int fd) {
+    return ::close(fd);
+}
 
 ssize_t kavlon_uart_recv(int fd, void* buf, size_t size) {
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 10000) <= 0) return -1;
+    if (poll(&p, 1, 10000) <= 0)
+        return -1;
     return ::read(fd, buf, size);
 }
 

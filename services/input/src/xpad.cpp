@@ -31,25 +31,33 @@ struct AxisRange {
     int minimum;
     int maximum;
 };
-const AxisRange kAxes[] = {{ABS_HAT0X, -1, 1},        {ABS_HAT0Y, -1, 1},        {ABS_X, -32767, 32767},
-                           {ABS_Y, -32767, 32767},    {ABS_Z, 0, 255},           {ABS_RX, -32767, 32767},
-                           {ABS_RY, -32767, 32767},   {ABS_RZ, 0, 255}};
+const AxisRange kAxes[] = {{ABS_HAT0X, -1, 1},      {ABS_HAT0Y, -1, 1}, {ABS_X, -32767, 32767},
+                           {ABS_Y, -32767, 32767},  {ABS_Z, 0, 255},    {ABS_RX, -32767, 32767},
+                           {ABS_RY, -32767, 32767}, {ABS_RZ, 0, 255}};
 
-void report(const char* request) { tprintf("%s failed: %s\n", request, strerror(errno)); }
+void report(const char* request) {
+    tprintf("%s failed: %s\n", request, strerror(errno));
+}
 
 // A declaration that fails is reported and the set-up goes on.
 void declare(int fd, unsigned long request, const char* name, uintptr_t arg) {
-    if (padSink().control(fd, request, arg) < 0) report(name);
+    if (padSink().control(fd, request, arg) < 0)
+        report(name);
 }
 
-bool validIndex(int index) { return index >= 0 && index < kSlots; }
+bool validIndex(int index) {
+    return index >= 0 && index < kSlots;
+}
 
-int slotFd(int slot) { return validIndex(slot) ? s_fd[slot] : -1; }
+int slotFd(int slot) {
+    return validIndex(slot) ? s_fd[slot] : -1;
+}
 
 }  // namespace
 
 int kavlon_setup_xpad(int index) {
-    if (!validIndex(index)) return -1;
+    if (!validIndex(index))
+        return -1;
     PadSink& sink = padSink();
     int fd = sink.open();
     if (fd < 0) {
@@ -89,7 +97,8 @@ int kavlon_setup_xpad(int index) {
 }
 
 int kavlon_close_xpad(int index) {
-    if (!validIndex(index) || s_fd[index] < 0) return -1;
+    if (!validIndex(index) || s_fd[index] < 0)
+        return -1;
     PadSink& sink = padSink();
     std::lock_guard<std::mutex> hold(sWriteLock);
     if (sink.control(s_fd[index], UI_DEV_DESTROY, 0) < 0) {
@@ -102,7 +111,8 @@ int kavlon_close_xpad(int index) {
 }
 
 int kavlon_report_event(int fd, uint16_t type, uint16_t code, int32_t value) {
-    if (fd < 0) return -1;
+    if (fd < 0)
+        return -1;
     input_event events[2]{};
     timeval now{};
     gettimeofday(&now, nullptr);

@@ -14,8 +14,8 @@ inline bool operator==(const PadCalibration& a, const PadCalibration& b) {
 }
 
 inline std::ostream& operator<<(std::ostream& out, const PadCalibration& c) {
-    return out << "[" << c.x_min << " " << c.x_max << " " << c.y_min << " " << c.y_max << " " << c.x_zero << " "
-               << c.y_zero << "]";
+    return out << "[" << c.x_min << " " << c.x_max << " " << c.y_min << " " << c.y_max << " " << c.x_zero
+               << " " << c.y_zero << "]";
 }
 
 namespace {
@@ -29,15 +29,19 @@ struct CalCase {
     PadCalibration expected;
     bool reset;  // "defaule_cal_config" logged
 };
+void PrintTo(const CalCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const std::string kWritten = "x_min=1000\nx_max=3000\ny_min=1100\ny_max=2800\nx_zero=2000\ny_zero=1900\n";
 
-class CalibrationRead : public ::testing::TestWithParam<CalCase> {};
+class PadrelayCalibration : public ::testing::TestWithParam<CalCase> {};
 
-TEST_P(CalibrationRead, ReadsTheFile) {
+TEST_P(PadrelayCalibration, ReadsTheFile) {
     const CalCase& c = GetParam();
     sandbox::removeAll(kCalPath);
-    if (c.present) sandbox::writeFile(kCalPath, c.content);
+    if (c.present)
+        sandbox::writeFile(kCalPath, c.content);
     PadCalibration cal{};
     ::testing::internal::CaptureStdout();
     pk_read_cal_config(kCalPath, &cal);
@@ -51,7 +55,7 @@ TEST_P(CalibrationRead, ReadsTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, CalibrationRead,
+    Files, PadrelayCalibration,
     ::testing::Values(
         CalCase{"Missing", false, "", kDefaultCalibration, false},
         CalCase{"Empty", true, "", kDefaultCalibration, false},
@@ -70,39 +74,46 @@ struct ScaleCase {
     int raw, minimum, maximum, zero;
     int expected;
 };
+void PrintTo(const ScaleCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
-class StickScale : public ::testing::TestWithParam<ScaleCase> {};
+class PadrelayStickScale : public ::testing::TestWithParam<ScaleCase> {};
 
-TEST_P(StickScale, ScalesAndClamps) {
+TEST_P(PadrelayStickScale, ScalesAndClamps) {
     const ScaleCase& c = GetParam();
     EXPECT_EQ(pk_scale_axis(c.raw, c.minimum, c.maximum, c.zero), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, StickScale,
-    ::testing::Values(ScaleCase{"AtZero", 2150, 1050, 2900, 2150, 0},
-                      ScaleCase{"AtMax", 2900, 1050, 2900, 2150, 32760},
-                      ScaleCase{"AtMin", 1050, 1050, 2900, 2150, -32760},
-                      ScaleCase{"Halfway", 2525, 1050, 2900, 2150, 16380},
-                      ScaleCase{"TruncatesUp", 2151, 1050, 2900, 2150, 43},
-                      ScaleCase{"TruncatesDown", 2149, 1050, 2900, 2150, -29},
-                      ScaleCase{"BeyondMax", 4000, 1050, 2900, 2150, 32760},
-                      ScaleCase{"BelowMin", 0, 1050, 2900, 2150, -32760},
-                      ScaleCase{"ZeroSpan", 3000, 1050, 2150, 2150, 0},
-                      // 66534 * 32760 does not fit 32 bits.
-                      ScaleCase{"WouldOverflow", 65535, -2000, 4000, -999, 32760},
-                      ScaleCase{"LargeBelowZero", 0, -999, 9999, 9999, -29784}),
-    [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, PadrelayStickScale,
+                         ::testing::Values(ScaleCase{"AtZero", 2150, 1050, 2900, 2150, 0},
+                                           ScaleCase{"AtMax", 2900, 1050, 2900, 2150, 32760},
+                                           ScaleCase{"AtMin", 1050, 1050, 2900, 2150, -32760},
+                                           ScaleCase{"Halfway", 2525, 1050, 2900, 2150, 16380},
+                                           ScaleCase{"TruncatesUp", 2151, 1050, 2900, 2150, 43},
+                                           ScaleCase{"TruncatesDown", 2149, 1050, 2900, 2150, -29},
+                                           ScaleCase{"BeyondMax", 4000, 1050, 2900, 2150, 32760},
+                                           ScaleCase{"BelowMin", 0, 1050, 2900, 2150, -32760},
+                                           ScaleCase{"ZeroSpan", 3000, 1050, 2150, 2150, 0},
+                                           // 66534 * 32760 does not fit 32 bits.
+                                           ScaleCase{"WouldOverflow", 65535, -2000, 4000, -999, 32760},
+                                           ScaleCase{"LargeBelowZero", 0, -999, 9999, 9999, -29784}),
+                         [](const ::testing::TestParamInfo<ScaleCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct DeadZoneCase {
     const char* name;
     int x, y;
     int expectedX, expectedY;
 };
+void PrintTo(const DeadZoneCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
-class DeadZone : public ::testing::TestWithParam<DeadZoneCase> {};
+class PadrelayDeadZone : public ::testing::TestWithParam<DeadZoneCase> {};
 
-TEST_P(DeadZone, ZeroesSmallDeflection) {
+TEST_P(PadrelayDeadZone, ZeroesSmallDeflection) {
     const DeadZoneCase& c = GetParam();
     int x = c.x, y = c.y;
     pk_apply_dead_zone(&x, &y);
@@ -110,7 +121,7 @@ TEST_P(DeadZone, ZeroesSmallDeflection) {
     EXPECT_EQ(y, c.expectedY);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, DeadZone,
+INSTANTIATE_TEST_SUITE_P(Values, PadrelayDeadZone,
                          ::testing::Values(DeadZoneCase{"Rest", 0, 0, 0, 0},
                                            DeadZoneCase{"JustInside", 4094, 0, 0, 0},
                                            DeadZoneCase{"OnTheEdge", 0, -4095, 0, -4095},
@@ -121,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Values, DeadZone,
                              return std::string(info.param.name);
                          });
 
-TEST(StickFrame, XIsNegatedYIsNot) {
+TEST(PadrelayStickFrame, XIsNegatedYIsNot) {
     const auto frame = padFrame(0, 2900, 2900);
     EXPECT_EQ(pk_frame_to_axis_x(frame.data(), kDefaultCalibration), -32760);
     EXPECT_EQ(pk_frame_to_axis_y(frame.data(), kDefaultCalibration), 32760);

@@ -36,7 +36,8 @@ struct Port {
         slave = open(pty.slavePath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     }
     ~Port() {
-        if (slave >= 0) close(slave);
+        if (slave >= 0)
+            close(slave);
         umount2(path, MNT_DETACH);
     }
     bool raw() {
@@ -59,13 +60,14 @@ struct Port {
     int slave = -1;
 };
 
-class DaemonTest : public ::testing::Test {
+class PadrelayDaemon : public ::testing::Test {
 protected:
     void SetUp() override {
         clearRecord();
         sandbox::removeAll(kOutput);
-        for (const char* path : {"/tmp/padrelay", "/var/padrelay", "/tmp/system_suspend", "/tmp/stay_alive",
-                                 "/sys/class/gpio", "/mnt/UDISK/joypad.config", "/mnt/UDISK/joypad_right.config"}) {
+        for (const char* path :
+             {"/tmp/padrelay", "/var/padrelay", "/tmp/system_suspend", "/tmp/stay_alive", "/sys/class/gpio",
+              "/mnt/UDISK/joypad.config", "/mnt/UDISK/joypad_right.config"}) {
             sandbox::removeAll(path);
         }
         sandbox::writeFile("/sys/class/gpio/export", "");
@@ -83,13 +85,15 @@ protected:
         daemon = std::make_unique<sandbox::Background>(std::vector<std::string>{PADRELAY_BIN}, kOutput);
         ASSERT_TRUE(sandbox::waitUntil([&] {
             for (auto& port : {left.get(), right.get()}) {
-                if (port && !port->raw()) return false;
+                if (port && !port->raw())
+                    return false;
             }
             return !recordLines().empty() && recordLines().back() == "UI_DEV_CREATE";
         })) << daemon->output();
     }
     void TearDown() override {
-        if (daemon) daemon->stop();
+        if (daemon)
+            daemon->stop();
     }
 
     void withPorts() {
@@ -116,7 +120,7 @@ protected:
     size_t seen = 0;
 };
 
-TEST_F(DaemonTest, StartsUpAndReportsTheSwitch) {
+TEST_F(PadrelayDaemon, StartsUpAndReportsTheSwitch) {
     withPorts();
     sandbox::writeFile("/sys/class/gpio/gpio243/value", "1\n");
     sandbox::writeFile("/mnt/UDISK/joypad_right.config",
@@ -138,15 +142,15 @@ TEST_F(DaemonTest, StartsUpAndReportsTheSwitch) {
     EXPECT_EQ(waitEvents(1), (Events{axis(ABS_RX, -32760)}));
 }
 
-TEST_F(DaemonTest, OnlyAFrameAtTheStartOfAReadCounts) {
+TEST_F(PadrelayDaemon, OnlyAFrameAtTheStartOfAReadCounts) {
     withPorts();
     start();
     const Bytes pressA = padFrame(0x10);
-    right->deliver(Bytes{0x08, 0x66, 0xFE} + pressA);           // begins mid-frame
+    right->deliver(Bytes{0x08, 0x66, 0xFE} + pressA);                       // begins mid-frame
     right->deliver(Bytes(pressA.begin(), pressA.end() - 1) + Bytes{0x00});  // no end marker
     right->deliver(Bytes{0x00} + Bytes(pressA.begin() + 1, pressA.end()));  // no start marker
-    right->deliver(Bytes(pressA.begin(), pressA.end() - 1));               // seven bytes
-    right->deliver(pressA + padFrame(0));                       // the release that follows is ignored
+    right->deliver(Bytes(pressA.begin(), pressA.end() - 1));                // seven bytes
+    right->deliver(pressA + padFrame(0));  // the release that follows is ignored
     EXPECT_EQ(waitEvents(1), (Events{key(BTN_B, 1)}));
     right->deliver(pressA);
     left->deliver(padFrame(0x01));
@@ -155,7 +159,7 @@ TEST_F(DaemonTest, OnlyAFrameAtTheStartOfAReadCounts) {
     EXPECT_EQ(waitEvents(1), (Events{key(BTN_B, 0)}));
 }
 
-TEST_F(DaemonTest, FramesAreDroppedWhileSuspended) {
+TEST_F(PadrelayDaemon, FramesAreDroppedWhileSuspended) {
     withPorts();
     sandbox::writeFile("/tmp/system_suspend", "");
     start();
@@ -171,7 +175,7 @@ TEST_F(DaemonTest, FramesAreDroppedWhileSuspended) {
     EXPECT_EQ(waitEvents(2), (Events{key(BTN_B, 0), key(BTN_A, 1)}));
 }
 
-TEST_F(DaemonTest, TurboFlagMakesAHeldButtonAlternate) {
+TEST_F(PadrelayDaemon, TurboFlagMakesAHeldButtonAlternate) {
     withPorts();
     sandbox::makeDirs("/tmp/padrelay");
     sandbox::writeFile("/tmp/padrelay/turbo_a", "");
@@ -185,7 +189,7 @@ TEST_F(DaemonTest, TurboFlagMakesAHeldButtonAlternate) {
     EXPECT_EQ(waitEvents(1), (Events{key(BTN_B, 1)}));
 }
 
-TEST_F(DaemonTest, RotatedMapAndGrabRelease) {
+TEST_F(PadrelayDaemon, RotatedMapAndGrabRelease) {
     withPorts();
     sandbox::makeDirs("/var/padrelay");
     sandbox::writeFile("/var/padrelay/rotate_270", "");
@@ -202,11 +206,13 @@ TEST_F(DaemonTest, RotatedMapAndGrabRelease) {
     sandbox::removeAll("/tmp/padrelay/grab");
     ASSERT_TRUE(waitLog("padrelay handle grab release\n")) << daemon->output();
     const Events released = waitEvents(9);
-    EXPECT_EQ(released, (Events{key(BTN_TL, 0), key(BTN_MODE, 0), key(BTN_TR, 0), key(BTN_SELECT, 0),
-                                key(BTN_START, 0), key(BTN_B, 0), key(BTN_A, 0), key(BTN_Y, 0), key(BTN_X, 0)}));
+    EXPECT_EQ(released,
+              (Events{key(BTN_TL, 0), key(BTN_MODE, 0), key(BTN_TR, 0), key(BTN_SELECT, 0), key(BTN_START, 0),
+                      key(BTN_B, 0), key(BTN_A, 0), key(BTN_Y, 0), key(BTN_X, 0)}));
     std::map<int, int> keys;
     for (const PadEvent& e : recordedEvents()) {
-        if (e.type == EV_KEY) keys[e.code] = e.value;
+        if (e.type == EV_KEY)
+            keys[e.code] = e.value;
     }
     for (const auto& [code, value] : keys) EXPECT_EQ(value, 0) << "key " << code;
 
@@ -217,7 +223,7 @@ TEST_F(DaemonTest, RotatedMapAndGrabRelease) {
     EXPECT_EQ(waitEvents(1), (Events{key(BTN_B, 1)}));
 }
 
-TEST_F(DaemonTest, AHalfWithoutItsPortLeavesTheOtherWorking) {
+TEST_F(PadrelayDaemon, AHalfWithoutItsPortLeavesTheOtherWorking) {
     sandbox::removeAll("/dev/ttyS4");
     right = std::make_unique<Port>("/dev/ttyS3");
     start();

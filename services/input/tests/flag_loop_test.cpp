@@ -17,7 +17,7 @@ using Events = std::vector<PadEvent>;
 
 constexpr const char* kSwitch = "/sys/class/gpio/gpio243/value";
 
-class FlagLoopTest : public ::testing::Test {
+class PadrelayFlagLoop : public ::testing::Test {
 protected:
     void SetUp() override {
         clearRecord();
@@ -39,14 +39,15 @@ protected:
         ::testing::internal::CaptureStdout();
         pk_flag_pass(&state);
         std::string out = ::testing::internal::GetCapturedStdout();
-        if (log) *log = out;
+        if (log)
+            *log = out;
         return recordedEvents();
     }
 
     FlagLoopState state;
 };
 
-TEST_F(FlagLoopTest, SwitchIsSentOnChangeAndNeverWhenUnreadable) {
+TEST_F(PadrelayFlagLoop, SwitchIsSentOnChangeAndNeverWhenUnreadable) {
     std::string log;
     EXPECT_EQ(pass(&log), Events{});
     EXPECT_EQ(log, std::string("Cannot open file: ") + kSwitch + "\n");
@@ -65,7 +66,7 @@ TEST_F(FlagLoopTest, SwitchIsSentOnChangeAndNeverWhenUnreadable) {
     EXPECT_EQ(pass(), (Events{sw(SW_TABLET_MODE, 1)}));
 }
 
-TEST_F(FlagLoopTest, TurboFollowsTheFlagFiles) {
+TEST_F(PadrelayFlagLoop, TurboFollowsTheFlagFiles) {
     sandbox::writeFile(kSwitch, "0");
     pass();
     sandbox::writeFile("/tmp/padrelay/turbo_l2", "");
@@ -85,7 +86,7 @@ TEST_F(FlagLoopTest, TurboFollowsTheFlagFiles) {
     EXPECT_EQ(log, "disable turbo:KAVLON KEY A\nenable turbo: KAVLON KEY Y\n");
 }
 
-TEST_F(FlagLoopTest, RotatedMapWhileTheFlagExists) {
+TEST_F(PadrelayFlagLoop, RotatedMapWhileTheFlagExists) {
     sandbox::writeFile(kSwitch, "0");
     sandbox::writeFile("/var/padrelay/rotate_270", "");
     pass();
@@ -95,7 +96,7 @@ TEST_F(FlagLoopTest, RotatedMapWhileTheFlagExists) {
     EXPECT_FALSE(gRotatedMap);
 }
 
-TEST_F(FlagLoopTest, GrabEndReleasesEveryMappedKey) {
+TEST_F(PadrelayFlagLoop, GrabEndReleasesEveryMappedKey) {
     sandbox::writeFile(kSwitch, "0");
     pass();
     sandbox::writeFile("/tmp/padrelay/grab", "1");
@@ -105,19 +106,20 @@ TEST_F(FlagLoopTest, GrabEndReleasesEveryMappedKey) {
     EXPECT_EQ(pass(&log), Events{});
     EXPECT_EQ(log, "");
     sandbox::removeAll("/tmp/padrelay/grab");
-    EXPECT_EQ(pass(&log), (Events{key(BTN_TL, 0), key(BTN_MODE, 0), key(BTN_TR, 0), key(BTN_SELECT, 0),
-                                  key(BTN_START, 0), key(BTN_B, 0), key(BTN_A, 0), key(BTN_Y, 0), key(BTN_X, 0)}));
+    EXPECT_EQ(pass(&log),
+              (Events{key(BTN_TL, 0), key(BTN_MODE, 0), key(BTN_TR, 0), key(BTN_SELECT, 0), key(BTN_START, 0),
+                      key(BTN_B, 0), key(BTN_A, 0), key(BTN_Y, 0), key(BTN_X, 0)}));
     EXPECT_EQ(log, "padrelay handle grab release\n");
     EXPECT_EQ(pass(), Events{});
 }
 
-TEST_F(FlagLoopTest, FlagsAreNotFollowedThroughLinks) {
+TEST_F(PadrelayFlagLoop, FlagsAreNotFollowedThroughLinks) {
     ASSERT_EQ(symlink("/nowhere", "/tmp/padrelay/grab"), 0);
     EXPECT_TRUE(pk_flag_exists("/tmp/padrelay/grab"));
     EXPECT_FALSE(pk_flag_exists("/tmp/padrelay/turbo_a"));
 }
 
-TEST(FlagFolder, CreatedWhenMissing) {
+TEST(PadrelayFlagFolder, CreatedWhenMissing) {
     sandbox::removeAll("/tmp/padrelay");
     pk_make_flag_folder();
     EXPECT_TRUE(sandbox::exists("/tmp/padrelay"));
@@ -125,7 +127,7 @@ TEST(FlagFolder, CreatedWhenMissing) {
     EXPECT_TRUE(sandbox::exists("/tmp/padrelay"));
 }
 
-TEST(Gpio, SetUpIsWrittenToTheFiles) {
+TEST(PadrelayGpio, SetUpIsWrittenToTheFiles) {
     sandbox::removeAll("/sys/class/gpio");
     for (const char* dir : {"gpio110", "gpio114", "gpio243"}) {
         sandbox::writeFile(std::string("/sys/class/gpio/") + dir + "/direction", "in");
@@ -145,7 +147,7 @@ TEST(Gpio, SetUpIsWrittenToTheFiles) {
     EXPECT_EQ(sandbox::readFile("/sys/class/gpio/gpio243/value"), "0");
 }
 
-TEST(Gpio, MissingNodesAreReported) {
+TEST(PadrelayGpio, MissingNodesAreReported) {
     sandbox::removeAll("/sys/class/gpio");
     ::testing::internal::CaptureStdout();
     pk_setup_gpio();

@@ -14,9 +14,15 @@ std::ostream& operator<<(std::ostream& out, const PadEvent& event) {
     return out << "{" << event.type << ", " << event.code << ", " << event.value << "}";
 }
 
-PadEvent key(int code, int value) { return {EV_KEY, code, value}; }
-PadEvent axis(int code, int value) { return {EV_ABS, code, value}; }
-PadEvent sw(int code, int value) { return {EV_SW, code, value}; }
+PadEvent key(int code, int value) {
+    return {EV_KEY, code, value};
+}
+PadEvent axis(int code, int value) {
+    return {EV_ABS, code, value};
+}
+PadEvent sw(int code, int value) {
+    return {EV_SW, code, value};
+}
 
 std::vector<std::string> recordLines() {
     std::string text = sandbox::readFile(kPadRecordPath);
@@ -31,7 +37,8 @@ std::vector<std::string> recordLines() {
 std::vector<PadEvent> recordedEvents() {
     std::vector<PadEvent> events;
     for (const std::string& line : recordLines()) {
-        if (line.rfind("EV ", 0) != 0) continue;
+        if (line.rfind("EV ", 0) != 0)
+            continue;
         std::istringstream in(line.substr(3));
         std::vector<PadEvent> write;
         for (std::string item; in >> item;) {
@@ -51,7 +58,9 @@ std::vector<PadEvent> recordedEvents() {
 }
 
 // Emptied in place: the pad's descriptor stays on the same file.
-void clearRecord() { truncate(kPadRecordPath, 0); }
+void clearRecord() {
+    truncate(kPadRecordPath, 0);
+}
 
 std::vector<uint8_t> padFrame(uint8_t bits, int x, int y) {
     return {0xFF,

@@ -11,14 +11,15 @@
 
 namespace {
 
-class UartTest : public ::testing::Test {
+class PadrelayUart : public ::testing::Test {
 protected:
     void SetUp() override {
         fd = kavlon_uart_open(pty.slavePath.c_str());
         ASSERT_GE(fd, 0);
     }
     void TearDown() override {
-        if (fd >= 0) kavlon_uart_Close(fd);
+        if (fd >= 0)
+            kavlon_uart_Close(fd);
     }
     termios settings() {
         termios t{};
@@ -29,12 +30,12 @@ protected:
     int fd = -1;
 };
 
-TEST_F(UartTest, OpensBlockingWithoutControllingTerminal) {
+TEST_F(PadrelayUart, OpensBlockingWithoutControllingTerminal) {
     EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
     EXPECT_EQ(kavlon_uart_open("/dev/ttyS9"), -1);
 }
 
-TEST_F(UartTest, PadSettingsAreRaw19200_8N1) {
+TEST_F(PadrelayUart, PadSettingsAreRaw19200_8N1) {
     ASSERT_EQ(kavlon_uart_set(fd, 19200, 0, 8, 1, 'N'), 0);
     termios t = settings();
     EXPECT_EQ(cfgetispeed(&t), B19200);
@@ -58,18 +59,20 @@ TEST_F(UartTest, PadSettingsAreRaw19200_8N1) {
         ASSERT_GT(n, 0);
         have += static_cast<size_t>(n);
     }
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(got), have), std::string(reinterpret_cast<const char*>(frame), 8));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(got), have),
+              std::string(reinterpret_cast<const char*>(frame), 8));
 }
 
 // A pseudo-terminal keeps only some hardware bits, so the other settings are
 // looked at on the settings record itself.
-TEST(UartConfig, OtherSettings) {
+TEST(PadrelayUartConfig, OtherSettings) {
     termios t{};
     ASSERT_EQ(kavlon_uart_config(&t, 9600, 1, 7, 2, 'e'), 0);
     EXPECT_EQ(cfgetispeed(&t), B9600);
     EXPECT_EQ(cfgetospeed(&t), B9600);
     EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS7));
-    EXPECT_EQ(t.c_cflag & (PARENB | PARODD | CSTOPB | CRTSCTS), static_cast<tcflag_t>(PARENB | CSTOPB | CRTSCTS));
+    EXPECT_EQ(t.c_cflag & (PARENB | PARODD | CSTOPB | CRTSCTS),
+              static_cast<tcflag_t>(PARENB | CSTOPB | CRTSCTS));
     EXPECT_NE(t.c_iflag & INPCK, 0u);
 
     ASSERT_EQ(kavlon_uart_config(&t, 12345, 0, 5, 1, 'O'), 0);
@@ -88,13 +91,14 @@ TEST(UartConfig, OtherSettings) {
     EXPECT_EQ(t.c_iflag & INPCK, 0u);
 }
 
-TEST_F(UartTest, RefusedSettings) {
+TEST_F(PadrelayUart, RefusedSettings) {
     struct Case {
         int databits, stopbits, parity;
         const char* message;
     };
-    for (const Case& c : {Case{9, 1, 'N', "Unsupported data size\n"}, Case{4, 1, 'N', "Unsupported data size\n"},
-                          Case{8, 1, 'X', "Unsupported parity\n"}, Case{8, 3, 'N', "Unsupported stop bits\n"}}) {
+    for (const Case& c :
+         {Case{9, 1, 'N', "Unsupported data size\n"}, Case{4, 1, 'N', "Unsupported data size\n"},
+          Case{8, 1, 'X', "Unsupported parity\n"}, Case{8, 3, 'N', "Unsupported stop bits\n"}}) {
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(kavlon_uart_set(fd, 19200, 0, c.databits, c.stopbits, c.parity), -1);
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.message);
@@ -104,7 +108,7 @@ TEST_F(UartTest, RefusedSettings) {
     close(notTty);
 }
 
-TEST_F(UartTest, SendWritesAll) {
+TEST_F(PadrelayUart, SendWritesAll) {
     ASSERT_EQ(kavlon_uart_set(fd, 19200, 0, 8, 1, 'N'), 0);
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(kavlon_uart_send(fd, "ping", 4), 4);
@@ -114,7 +118,7 @@ TEST_F(UartTest, SendWritesAll) {
     EXPECT_STREQ(got, "ping");
 }
 
-TEST(DumpFrame, HexBytesThenLineEnd) {
+TEST(PadrelayDumpFrame, HexBytesThenLineEnd) {
     const unsigned char frame[] = {0xFF, 0x00, 0x1A, 0xFE};
     ::testing::internal::CaptureStdout();
     dump_cmd_frame(frame, sizeof frame);

@@ -12,7 +12,7 @@
 
 namespace {
 
-class VirtualPadTest : public ::testing::Test {
+class PadrelayVirtualPad : public ::testing::Test {
 protected:
     void SetUp() override {
         clearRecord();
@@ -24,7 +24,7 @@ protected:
     }
 };
 
-TEST_F(VirtualPadTest, DeclaresTheGamePad) {
+TEST_F(PadrelayVirtualPad, DeclaresTheGamePad) {
     ASSERT_EQ(kavlon_setup_xpad(0), 0);
     const std::vector<std::string> expected = {
         "UI_SET_EVBIT 1",
@@ -64,29 +64,30 @@ TEST_F(VirtualPadTest, DeclaresTheGamePad) {
     EXPECT_EQ(recordLines(), expected);
 }
 
-TEST_F(VirtualPadTest, SlotsAreNamedByIndex) {
+TEST_F(PadrelayVirtualPad, SlotsAreNamedByIndex) {
     ASSERT_EQ(kavlon_setup_xpad(3), 0);
     EXPECT_EQ(recordLines().at(31), "UI_DEV_SETUP 0003 045e 028e 0114 0 KAVLON Player4");
     EXPECT_EQ(kavlon_setup_xpad(4), -1);
     EXPECT_EQ(kavlon_setup_xpad(-1), -1);
 }
 
-TEST_F(VirtualPadTest, EachEventIsWrittenWithItsReport) {
+TEST_F(PadrelayVirtualPad, EachEventIsWrittenWithItsReport) {
     ASSERT_EQ(kavlon_setup_xpad(0), 0);
     clearRecord();
     EXPECT_EQ(kavlon_vkey(0, BTN_B, 1), 0);
     EXPECT_EQ(kavlon_vaxis(0, ABS_HAT0X, -1), 0);
     EXPECT_EQ(kavlon_vsw(0, SW_TABLET_MODE, 1), 0);
-    EXPECT_EQ(recordLines(), (std::vector<std::string>{"EV 1:305:1 0:0:0", "EV 3:16:-1 0:0:0", "EV 5:1:1 0:0:0"}));
+    EXPECT_EQ(recordLines(),
+              (std::vector<std::string>{"EV 1:305:1 0:0:0", "EV 3:16:-1 0:0:0", "EV 5:1:1 0:0:0"}));
 }
 
-TEST_F(VirtualPadTest, UnsetSlotLosesEvents) {
+TEST_F(PadrelayVirtualPad, UnsetSlotLosesEvents) {
     EXPECT_EQ(kavlon_vkey(1, BTN_B, 1), -1);
     EXPECT_EQ(kavlon_vkey(7, BTN_B, 1), -1);
     EXPECT_TRUE(recordLines().empty());
 }
 
-TEST_F(VirtualPadTest, FailedDeclarationIsReportedAndSetUpGoesOn) {
+TEST_F(PadrelayVirtualPad, FailedDeclarationIsReportedAndSetUpGoesOn) {
     sandbox::writeFile(kPadRecordFailPath, "UI_SET_ABSBIT\n");
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(kavlon_setup_xpad(0), 0);
@@ -96,7 +97,7 @@ TEST_F(VirtualPadTest, FailedDeclarationIsReportedAndSetUpGoesOn) {
     EXPECT_EQ(kavlon_vkey(0, BTN_A, 1), 0);
 }
 
-TEST_F(VirtualPadTest, FailedCreationLeavesSlotUnset) {
+TEST_F(PadrelayVirtualPad, FailedCreationLeavesSlotUnset) {
     for (const char* request : {"UI_DEV_SETUP", "UI_DEV_CREATE"}) {
         SCOPED_TRACE(request);
         sandbox::writeFile(kPadRecordFailPath, std::string(request) + "\n");
@@ -108,7 +109,7 @@ TEST_F(VirtualPadTest, FailedCreationLeavesSlotUnset) {
     }
 }
 
-TEST_F(VirtualPadTest, DeviceThatCannotOpen) {
+TEST_F(PadrelayVirtualPad, DeviceThatCannotOpen) {
     sandbox::removeAll(kPadRecordPath);
     sandbox::makeDirs(kPadRecordPath);  // a folder cannot be opened for writing
     EXPECT_EQ(kavlon_setup_xpad(0), 1);
@@ -116,7 +117,7 @@ TEST_F(VirtualPadTest, DeviceThatCannotOpen) {
     sandbox::removeAll(kPadRecordPath);
 }
 
-TEST_F(VirtualPadTest, CloseDestroysAndUnsets) {
+TEST_F(PadrelayVirtualPad, CloseDestroysAndUnsets) {
     ASSERT_EQ(kavlon_setup_xpad(0), 0);
     EXPECT_EQ(kavlon_close_xpad(0), 0);
     EXPECT_EQ(recordLines().back(), "UI_DEV_DESTROY");
@@ -125,7 +126,7 @@ TEST_F(VirtualPadTest, CloseDestroysAndUnsets) {
     EXPECT_EQ(kavlon_vkey(0, BTN_A, 1), -1);
 }
 
-TEST_F(VirtualPadTest, FailedDestroyKeepsSlot) {
+TEST_F(PadrelayVirtualPad, FailedDestroyKeepsSlot) {
     ASSERT_EQ(kavlon_setup_xpad(0), 0);
     sandbox::writeFile(kPadRecordFailPath, "UI_DEV_DESTROY\n");
     EXPECT_EQ(kavlon_close_xpad(0), 1);
