@@ -1,29 +1,18 @@
 #include "backlight.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <string.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
+#include "statora/disp_driver.h"
 #include "statora/logger.h"
 
-namespace {
-
-constexpr unsigned long kDispLcdGetBrightness = 0x103;
-
-}  // namespace
-
 int pk_lcd_brightness() {
-    int fd = ::open("/dev/disp", O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
-        tprintf("open /dev/disp: %s\n", strerror(errno));
+    int fd = statora::dispOpen();
+    if (fd < 0)
         return -1;
-    }
-    unsigned long args[4] = {0, 0, 0, 0};
-    int brightness = ::ioctl(fd, kDispLcdGetBrightness, args);
+    int brightness = statora::dispRequest(fd, DISP_LCD_GET_BRIGHTNESS, 0, 0, 0, 0);
     if (brightness < 0)
         tprintf("ioctl error: %d, %s\n", errno, strerror(errno));
-    ::close(fd);
+    statora::dispClose(fd);
     return brightness;
 }

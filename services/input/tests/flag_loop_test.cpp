@@ -8,6 +8,7 @@
 
 #include "pad_record.h"
 #include "relay.h"
+#include "statora_test/fake_disp_driver.h"
 #include "testsupport/sandbox.h"
 #include "xpad.h"
 
@@ -118,6 +119,61 @@ TEST_F(PadrelayFlagLoop, FlagsAreNotFollowedThroughLinks) {
     EXPECT_TRUE(pk_flag_exists("/tmp/padrelay/grab"));
     EXPECT_FALSE(pk_flag_exists("/tmp/padrelay/turbo_a"));
 }
+
+struct SuspendCase {
+    const char* name;
+    bool flag;
+    bool openFails;
+    bool requestFails;
+    int brightness;
+    bool removed;
+};
+void PrintTo(const SuspendCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PadrelayStaleSuspend : public PadrelayFlagLoop, public ::testing::WithParamInterface<SuspendCase> {};
+
+// Every fourth pass asks the display for the LCD brightness while the
+// suspend flag exists, and removes the flag when the screen is lit.
+TEST_P(PadrelayStaleSuspend, EveryFourthPass) {
+    const SuspendCase& c = GetParam();
+    statora_test::FakeDispDriver display;
+    display.openFails = c.openFails;
+    if (c.requestFails)
+        display.failingRequests.insert(DISP_LCD_GET_BRIGHTNESS);
+    display.brightness = c.brightness;
+    sandbox::writeFile(kSwitch, "0");
+    sandbox::removeAll("/tmp/system_suspend");
+    if (c.flag)
+        sandbox::writeFile("/tmp/system_suspend", "");
+    for (int i = 0; i < 3; ++i) pass();
+    EXPECT_TRUE(display.calls.empty());
+    EXPECT_EQ(sandbox::exists("/tmp/system_suspend"), c.flag);
+    std::string log;
+    pass(&log);
+    EXPECT_EQ(sandbox::exists("/tmp/system_suspend"), c.flag && !c.removed);
+    EXPECT_EQ(log.find("padrelay work around suspend for backlight\n") != std::string::npos, c.removed)
+        << log;
+    if (c.flag && !c.openFails) {
+        ASSERT_EQ(display.calls.size(), 1u);
+        EXPECT_EQ(display.calls[0].request, static_cast<unsigned long>(DISP_LCD_GET_BRIGHTNESS));
+        for (unsigned long word : display.calls[0].args) EXPECT_EQ(word, 0u);
+        EXPECT_EQ(display.closed.size(), 1u);
+    } else {
+        EXPECT_TRUE(display.calls.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, PadrelayStaleSuspend,
+                         ::testing::Values(SuspendCase{"Lit", true, false, false, 120, true},
+                                           SuspendCase{"Dark", true, false, false, 0, false},
+                                           SuspendCase{"NoDisplay", true, true, false, 0, false},
+                                           SuspendCase{"RequestFails", true, false, true, 120, false},
+                                           SuspendCase{"NoFlag", false, false, false, 120, false}),
+                         [](const ::testing::TestParamInfo<SuspendCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(PadrelayFlagFolder, CreatedWhenMissing) {
     sandbox::removeAll("/tmp/padrelay");
