@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         CalCase{"ZeroEqualsMax", true, "x_min=1000\nx_max=2000\nx_zero=2000\n", kDefaultCalibration, true},
         CalCase{"ZeroEqualsYMin", true, "y_min=1900\ny_zero=1900\n", kDefaultCalibration, true},
         CalCase{"PastTheBuffer", true, std::string(4095, ' ') + "x_min=1000\n", kDefaultCalibration, false}),
-    [](const ::testing::TestParamInfo<CalCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct ScaleCase {
     const char* name;
@@ -98,9 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Values, PadrelayStickScale,
                                            // 66534 * 32760 does not fit 32 bits.
                                            ScaleCase{"WouldOverflow", 65535, -2000, 4000, -999, 32760},
                                            ScaleCase{"LargeBelowZero", 0, -999, 9999, 9999, -29784}),
-                         [](const ::testing::TestParamInfo<ScaleCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 struct DeadZoneCase {
     const char* name;
@@ -128,9 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Values, PadrelayDeadZone,
                                            DeadZoneCase{"Diagonal", 2895, -2895, 0, 0},
                                            DeadZoneCase{"DiagonalOut", 2900, 2900, 2900, 2900},
                                            DeadZoneCase{"Full", -32760, 32760, -32760, 32760}),
-                         [](const ::testing::TestParamInfo<DeadZoneCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 TEST(PadrelayStickFrame, XIsNegatedYIsNot) {
     const auto frame = padFrame(0, 2900, 2900);

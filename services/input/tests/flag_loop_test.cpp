@@ -171,9 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Display, PadrelayStaleSuspend,
                                            SuspendCase{"NoDisplay", true, true, false, 0, false},
                                            SuspendCase{"RequestFails", true, false, true, 120, false},
                                            SuspendCase{"NoFlag", false, false, false, 120, false}),
-                         [](const ::testing::TestParamInfo<SuspendCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 TEST(PadrelayFlagFolder, CreatedWhenMissing) {
     sandbox::removeAll("/tmp/padrelay");

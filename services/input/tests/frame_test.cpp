@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{"RotatedX", true, true, 0x04, {key(BTN_X, 1)}, {key(BTN_X, 0)}},
                       ButtonCase{"RotatedY", true, true, 0x08, {key(BTN_A, 1)}, {key(BTN_A, 0)}},
                       ButtonCase{"RotatedStart", true, true, 0x80, {key(BTN_START, 1)}, {key(BTN_START, 0)}}),
-    [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(PadrelayFrame, BitsAreComparedInTheHalfsOrder) {
     EXPECT_EQ(feed(&gLeftHalf, 0xFF),

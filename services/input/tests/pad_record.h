@@ -3,6 +3,8 @@
 
 #include <stdint.h>
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,3 +30,11 @@ void clearRecord();
 
 // An 8-byte serial frame of a half.
 std::vector<uint8_t> padFrame(uint8_t bits, int x = 2150, int y = 2150);
+
+// Test names of a table of cases, each with a `name`.
+struct CaseName {
+    template <typename Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+        return info.param.name;
+    }
+};
