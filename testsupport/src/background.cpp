@@ -56,30 +56,39 @@ Background::~Background() {
     stop();
 }
 
-bool Background::running() {
-    if (pid_ < 0)
-        return false;
+bool Background::reap(int options) {
+    if (pid_ < 0 || ended_)
+        return true;
     int status = 0;
-    return ::waitpid(pid_, &status, WNOHANG) == 0;
+    pid_t done;
+    while ((done = ::waitpid(pid_, &status, options)) < 0 && errno == EINTR) {
+    }
+    if (done == 0)
+        return false;
+    ended_ = true;
+    status_ = done > 0 ? exitCode(status) : -1;
+    return true;
+}
+
+bool Background::running() {
+    return !reap(WNOHANG);
 }
 
 int Background::stop() {
     if (pid_ < 0)
         return -1;
-    int status = 0;
-    pid_t done = ::waitpid(pid_, &status, WNOHANG);
-    if (done == 0) {
+    if (!reap(WNOHANG)) {
         ::kill(pid_, SIGTERM);
         const long long end = nowMs() + 1000;
-        while ((done = ::waitpid(pid_, &status, WNOHANG)) == 0 && nowMs() < end) ::usleep(5000);
-        if (done == 0) {
+        while (!reap(WNOHANG) && nowMs() < end) ::usleep(5000);
+        if (!ended_) {
             ::kill(pid_, SIGKILL);
-            while ((done = ::waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
-            }
+            reap(0);
         }
     }
     pid_ = -1;
-    return done > 0 ? exitCode(status) : -1;
+    ended_ = false;
+    return status_;
 }
 
 std::string Background::output() const {

@@ -29,7 +29,12 @@ public:
     bool waitForOutput(const std::string& text, int timeoutMs = 5000) const;
 
 private:
+    // Collects the program's end once; true when it has ended.
+    bool reap(int options);
+
     pid_t pid_ = -1;
+    bool ended_ = false;
+    int status_ = -1;
     std::string outputPath_;
 };
 
