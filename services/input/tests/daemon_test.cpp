@@ -125,7 +125,7 @@ TEST_F(PadrelayDaemon, StartsUpAndReportsTheSwitch) {
     sandbox::writeFile("/sys/class/gpio/gpio243/value", "1\n");
     sandbox::writeFile("/mnt/UDISK/joypad_right.config",
                        "x_min=1000\nx_max=3000\ny_min=1100\ny_max=2800\nx_zero=2000\ny_zero=1900\n");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_EQ(waitEvents(1), (Events{sw(SW_TABLET_MODE, 1)}));
     const std::string out = daemon->output();
     EXPECT_EQ(out.rfind("KAVLON Input Daemon ", 0), 0u) << out;
@@ -144,7 +144,7 @@ TEST_F(PadrelayDaemon, StartsUpAndReportsTheSwitch) {
 
 TEST_F(PadrelayDaemon, OnlyAFrameAtTheStartOfAReadCounts) {
     withPorts();
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const Bytes pressA = padFrame(0x10);
     right->deliver(Bytes{0x08, 0x66, 0xFE} + pressA);                       // begins mid-frame
     right->deliver(Bytes(pressA.begin(), pressA.end() - 1) + Bytes{0x00});  // no end marker
@@ -162,7 +162,7 @@ TEST_F(PadrelayDaemon, OnlyAFrameAtTheStartOfAReadCounts) {
 TEST_F(PadrelayDaemon, FramesAreDroppedWhileSuspended) {
     withPorts();
     sandbox::writeFile("/tmp/system_suspend", "");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     right->deliver(padFrame(0x80));
     right->deliver(padFrame(0x80 | 0x10));
     sandbox::writeFile("/tmp/stay_alive", "");
@@ -179,7 +179,7 @@ TEST_F(PadrelayDaemon, TurboFlagMakesAHeldButtonAlternate) {
     withPorts();
     sandbox::makeDirs("/tmp/padrelay");
     sandbox::writeFile("/tmp/padrelay/turbo_a", "");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(waitLog("enable turbo: KAVLON KEY A\n")) << daemon->output();
     for (int i = 0; i < 4; ++i) right->deliver(padFrame(0x10));
     EXPECT_EQ(waitEvents(4), (Events{key(BTN_B, 1), key(BTN_B, 0), key(BTN_B, 1), key(BTN_B, 0)}));
@@ -195,7 +195,7 @@ TEST_F(PadrelayDaemon, RotatedMapAndGrabRelease) {
     sandbox::writeFile("/var/padrelay/rotate_270", "");
     sandbox::makeDirs("/tmp/padrelay");
     sandbox::writeFile("/tmp/padrelay/grab", "1");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     // The grab is looked at after the map in each pass.
     ASSERT_TRUE(waitLog("padrelay handle grab\n")) << daemon->output();
     right->deliver(padFrame(0x10 | 0x80));
@@ -226,7 +226,7 @@ TEST_F(PadrelayDaemon, RotatedMapAndGrabRelease) {
 TEST_F(PadrelayDaemon, AHalfWithoutItsPortLeavesTheOtherWorking) {
     sandbox::removeAll("/dev/ttyS4");
     right = std::make_unique<Port>("/dev/ttyS3");
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(waitLog("Can't Open Serial Port")) << daemon->output();
     right->deliver(padFrame(0x01));
     EXPECT_EQ(waitEvents(1), (Events{key(BTN_TR, 1)}));
