@@ -1,0 +1,295 @@
+#include "relay.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <linux/input-event-codes.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <iterator>
+
+#include "backlight.h"
+#include "statora/logger.h"
+#include "uart.h"
+#include "xpad.h"
+
+namespace {
+
+constexpr int kSlot = 0;
+constexpr int kAxisStep = 128;
+
+const char* const kGrabFlag = "/tmp/padrelay/grab";
+const char* const kRotateFlag = "/var/padrelay/rotate_270";
+const char* const kSuspendFlag = "/tmp/system_suspend";
+const char* const kStayAliveFlag = "/tmp/stay_alive";
+const char* const kSwitchValue = "/sys/class/gpio/gpio243/value";
+
+// In the order the frame's bits are compared.
+const PadButton kLeftButtons[] = {
+    {0x01, EV_KEY, BTN_TL, BTN_TL, 1},        {0x80, EV_KEY, BTN_MODE, BTN_MODE, 1},
+    {0x04, EV_ABS, ABS_HAT0Y, ABS_HAT0Y, -1}, {0x20, EV_ABS, ABS_HAT0Y, ABS_HAT0Y, 1},
+    {0x08, EV_ABS, ABS_HAT0X, ABS_HAT0X, -1}, {0x10, EV_ABS, ABS_HAT0X, ABS_HAT0X, 1},
+    {0x02, EV_ABS, ABS_Z, ABS_Z, 255},
+};
+const PadButton kRightButtons[] = {
+    {0x01, EV_KEY, BTN_TR, BTN_TR, 1},       {0x40, EV_KEY, BTN_SELECT, BTN_SELECT, 1},
+    {0x80, EV_KEY, BTN_START, BTN_START, 1}, {0x10, EV_KEY, BTN_B, BTN_Y, 1},
+    {0x20, EV_KEY, BTN_A, BTN_B, 1},         {0x04, EV_KEY, BTN_Y, BTN_X, 1},
+    {0x08, EV_KEY, BTN_X, BTN_A, 1},         {0x02, EV_ABS, ABS_RZ, ABS_RZ, 255},
+};
+
+const PadTurbo s_tm_map_turbo_l[] = {
+    {0x01, "/tmp/padrelay/turbo_l", "KAVLON KEY L"},
+    {0x02, "/tmp/padrelay/turbo_l2", "KAVLON KEY L2"},
+};
+const PadTurbo s_tm_map_turbo_r[] = {
+    {0x10, "/tmp/padrelay/turbo_a", "KAVLON KEY A"}, {0x20, "/tmp/padrelay/turbo_b", "KAVLON KEY B"},
+    {0x04, "/tmp/padrelay/turbo_x", "KAVLON KEY X"}, {0x08, "/tmp/padrelay/turbo_y", "KAVLON KEY Y"},
+    {0x01, "/tmp/padrelay/turbo_r", "KAVLON KEY R"}, {0x02, "/tmp/padrelay/turbo_r2", "KAVLON KEY R2"},
+};
+
+// The right half's keys of the normal map, released with L and MENU when the
+// on-screen display gives up its grab.
+struct PadReleaseKey {
+    uint8_t bit;
+    int key;
+};
+const PadReleaseKey s_tm_map_r[] = {{0x01, BTN_TR}, {0x40, BTN_SELECT}, {0x80, BTN_START}, {0x10, BTN_B},
+                                    {0x20, BTN_A},  {0x04, BTN_Y},      {0x08, BTN_X}};
+
+void send(uint16_t type, uint16_t code, int value) {
+    if (type == EV_KEY) {
+        kavlon_vkey(kSlot, code, value);
+    } else {
+        kavlon_vaxis(kSlot, code, value);
+    }
+}
+
+void sendAxisOnStep(uint16_t code, int value, int* last) {
+    if (abs(value - *last) < kAxisStep)
+        return;
+    kavlon_vaxis(kSlot, code, value);
+    *last = value;
+}
+
+// The switch position, or -1 when it cannot be read.
+int readSwitch() {
+    int fd = ::open(kSwitchValue, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        tprintf("Cannot open file: %s\n", kSwitchValue);
+        return -1;
+    }
+    char text[5] = {};
+    ssize_t n = ::read(fd, text, 4);
+    ::close(fd);
+    if (n <= 0)
+        return -1;
+    char* end = nullptr;
+    long value = strtol(text, &end, 10);
+    return end == text ? -1 : static_cast<int>(value);
+}
+
+void followTurbo(PadHalf* half) {
+    for (size_t i = 0; i < half->turboCount; ++i) {
+        const PadTurbo& row = half->turbo[i];
+        uint8_t bits = half->turboBits.load(std::memory_order_relaxed);
+        if (pk_flag_exists(row.flag)) {
+            if (!(bits & row.bit))
+                tprintf("enable turbo: %s\n", row.name);
+            bits |= row.bit;
+        } else {
+            if (bits & row.bit)
+                tprintf("disable turbo:%s\n", row.name);
+            bits &= static_cast<uint8_t>(~row.bit);
+        }
+        half->turboBits.store(bits, std::memory_order_relaxed);
+    }
+}
+
+void releaseGrabbedKeys() {
+    kavlon_vkey(kSlot, BTN_TL, 0);
+    kavlon_vkey(kSlot, BTN_MODE, 0);
+    for (const PadReleaseKey& row : s_tm_map_r) kavlon_vkey(kSlot, row.key, 0);
+}
+
+void followGrab(FlagLoopState* state) {
+    if (pk_flag_exists(kGrabFlag)) {
+        if (!state->grabbed)
+            tprintf("padrelay handle grab\n");
+        state->grabbed = true;
+    } else if (state->grabbed) {
+        tprintf("padrelay handle grab release\n");
+        releaseGrabbedKeys();
+        state->grabbed = false;
+    }
+}
+
+// A suspend flag left behind while the screen is lit would keep the halves
+// from being read.
+void clearStaleSuspend() {
+    if (!pk_flag_exists(kSuspendFlag))
+        return;
+    if (pk_lcd_brightness() > 0) {
+        tprintf("padrelay work around suspend for backlight\n");
+        ::unlink(kSuspendFlag);
+    }
+}
+
+bool writeSysfs(const char* path, const char* text) {
+    int fd = ::open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
+    bool ok = fd >= 0 && ::write(fd, text, strlen(text)) == static_cast<ssize_t>(strlen(text));
+    if (!ok)
+        tprintf("cannot write %s: %s\n", path, strerror(errno));
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+PadCalibration s_cal_l = kDefaultCalibration;
+PadCalibration s_cal_r = kDefaultCalibration;
+std::atomic<bool> gRotatedMap{false};
+
+PadHalf gLeftHalf{"/dev/ttyS4",
+                  kLeftButtons,
+                  std::size(kLeftButtons),
+                  s_tm_map_turbo_l,
+                  std::size(s_tm_map_turbo_l),
+                  ABS_X,
+                  ABS_Y,
+                  &s_cal_l,
+                  {},
+                  0,
+                  -1,
+                  -1,
+                  {},
+                  {0}};
+PadHalf gRightHalf{"/dev/ttyS3",
+                   kRightButtons,
+                   std::size(kRightButtons),
+                   s_tm_map_turbo_r,
+                   std::size(s_tm_map_turbo_r),
+                   ABS_RX,
+                   ABS_RY,
+                   &s_cal_r,
+                   {},
+                   0,
+                   -1,
+                   -1,
+                   {},
+                   {0}};
+
+void pk_reset_half(PadHalf* half) {
+    memset(half->last, 0, sizeof half->last);
+    memset(half->heldCode, 0, sizeof half->heldCode);
+    half->turboToggle = 0;
+    half->lastX = -1;
+    half->lastY = -1;
+    half->turboBits.store(0);
+}
+
+bool pk_accept_read(const uint8_t* data, ssize_t length) {
+    if (pk_flag_exists(kSuspendFlag) && !pk_flag_exists(kStayAliveFlag))
+        return false;
+    if (length < static_cast<ssize_t>(kFrameSize))
+        return false;
+    return data[0] == 0xFF && data[7] == 0xFE;
+}
+
+void pk_handle_frame(PadHalf* half, const uint8_t* data) {
+    uint8_t frame[kFrameSize];
+    memcpy(frame, data, kFrameSize);
+    if (half->turboToggle == 1)
+        frame[2] &= static_cast<uint8_t>(~half->turboBits.load(std::memory_order_relaxed));
+    half->turboToggle ^= 1;
+
+    const bool rotated = gRotatedMap.load(std::memory_order_relaxed);
+    for (size_t i = 0; i < half->buttonCount; ++i) {
+        const PadButton& button = half->buttons[i];
+        const bool now = frame[2] & button.bit;
+        const bool before = half->last[2] & button.bit;
+        if (now && !before) {
+            half->heldCode[i] = rotated ? button.rotatedCode : button.code;
+            send(button.type, half->heldCode[i], button.press);
+        } else if (!now && before) {
+            uint16_t code = half->heldCode[i] ? half->heldCode[i] : button.code;
+            half->heldCode[i] = 0;
+            send(button.type, code, 0);
+        }
+    }
+
+    // Reported negated: pk_frame_to_axis_x already is, Y is not.
+    int x = pk_frame_to_axis_x(frame, *half->cal);
+    int y = -pk_frame_to_axis_y(frame, *half->cal);
+    pk_apply_dead_zone(&x, &y);
+    sendAxisOnStep(half->axisX, x, &half->lastX);
+    sendAxisOnStep(half->axisY, y, &half->lastY);
+
+    memcpy(half->last, frame, kFrameSize);
+}
+
+void pk_poll_half(PadHalf* half) {
+    int fd = kavlon_uart_open(half->port);
+    if (fd < 0)
+        return;
+    if (kavlon_uart_set(fd, 19200, 0, 8, 1, 'N') < 0) {
+        kavlon_uart_Close(fd);
+        return;
+    }
+    uint8_t buffer[1024];
+    for (;;) {
+        ssize_t n = kavlon_uart_recv(fd, buffer, 99);
+        if (n <= 0) {
+            tprintf("cannot receive data\n");
+        } else {
+            buffer[n] = 0;
+            if (pk_accept_read(buffer, n))
+                pk_handle_frame(half, buffer);
+        }
+        usleep(16 * 1000);
+    }
+}
+
+void pk_flag_pass(FlagLoopState* state) {
+    int position = readSwitch();
+    if (position >= 0 && position != state->lastSwitch) {
+        kavlon_vsw(kSlot, SW_TABLET_MODE, position);
+        state->lastSwitch = position;
+    }
+    followTurbo(&gLeftHalf);
+    followTurbo(&gRightHalf);
+    gRotatedMap.store(pk_flag_exists(kRotateFlag), std::memory_order_relaxed);
+    followGrab(state);
+    if (++state->passes > 3) {
+        state->passes = 0;
+        clearStaleSuspend();
+    }
+}
+
+bool pk_flag_exists(const char* path) {
+    struct stat st;
+    return fstatat(AT_FDCWD, path, &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+void pk_make_flag_folder() {
+    if (::mkdir("/tmp/padrelay", 0755) != 0 && errno != EEXIST) {
+        tprintf("cannot create /tmp/padrelay: %s\n", strerror(errno));
+    }
+}
+
+void pk_setup_gpio() {
+    struct Step {
+        const char* path;
+        const char* text;
+    };
+    static const Step kSteps[] = {
+        {"/sys/class/gpio/export", "110\n"},          {"/sys/class/gpio/gpio110/direction", "out"},
+        {"/sys/class/gpio/gpio110/value", "1"},       {"/sys/class/gpio/export", "114\n"},
+        {"/sys/class/gpio/gpio114/direction", "out"}, {"/sys/class/gpio/gpio114/value", "1"},
+        {"/sys/class/gpio/export", "243\n"},          {"/sys/class/gpio/gpio243/direction", "in"},
+    };
+    for (const Step& step : kSteps) writeSysfs(step.path, step.text);
+}

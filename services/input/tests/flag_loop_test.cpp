@@ -1,0 +1,213 @@
+// The flag loop of the main thread, one pass at a time.
+#include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "pad_record.h"
+#include "relay.h"
+#include "statora_test/fake_disp_driver.h"
+#include "testsupport/sandbox.h"
+#include "xpad.h"
+
+namespace {
+
+using Events = std::vector<PadEvent>;
+
+constexpr const char* kSwitch = "/sys/class/gpio/gpio243/value";
+
+class PadrelayFlagLoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clearRecord();
+        ASSERT_EQ(kavlon_setup_xpad(0), 0);
+        clearRecord();
+        pk_reset_half(&gLeftHalf);
+        pk_reset_half(&gRightHalf);
+        gRotatedMap = false;
+        sandbox::removeAll("/tmp/padrelay");
+        sandbox::removeAll("/var/padrelay");
+        sandbox::removeAll("/sys/class/gpio");
+        sandbox::makeDirs("/tmp/padrelay");
+    }
+    void TearDown() override { kavlon_close_xpad(0); }
+
+    // Runs one pass; returns what it sent, and its log in `log`.
+    Events pass(std::string* log = nullptr) {
+        clearRecord();
+        ::testing::internal::CaptureStdout();
+        pk_flag_pass(&state);
+        std::string out = ::testing::internal::GetCapturedStdout();
+        if (log)
+            *log = out;
+        return recordedEvents();
+    }
+
+    FlagLoopState state;
+};
+
+TEST_F(PadrelayFlagLoop, SwitchIsSentOnChangeAndNeverWhenUnreadable) {
+    std::string log;
+    EXPECT_EQ(pass(&log), Events{});
+    EXPECT_EQ(log, std::string("Cannot open file: ") + kSwitch + "\n");
+    sandbox::writeFile(kSwitch, "1\n");
+    EXPECT_EQ(pass(), (Events{sw(SW_TABLET_MODE, 1)}));
+    EXPECT_EQ(pass(), Events{});
+    sandbox::writeFile(kSwitch, "0\n");
+    EXPECT_EQ(pass(), (Events{sw(SW_TABLET_MODE, 0)}));
+    sandbox::removeAll(kSwitch);
+    EXPECT_EQ(pass(), Events{});
+    sandbox::writeFile(kSwitch, "");
+    EXPECT_EQ(pass(), Events{});
+    sandbox::writeFile(kSwitch, "0\n");
+    EXPECT_EQ(pass(), Events{});
+    sandbox::writeFile(kSwitch, "1\n");
+    EXPECT_EQ(pass(), (Events{sw(SW_TABLET_MODE, 1)}));
+}
+
+TEST_F(PadrelayFlagLoop, TurboFollowsTheFlagFiles) {
+    sandbox::writeFile(kSwitch, "0");
+    pass();
+    sandbox::writeFile("/tmp/padrelay/turbo_l2", "");
+    sandbox::writeFile("/tmp/padrelay/turbo_a", "");
+    sandbox::writeFile("/tmp/padrelay/turbo_r2", "");
+    std::string log;
+    pass(&log);
+    EXPECT_EQ(gLeftHalf.turboBits.load(), 0x02);
+    EXPECT_EQ(gRightHalf.turboBits.load(), 0x10 | 0x02);
+    EXPECT_EQ(log, "enable turbo: KAVLON KEY L2\nenable turbo: KAVLON KEY A\nenable turbo: KAVLON KEY R2\n");
+    pass(&log);
+    EXPECT_EQ(log, "");
+    sandbox::removeAll("/tmp/padrelay/turbo_a");
+    sandbox::writeFile("/tmp/padrelay/turbo_y", "");
+    pass(&log);
+    EXPECT_EQ(gRightHalf.turboBits.load(), 0x08 | 0x02);
+    EXPECT_EQ(log, "disable turbo:KAVLON KEY A\nenable turbo: KAVLON KEY Y\n");
+}
+
+TEST_F(PadrelayFlagLoop, RotatedMapWhileTheFlagExists) {
+    sandbox::writeFile(kSwitch, "0");
+    sandbox::writeFile("/var/padrelay/rotate_270", "");
+    pass();
+    EXPECT_TRUE(gRotatedMap);
+    sandbox::removeAll("/var/padrelay/rotate_270");
+    pass();
+    EXPECT_FALSE(gRotatedMap);
+}
+
+TEST_F(PadrelayFlagLoop, GrabEndReleasesEveryMappedKey) {
+    sandbox::writeFile(kSwitch, "0");
+    pass();
+    sandbox::writeFile("/tmp/padrelay/grab", "1");
+    std::string log;
+    EXPECT_EQ(pass(&log), Events{});
+    EXPECT_EQ(log, "padrelay handle grab\n");
+    EXPECT_EQ(pass(&log), Events{});
+    EXPECT_EQ(log, "");
+    sandbox::removeAll("/tmp/padrelay/grab");
+    EXPECT_EQ(pass(&log),
+              (Events{key(BTN_TL, 0), key(BTN_MODE, 0), key(BTN_TR, 0), key(BTN_SELECT, 0), key(BTN_START, 0),
+                      key(BTN_B, 0), key(BTN_A, 0), key(BTN_Y, 0), key(BTN_X, 0)}));
+    EXPECT_EQ(log, "padrelay handle grab release\n");
+    EXPECT_EQ(pass(), Events{});
+}
+
+TEST_F(PadrelayFlagLoop, FlagsAreNotFollowedThroughLinks) {
+    ASSERT_EQ(symlink("/nowhere", "/tmp/padrelay/grab"), 0);
+    EXPECT_TRUE(pk_flag_exists("/tmp/padrelay/grab"));
+    EXPECT_FALSE(pk_flag_exists("/tmp/padrelay/turbo_a"));
+}
+
+struct SuspendCase {
+    const char* name;
+    bool flag;
+    bool openFails;
+    bool requestFails;
+    int brightness;
+    bool removed;
+};
+void PrintTo(const SuspendCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PadrelayStaleSuspend : public PadrelayFlagLoop, public ::testing::WithParamInterface<SuspendCase> {};
+
+// Every fourth pass asks the display for the LCD brightness while the
+// suspend flag exists, and removes the flag when the screen is lit.
+TEST_P(PadrelayStaleSuspend, EveryFourthPass) {
+    const SuspendCase& c = GetParam();
+    statora_test::FakeDispDriver display;
+    display.openFails = c.openFails;
+    if (c.requestFails)
+        display.failingRequests.insert(DISP_LCD_GET_BRIGHTNESS);
+    display.brightness = c.brightness;
+    sandbox::writeFile(kSwitch, "0");
+    sandbox::removeAll("/tmp/system_suspend");
+    if (c.flag)
+        sandbox::writeFile("/tmp/system_suspend", "");
+    for (int i = 0; i < 3; ++i) pass();
+    EXPECT_TRUE(display.calls.empty());
+    EXPECT_EQ(sandbox::exists("/tmp/system_suspend"), c.flag);
+    std::string log;
+    pass(&log);
+    EXPECT_EQ(sandbox::exists("/tmp/system_suspend"), c.flag && !c.removed);
+    EXPECT_EQ(log.find("padrelay work around suspend for backlight\n") != std::string::npos, c.removed)
+        << log;
+    if (c.flag && !c.openFails) {
+        ASSERT_EQ(display.calls.size(), 1u);
+        EXPECT_EQ(display.calls[0].request, static_cast<unsigned long>(DISP_LCD_GET_BRIGHTNESS));
+        for (unsigned long word : display.calls[0].args) EXPECT_EQ(word, 0u);
+        EXPECT_EQ(display.closed.size(), 1u);
+    } else {
+        EXPECT_TRUE(display.calls.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, PadrelayStaleSuspend,
+                         ::testing::Values(SuspendCase{"Lit", true, false, false, 120, true},
+                                           SuspendCase{"Dark", true, false, false, 0, false},
+                                           SuspendCase{"NoDisplay", true, true, false, 0, false},
+                                           SuspendCase{"RequestFails", true, false, true, 120, false},
+                                           SuspendCase{"NoFlag", false, false, false, 120, false}),
+                         CaseName());
+
+TEST(PadrelayFlagFolder, CreatedWhenMissing) {
+    sandbox::removeAll("/tmp/padrelay");
+    pk_make_flag_folder();
+    EXPECT_TRUE(sandbox::exists("/tmp/padrelay"));
+    pk_make_flag_folder();
+    EXPECT_TRUE(sandbox::exists("/tmp/padrelay"));
+}
+
+TEST(PadrelayGpio, SetUpIsWrittenToTheFiles) {
+    sandbox::removeAll("/sys/class/gpio");
+    for (const char* dir : {"gpio110", "gpio114", "gpio243"}) {
+        sandbox::writeFile(std::string("/sys/class/gpio/") + dir + "/direction", "in");
+        sandbox::writeFile(std::string("/sys/class/gpio/") + dir + "/value", "0");
+    }
+    // Each write to export lands on the same fake file: it keeps the last one.
+    sandbox::writeFile("/sys/class/gpio/export", "");
+    ::testing::internal::CaptureStdout();
+    pk_setup_gpio();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(sandbox::readFile("/sys/class/gpio/export"), "243\n");
+    EXPECT_EQ(sandbox::readFile("/sys/class/gpio/gpio110/direction"), "out");
+    EXPECT_EQ(sandbox::readFile("/sys/class/gpio/gpio110/value"), "1");
+    EXPECT_EQ(sandbox::readFile("/sys/class/gpio/gpio114/direction"), "out");
+    EXPECT_EQ(sandbox::readFile("/sys/class/gpio/gpio114/value"), "1");
+    EXPECT_EQ(sandbox::readFile("/sys/class/gpio/gpio243/direction"), "in");
+    EXPECT_EQ(sandbox::readFile("/sys/class/gpio/gpio243/value"), "0");
+}
+
+TEST(PadrelayGpio, MissingNodesAreReported) {
+    sandbox::removeAll("/sys/class/gpio");
+    ::testing::internal::CaptureStdout();
+    pk_setup_gpio();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("cannot write /sys/class/gpio/export"), std::string::npos) << log;
+    EXPECT_NE(log.find("cannot write /sys/class/gpio/gpio243/direction"), std::string::npos) << log;
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "testsupport/background.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+#include "testsupport/sandbox.h"
+
+namespace sandbox {
+namespace {
+
+long long nowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+int exitCode(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+Background::Background(const std::vector<std::string>& argv, const std::string& outputPath)
+    : outputPath_(outputPath) {
+    int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (out < 0)
+        throw std::runtime_error("cannot open " + outputPath + ": " + strerror(errno));
+    pid_ = ::fork();
+    if (pid_ < 0) {
+        ::close(out);
+        throw std::runtime_error(std::string("fork: ") + strerror(errno));
+    }
+    if (pid_ == 0) {
+        int in = ::open("/dev/null", O_RDONLY);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        dprintf(2, "exec %s: %s\n", args[0], strerror(errno));
+        _exit(127);
+    }
+    ::close(out);
+}
+
+Background::~Background() {
+    stop();
+}
+
+bool Background::reap(int options) {
+    if (pid_ < 0 || ended_)
+        return true;
+    int status = 0;
+    pid_t done;
+    while ((done = ::waitpid(pid_, &status, options)) < 0 && errno == EINTR) {
+    }
+    if (done == 0)
+        return false;
+    ended_ = true;
+    status_ = done > 0 ? exitCode(status) : -1;
+    return true;
+}
+
+bool Background::running() {
+    return !reap(WNOHANG);
+}
+
+int Background::stop() {
+    if (pid_ < 0)
+        return -1;
+    if (!reap(WNOHANG)) {
+        ::kill(pid_, SIGTERM);
+        const long long end = nowMs() + 1000;
+        while (!reap(WNOHANG) && nowMs() < end) ::usleep(5000);
+        if (!ended_) {
+            ::kill(pid_, SIGKILL);
+            reap(0);
+        }
+    }
+    pid_ = -1;
+    ended_ = false;
+    return status_;
+}
+
+std::string Background::output() const {
+    return readFile(outputPath_);
+}
+
+bool Background::waitForOutput(const std::string& text, int timeoutMs) const {
+    return waitUntil([&] { return output().find(text) != std::string::npos; }, timeoutMs);
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs, int stepMs) {
+    const long long end = nowMs() + timeoutMs;
+    for (;;) {
+        if (condition())
+            return true;
+        if (nowMs() >= end)
+            return false;
+        ::usleep(static_cast<useconds_t>(stepMs) * 1000);
+    }
+}
+
+}  // namespace sandbox
