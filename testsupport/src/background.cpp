@@ -12,6 +12,8 @@
 
 #include "testsupport/sandbox.h"
 
+#include "process.h"
+
 namespace sandbox {
 namespace {
 
@@ -19,10 +21,6 @@ long long nowMs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
-
-int exitCode(int status) {
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace
@@ -42,12 +40,7 @@ Background::Background(const std::vector<std::string>& argv, const std::string& 
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(out, 2);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        dprintf(2, "exec %s: %s\n", args[0], strerror(errno));
-        _exit(127);
+        detail::execArgv(argv);
     }
     ::close(out);
 }
@@ -66,7 +59,7 @@ bool Background::reap(int options) {
     if (done == 0)
         return false;
     ended_ = true;
-    status_ = done > 0 ? exitCode(status) : -1;
+    status_ = done > 0 ? detail::exitCode(status) : -1;
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "testsupport/sandbox.h"
 
+#include "process.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
@@ -254,6 +256,21 @@ Pty::~Pty() {
     if (master >= 0) ::close(master);
 }
 
+namespace detail {
+
+void execArgv(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    dprintf(2, "exec %s: %s\n", args[0], strerror(errno));
+    _exit(127);
+}
+
+int exitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+}  // namespace detail
+
 namespace {
 
 void readAll(int fd, std::string* into) {
@@ -278,12 +295,7 @@ RunResult run(const std::vector<std::string>& argv, const std::string& input,
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
         for (const auto& e : extraEnv) ::putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        dprintf(2, "exec %s: %s\n", args[0], strerror(errno));
-        _exit(127);
+        detail::execArgv(argv);
     }
     ::close(in[0]);
     ::close(out[1]);
@@ -339,7 +351,7 @@ RunResult run(const std::vector<std::string>& argv, const std::string& input,
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.status = detail::exitCode(status);
     return result;
 }
 
