@@ -10,6 +10,7 @@
 #include <atomic>
 #include <string>
 
+#include "statora/json.h"
 #include "statora/logger.h"
 #include "statora/system_state.h"
 
@@ -91,6 +92,13 @@ int loadContent(const char* name, FILE* file, char** text) {
 }
 
 namespace statora {
+
+cJSON* parseFile(const char* name, FILE* file) {
+    char* text = nullptr;
+    cJSON* root = loadContent(name, file, &text) == 0 ? cJSON_Parse(text) : nullptr;
+    free(text);
+    return root;
+}
 
 int replaceFile(const char* path, const char* text) {
     std::string target = path;

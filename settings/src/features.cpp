@@ -10,7 +10,6 @@
 
 #include "statora/json.h"
 #include "statora/logger.h"
-#include "statora/system_state.h"
 
 const char* FONT_PATH = "regular.ttf";
 
@@ -153,23 +152,19 @@ void loadSystemFunction(void) {
     FILE* file = openFeatureFile();
     if (!file)
         return;
-    char* text = nullptr;
-    if (loadContent("features.json", file, &text) == 0) {
-        cJSON* root = cJSON_Parse(text);
-        if (cJSON_IsObject(root)) {
-            statora::numberItemValue(statora::localisedItem(root, "bluetooth"), &sBluetoothFeature);
-            int suspend;
-            if (statora::numberItemValue(statora::localisedItem(root, "suspend"), &suspend)) {
-                sSuspendFeature = suspend;
-                if (suspend == 0)
-                    createFlagFile(kStayAwakeFlag);
-            }
-            statora::numberItemValue(statora::localisedItem(root, "battemp"), &sBatteryTempFeature);
-        }
-        cJSON_Delete(root);
-    }
-    free(text);
+    cJSON* root = statora::parseFile("features.json", file);
     fclose(file);
+    if (cJSON_IsObject(root)) {
+        statora::numberItemValue(statora::localisedItem(root, "bluetooth"), &sBluetoothFeature);
+        int suspend;
+        if (statora::numberItemValue(statora::localisedItem(root, "suspend"), &suspend)) {
+            sSuspendFeature = suspend;
+            if (suspend == 0)
+                createFlagFile(kStayAwakeFlag);
+        }
+        statora::numberItemValue(statora::localisedItem(root, "battemp"), &sBatteryTempFeature);
+    }
+    cJSON_Delete(root);
 }
 
 int isBluetoothEanbled(void) {

@@ -195,17 +195,12 @@ cJSON* readDocument(bool* missing) {
         *missing = errno == ENOENT;
         return nullptr;
     }
-    char* text = nullptr;
-    cJSON* root = nullptr;
-    if (loadContent(SYSTEM_STATE_FILE, file, &text) == 0) {
-        root = cJSON_Parse(text);
-        if (!cJSON_IsObject(root)) {
-            cJSON_Delete(root);
-            root = nullptr;
-        }
-    }
-    free(text);
+    cJSON* root = statora::parseFile(SYSTEM_STATE_FILE, file);
     fclose(file);
+    if (!cJSON_IsObject(root)) {
+        cJSON_Delete(root);
+        return nullptr;
+    }
     return root;
 }
 

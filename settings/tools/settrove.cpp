@@ -11,7 +11,6 @@
 #include <cjson/cJSON.h>
 #include <errno.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -30,11 +29,8 @@ cJSON* readDocument() {
     if (!f) {
         return nullptr;
     }
-    char* text = nullptr;
-    int rc = loadContent(kDocument, f, &text);
+    cJSON* doc = statora::parseFile(kDocument, f);
     fclose(f);
-    cJSON* doc = rc == 0 ? cJSON_Parse(text) : nullptr;
-    free(text);
     return doc;
 }
 

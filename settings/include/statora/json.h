@@ -15,6 +15,7 @@
  * bind to this rule whatever the order of libraries on the link line. */
 
 #include <cjson/cJSON.h>
+#include <stdio.h>
 
 #include "statora/export.h"
 
@@ -31,6 +32,11 @@ STATORA_API cJSON* itemIgnoringCase(const cJSON* object, const char* name);
 /* A number item's integer part, truncated toward zero and saturated to the
  * 32-bit range. False (and *value untouched) unless the item is a number. */
 STATORA_API bool numberItemValue(const cJSON* item, int* value);
+
+/* An open file read whole with loadContent (`name` in its log lines) and
+ * parsed: the document (the caller deletes it), or null when the file cannot
+ * be read or is not JSON. The file stays open. */
+STATORA_API cJSON* parseFile(const char* name, FILE* file);
 
 }  // namespace statora
 #endif
