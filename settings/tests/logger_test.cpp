@@ -35,9 +35,12 @@ TEST(Logger, SendsToSyslogUnderProcessName) {
         tprintf("stick %s\n", "ready");
         // Formatted text is never read as a format a second time.
         tprintf("%s", "100%s%n%x");
+        if (!freopen("/tmp/logger_stdout", "w", stdout))
+            _exit(1);
         initLogger(0);
         tprintf("back on stdout\n");
     });
+    EXPECT_EQ(sandbox::readFile("/tmp/logger_stdout"), "back on stdout\n");
     std::string first = log.next();
     // Debug priority of the user facility, tagged with name and pid.
     EXPECT_EQ(first.rfind("<15>", 0), 0u) << first;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -134,7 +135,11 @@ TEST_F(Volume, CreateRecordsTheLastListedControl) {
               "check bt device   Capabilities: pvolume\n"
               "check bt device Simple mixer control 'Bob's 'Phone' - A2DP',0\n"
               "check bt device   Playback channels: Front Left - Front Right\n");
-    EXPECT_FALSE(sandbox::exists(BT_VOLUME_CONTROL_FILE ".tmp"));
+    // Nothing is left beside the file.
+    for (const auto& entry : std::filesystem::directory_iterator("/tmp")) {
+        std::string name = entry.path().filename();
+        EXPECT_EQ(name.rfind("bt_alsa_volume_dev.", 0), std::string::npos) << name;
+    }
 
     EXPECT_EQ(remove_bt_volume_dev(), 0);
     EXPECT_FALSE(sandbox::exists(BT_VOLUME_CONTROL_FILE));
