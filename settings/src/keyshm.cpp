@@ -14,14 +14,10 @@ namespace {
 
 KeyShmValue* const kFailedAddr = reinterpret_cast<KeyShmValue*>(-1);
 
-bool validHandle(const KeyShmInfo* info) {
-    return info && info->id >= 0 && info->addr && info->addr != kFailedAddr;
-}
-
 // The handle and the key both come from callers; a key outside the record
 // would reach past the segment.
 int32_t* slot(KeyShmInfo* info, MonitorValue key, const char* op) {
-    if (!validHandle(info) || static_cast<unsigned>(key) >= MONITOR_VALUE_MAX) {
+    if (!statora::isAttached(info) || static_cast<unsigned>(key) >= MONITOR_VALUE_MAX) {
         fprintf(stderr, "[%s] invalid addr\n", op);
         return nullptr;
     }
@@ -29,6 +25,10 @@ int32_t* slot(KeyShmInfo* info, MonitorValue key, const char* op) {
 }
 
 }  // namespace
+
+bool statora::isAttached(const KeyShmInfo* info) {
+    return info && info->id >= 0 && info->addr && info->addr != kFailedAddr;
+}
 
 int InitKeyShm(KeyShmInfo* info) {
     info->id = shmget(KEY_SHM_KEY, KEY_SHM_SIZE, IPC_CREAT | IPC_EXCL | 0666);
@@ -73,7 +73,7 @@ int GetKeyShm(KeyShmInfo* info, MonitorValue key) {
 }
 
 int UninitKeyShm(KeyShmInfo* info) {
-    if (!validHandle(info)) {
+    if (!statora::isAttached(info)) {
         fprintf(stderr, "[%s] invalid addr\n", __func__);
         return -1;
     }

@@ -348,6 +348,12 @@ void loadThemeInfo(char** theme) {
 }
 
 void saveSystemState(KeyShmInfo* info, const char* theme) {
+    // Without the record every slot reads -1: writing those would replace
+    // the stored settings with nonsense.
+    if (!statora::isAttached(info)) {
+        tprintf("settings record not attached, %s is kept\n", SYSTEM_STATE_FILE);
+        return;
+    }
     cJSON* root = buildDocument(info, theme);
     if (!root) {
         tprintf("build %s fail, the document is kept\n", SYSTEM_STATE_FILE);

@@ -378,6 +378,20 @@ TEST_F(SystemState, SaveThenLoadLosesNothing) {
     EXPECT_EQ(sandbox::readFile(kDoc), saved);
 }
 
+TEST_F(SystemState, SaveWithoutRecordKeepsTheDocument) {
+    const std::string original = R"({"vol": 3, "dimtime": 60})";
+    doc(original);
+    KeyShmInfo failed{-1, reinterpret_cast<KeyShmValue*>(-1)};
+    KeyShmInfo detached{};
+    for (KeyShmInfo* info : {&failed, &detached, static_cast<KeyShmInfo*>(nullptr)}) {
+        testing::internal::CaptureStdout();
+        saveSystemState(info, nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "settings record not attached, /mnt/UDISK/system.json is kept\n");
+        EXPECT_EQ(sandbox::readFile(kDoc), original);
+    }
+}
+
 TEST_F(SystemState, SaveKeepsPermissions) {
     doc("{}");
     chmod(kDoc, 0600);

@@ -62,4 +62,14 @@ STATORA_API int UninitKeyShm(KeyShmInfo* info);
 
 STATORA_EXTERN_C_END
 
+#ifdef __cplusplus
+namespace statora {
+
+/* True while `info` holds an attached record (the test the operations above
+ * make before touching a slot). */
+STATORA_API bool isAttached(const KeyShmInfo* info);
+
+}  // namespace statora
+#endif
+
 #endif
