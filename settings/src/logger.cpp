@@ -35,7 +35,8 @@ void initLogger(int enable) {
     sLogging = enable;
     if (!enable) return;
     readProcName();
-    openlog(procname, LOG_PID, LOG_USER);
+    // No name read: the system log's own default identity.
+    openlog(procname[0] ? procname : nullptr, LOG_PID, LOG_USER);
     static bool registered = false;
     if (!registered) {
         registered = true;

@@ -1,3 +1,6 @@
+#include <errno.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,6 +64,24 @@ TEST(Logger, ProcessNameComesFromComm) {
     });
     EXPECT_EQ(status, 0);
     EXPECT_NE(log.next().find("a-very-long-dae["), std::string::npos);
+}
+
+TEST(Logger, UnreadableProcLogsUnderTheDefaultIdentity) {
+    sandbox::SyslogCapture log;
+    int status = runChild([] {
+        // A /proc without the process's comm file.
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+            _exit(2);
+        initLogger(1);
+        tprintf("no comm");
+        if (procname[0] != '\0')
+            _exit(1);
+    });
+    EXPECT_EQ(status, 0);
+    std::string line = log.next();
+    EXPECT_NE(line.find(std::string(" ") + program_invocation_short_name + "["), std::string::npos) << line;
+    EXPECT_NE(line.find("]: no comm"), std::string::npos) << line;
 }
 
 }  // namespace
