@@ -31,7 +31,13 @@ SDL_Surface* drawIntoTarget(SDL_Texture* target, SDL_Texture* source, const SDL_
     SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 0);
     SDL_RenderClear(gRenderer);
     SDL_SetRenderDrawColor(gRenderer, r, g, b, a);
+    // The source's pixels replace the cleared ones: blended over transparent
+    // black, translucent colours would come back darkened.
+    SDL_BlendMode sourceMode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(source, &sourceMode);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_RenderCopyEx(gRenderer, source, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+    SDL_SetTextureBlendMode(source, sourceMode);
     SDL_Surface* image = readRenderTarget();
 
     SDL_SetRenderTarget(gRenderer, previous);
