@@ -19,8 +19,9 @@ unsigned currentScreen();
 SDL_Surface* readRenderTarget();
 
 // A surface holding image and a texture made from it; the image is freed
-// when the texture cannot be made. Null image gives null.
-KavlonSurface* surfaceFromImage(SDL_Surface* image);
+// when the texture cannot be made, and "<failure> : <SDL's error>" is logged
+// when failure is given. Null image gives null.
+KavlonSurface* surfaceFromImage(SDL_Surface* image, const char* failure = nullptr);
 
 // Draws the whole of source into dst of target (cleared to transparent
 // first, turned by angle degrees about dst's middle, the source's pixels

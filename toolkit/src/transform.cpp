@@ -98,16 +98,7 @@ KavlonSurface* CropSurface(KavlonSurface* s, SDL_Rect* rect) {
         return nullptr;
     tprintf("crop surface s->mSurface->format is %p\n", static_cast<void*>(image->format));
     tprintf("crop surface s->mSurface->format->format is %x\n", image->format->format);
-    SDL_Surface* part = copy32(image, rect);
-    if (!part)
-        return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(gRenderer, part);
-    if (!texture) {
-        tprintf("CropSurface create texture fail : %s\n", SDL_GetError());
-        SDL_FreeSurface(part);
-        return nullptr;
-    }
-    return new SDL2KavlonSurface(texture, part);
+    return surfaceFromImage(copy32(image, rect), "CropSurface create texture fail");
 }
 
 int FillRectInternal(KavlonSurface* s, SDL_Rect* rect, Uint8 r, Uint8 g, Uint8 b, Uint8 a,
