@@ -8,6 +8,18 @@
 
 namespace {
 
+// Longest field width or precision a format may give, in digits: a larger
+// one (a width of a billion) makes printf run for seconds and allocate as
+// much.
+constexpr int kFieldDigits = 3;
+
+// Skips the digits at *p; false when there are more than kFieldDigits.
+bool skipField(const char*& p) {
+    const char* start = p;
+    while (*p >= '0' && *p <= '9') ++p;
+    return p - start <= kFieldDigits;
+}
+
 // The argument types a format consumes, one letter each, or false when the
 // format holds something a translation may not use.
 bool argumentTypes(const char* format, std::string* types) {
@@ -28,14 +40,16 @@ bool argumentTypes(const char* format, std::string* types) {
             types->push_back('i');
             ++p;
         }
-        while (*p >= '0' && *p <= '9') ++p;
+        if (!skipField(p))
+            return false;
         if (*p == '.') {
             ++p;
             if (*p == '*') {
                 types->push_back('i');
                 ++p;
             }
-            while (*p >= '0' && *p <= '9') ++p;
+            if (!skipField(p))
+                return false;
         }
         // Length modifier, folded to the size of the argument it means.
         char size = 0;

@@ -44,6 +44,14 @@ TEST(FormatTranslated, HostileTranslationFormatsSafely) {
     EXPECT_STREQ(buf, "load fail");
     formatTranslated(buf, sizeof buf, "Échec 100%%", "load fail");
     EXPECT_STREQ(buf, "Échec 100%");
+    // Fields so wide that printf would work for seconds are refused; three
+    // digits are still a translation's to use.
+    EXPECT_EQ(formatTranslated(buf, sizeof buf, "%999999999d Spiele", "%d Games", 12), 8);
+    EXPECT_EQ(formatTranslated(buf, sizeof buf, "%.999999999f", "%.1f", 2.5), 3);
+    formatTranslated(buf, sizeof buf, "%.*s%0002d", "%.*s%d", 1, "ab", 7);  // zeros are flags
+    EXPECT_STREQ(buf, "a07");
+    EXPECT_EQ(formatTranslated(buf, sizeof buf, "%-999d|", "%d", 7), 1000);
+    EXPECT_EQ(formatTranslated(buf, sizeof buf, "%.999f", "%f", 0.5), 1001);
 }
 
 TEST(FormatTranslated, OtherArgumentKinds) {

@@ -19,12 +19,14 @@ unsigned currentScreen();
 SDL_Surface* readRenderTarget();
 
 // A surface holding image and a texture made from it; the image is freed
-// when the texture cannot be made. Null image gives null.
-KavlonSurface* surfaceFromImage(SDL_Surface* image);
+// when the texture cannot be made, and "<failure> : <SDL's error>" is logged
+// when failure is given. Null image gives null.
+KavlonSurface* surfaceFromImage(SDL_Surface* image, const char* failure = nullptr);
 
 // Draws the whole of source into dst of target (cleared to transparent
-// first, turned by angle degrees about dst's middle), reads the target back
-// and puts the renderer's target and viewport back as they were.
+// first, turned by angle degrees about dst's middle, the source's pixels
+// copied unblended), reads the target back and puts the renderer's target
+// and viewport back as they were.
 SDL_Surface* drawIntoTarget(SDL_Texture* target, SDL_Texture* source, const SDL_Rect& dst, double angle);
 
 // Writes an image as BMP: 0, or -1 with a log line.

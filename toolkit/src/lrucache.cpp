@@ -33,7 +33,8 @@ int LRUCache::put(std::string key, void* value) {
             release(it->value);
         it = mCache.erase(it);
     }
-    while (static_cast<int>(mCache.size()) > mMaxSize) {
+    // A capacity below 0 trims to empty, as 0 does.
+    while (!mCache.empty() && static_cast<int>(mCache.size()) > mMaxSize) {
         release(mCache.back().value);
         mCache.pop_back();
     }

@@ -86,11 +86,13 @@ void scaleInto(SDL_Surface* image, SDL_Surface* target) {
                        image->w, image->h, target->w, target->h, blueFirst(image));
 }
 
-KavlonSurface* surfaceFromImage(SDL_Surface* image) {
+KavlonSurface* surfaceFromImage(SDL_Surface* image, const char* failure) {
     if (!image)
         return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(gRenderer, image);
     if (!texture) {
+        if (failure)
+            tprintf("%s : %s\n", failure, SDL_GetError());
         SDL_FreeSurface(image);
         return nullptr;
     }

@@ -5,6 +5,7 @@
 
 #include <statora/logger.h>
 
+#include "internal.h"
 #include "panora/screen.h"
 #include "panora/surface.h"
 
@@ -37,16 +38,9 @@ KavlonSurface* cachedText(TTF_Font* font, const char* text, SDL_Color colour, bo
     std::string key = textKey(font, text, colour, shadow);
     if (auto* cached = static_cast<KavlonSurface*>(gTextSurfaceCache.get(key)))
         return cached;
-    SDL_Surface* image = TTF_RenderUTF8_Blended(font, text, colour);
-    if (!image)
+    KavlonSurface* surface = surfaceFromImage(TTF_RenderUTF8_Blended(font, text, colour), "text texture fail");
+    if (!surface)
         return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(gRenderer, image);
-    if (!texture) {
-        tprintf("text texture fail : %s\n", SDL_GetError());
-        SDL_FreeSurface(image);
-        return nullptr;
-    }
-    KavlonSurface* surface = new SDL2KavlonSurface(texture, image);
     gTextSurfaceCache.put(std::move(key), surface);
     addScreenReleaseHook(dropTextCache, nullptr);
     return surface;

@@ -31,7 +31,13 @@ SDL_Surface* drawIntoTarget(SDL_Texture* target, SDL_Texture* source, const SDL_
     SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 0);
     SDL_RenderClear(gRenderer);
     SDL_SetRenderDrawColor(gRenderer, r, g, b, a);
+    // The source's pixels replace the cleared ones: blended over transparent
+    // black, translucent colours would come back darkened.
+    SDL_BlendMode sourceMode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(source, &sourceMode);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_RenderCopyEx(gRenderer, source, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+    SDL_SetTextureBlendMode(source, sourceMode);
     SDL_Surface* image = readRenderTarget();
 
     SDL_SetRenderTarget(gRenderer, previous);
@@ -92,16 +98,7 @@ KavlonSurface* CropSurface(KavlonSurface* s, SDL_Rect* rect) {
         return nullptr;
     tprintf("crop surface s->mSurface->format is %p\n", static_cast<void*>(image->format));
     tprintf("crop surface s->mSurface->format->format is %x\n", image->format->format);
-    SDL_Surface* part = copy32(image, rect);
-    if (!part)
-        return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(gRenderer, part);
-    if (!texture) {
-        tprintf("CropSurface create texture fail : %s\n", SDL_GetError());
-        SDL_FreeSurface(part);
-        return nullptr;
-    }
-    return new SDL2KavlonSurface(texture, part);
+    return surfaceFromImage(copy32(image, rect), "CropSurface create texture fail");
 }
 
 int FillRectInternal(KavlonSurface* s, SDL_Rect* rect, Uint8 r, Uint8 g, Uint8 b, Uint8 a,

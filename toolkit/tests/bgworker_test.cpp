@@ -1,15 +1,16 @@
 #include "panora/bgworker.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <sys/prctl.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,23 @@ private:
     Gate* mGate;
 };
 
+// Run when a BGWorkThread's destructor has stopped the thread and starts to
+// wait for it (set by a test, else null).
+std::function<void()> sOnJoin;
+
+}  // namespace
+
+// The destructor's wait for the worker thread; the library's call lands here.
+extern "C" void SDL_WaitThread(SDL_Thread* thread, int* status) {
+    using Wait = void (*)(SDL_Thread*, int*);
+    static Wait real = reinterpret_cast<Wait>(dlsym(RTLD_NEXT, "SDL_WaitThread"));
+    if (sOnJoin)
+        sOnJoin();
+    real(thread, status);
+}
+
+namespace {
+
 std::vector<std::string> ran(const std::vector<std::string>& lines) {
     std::vector<std::string> names;
     for (const auto& l : lines)
@@ -136,11 +154,11 @@ TEST(BGWorkThread, DestructorDeletesWaitingJobsUnrun) {
     thread->addWorker(new Job("J1", journal, &gate));
     ASSERT_TRUE(journal.waitFor("work J1 on bgworker"));
     for (const char* name : {"J2", "J3", "J4"}) thread->addWorker(new Job(name, journal));
-    // The destructor stops the thread, then waits for the running job.
-    std::thread destroyer([&] { thread.reset(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    gate.open();
-    destroyer.join();
+    // The destructor stops the thread, then waits for the running job: the
+    // job ends only once the destructor waits.
+    sOnJoin = [&] { gate.open(); };
+    thread.reset();
+    sOnJoin = nullptr;
     auto lines = journal.lines();
     EXPECT_EQ(ran(lines), std::vector<std::string>{"J1"});
     // The running job still finished: its notify ran before it was deleted.

@@ -46,6 +46,18 @@ TEST_F(LRUCacheTest, EvictsLeastRecentlyUsedAfterGetAndPut) {
     EXPECT_EQ(sReleased.back(), "v4");
 }
 
+TEST_F(LRUCacheTest, CapacityOfZeroOrLessKeepsOnlyTheNewestEntry) {
+    for (int capacity : {0, -1}) {
+        sReleased.clear();
+        LRUCache cache(recordRelease, capacity);
+        cache.put("k1", v("v1"));
+        cache.put("k2", v("v2"));
+        EXPECT_EQ(sReleased, std::vector<std::string>{"v1"}) << capacity;
+        EXPECT_EQ(cache.size(), 1) << capacity;
+        EXPECT_EQ(name(cache.get("k2")), "v2") << capacity;
+    }
+}
+
 TEST_F(LRUCacheTest, PopHandsTheValueBackUnreleased) {
     LRUCache cache(recordRelease, 5);
     void* value = v("v1");

@@ -86,6 +86,24 @@ TEST_F(TransformTest, RotationCanvasHoldsTheTurnedImageOverTransparency) {
     EXPECT_EQ(RotateSurface(nullptr, 90), nullptr);
 }
 
+TEST_F(TransformTest, TranslucentPixelsReadBackAsTheyAre) {
+    // Drawn into the read-back target, not blended over it.
+    KavlonSurface* s = picture(2, 1, {0x80336699, 0x00FFFFFF});
+    KavlonSurface* turned = RotateSurface(s, 180);
+    ASSERT_NE(turned, nullptr);
+    EXPECT_EQ(images::pixel(cpuImage(turned), 1, 0), 0x80336699u);
+    EXPECT_EQ(images::pixel(cpuImage(turned), 0, 0) >> 24, 0u);
+    delete turned;
+    auto* pixels = static_cast<Uint32*>(s->getPixels(nullptr, nullptr, nullptr, nullptr));
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[0], 0x80336699u);
+    // The surface draws as before.
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    s->getBlendMode(&mode);
+    EXPECT_EQ(mode, SDL_BLENDMODE_BLEND);
+    delete s;
+}
+
 TEST_F(TransformTest, ScaleNeedsTheCpuImage) {
     KavlonSurface* s = picture(2, 2, {kRed, kRed, kRed, kRed});
     KavlonSurface* big = ScaleSurface(s, 4, 8);

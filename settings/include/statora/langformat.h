@@ -4,8 +4,9 @@
 /* Printf formats that come from language files. A translated text is outside
  * input: it is used as a format only when its conversions take exactly the
  * arguments of the built-in text (same argument types, in the same order);
- * otherwise the built-in text is used. Positional arguments ("%1$d") and %n
- * are never accepted from a translation. */
+ * otherwise the built-in text is used. Positional arguments ("%1$d"), %n and
+ * field widths or precisions of more than three digits are never accepted
+ * from a translation. */
 
 #include <stddef.h>
 
