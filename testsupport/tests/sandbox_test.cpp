@@ -80,6 +80,21 @@ TEST(Sandbox, PtyBoundAsSerialPort) {
     close(fd);
 }
 
+// Where namespaces cannot be made, no test runs and each is reported skipped
+// with the reason (these two would fail on the host).
+TEST(Sandbox, WithoutNamespacesTestsAreSkipped) {
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    auto r = sandbox::run(
+        {NO_NAMESPACES_BIN, self, "--gtest_filter=Sandbox.DevicePathsArePrivateFilesystems:Sandbox.PrivateSystemVIpc"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.err.find("tests are skipped"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("no private namespaces: unshare"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[  SKIPPED ] 2 tests"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[  PASSED  ] 0 tests."), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("[  FAILED  ]"), std::string::npos) << r.out;
+}
+
 TEST(Sandbox, SyslogCaptureReceivesDatagrams) {
     sandbox::SyslogCapture log;
     auto r = sandbox::run({"logger", "-u", "/dev/log", "-t", "probe", "hello"});
