@@ -32,9 +32,14 @@ std::string gReason;
 const char* const kFakeBin = "/tmp/.fakebin";
 
 // Tools that change the machine: never reach the real ones from a test.
-const char* const kDangerousTools[] = {"poweroff", "reboot", "halt",   "shutdown", "killall", "pkill",
-                                       "mount",    "umount", "hwclock", "swapon",  "swapoff", "tune2fs",
-                                       "mkfs",     "ifconfig", "ip",    "udhcpc",  "hciconfig", "rfkill"};
+const char* const kDangerousTools[] = {"poweroff", "reboot",   "halt",    "shutdown", "killall",   "pkill",
+                                       "mount",    "umount",   "hwclock", "date",     "swapon",    "swapoff",
+                                       "tune2fs",  "mkfs",     "ifconfig", "ip",      "udhcpc",    "hciconfig",
+                                       "rfkill"};
+
+// Folders of the /usr overlay where the real tools live (/bin and /sbin lead
+// there on a merged /usr), so that a call by absolute path meets the stub too.
+const char* const kToolDirs[] = {"/usr/bin", "/usr/sbin", "/usr/local/bin", "/usr/local/sbin"};
 
 std::string errText(const std::string& what) { return what + ": " + strerror(errno); }
 
@@ -119,7 +124,16 @@ bool overlay(const char* dir, std::string* why) {
 
 void installStubs() {
     fs::create_directories(kFakeBin);
-    for (const char* tool : kDangerousTools) fakeTool(tool, "exit 0");
+    for (const char* tool : kDangerousTools) {
+        fakeTool(tool, "exit 0");
+        // The copy in the overlay hands over to the stub, which a test may
+        // replace with fakeTool().
+        const std::string redirect = std::string("#!/bin/sh\nexec ") + kFakeBin + "/" + tool + " \"$@\"\n";
+        for (const char* dir : kToolDirs) {
+            const std::string real = std::string(dir) + "/" + tool;
+            if (exists(real) && ::unlink(real.c_str()) == 0) writeFile(real, redirect, 0755);
+        }
+    }
     std::string path = kFakeBin;
     if (const char* old = getenv("PATH")) path += std::string(":") + old;
     setenv("PATH", path.c_str(), 1);

@@ -49,10 +49,18 @@ TEST(Sandbox, FakeToolsRecordArgumentVectors) {
 }
 
 TEST(Sandbox, MachineChangingToolsAreStubs) {
-    for (const char* tool : {"reboot", "poweroff", "killall", "mount"}) {
+    for (const char* tool : {"reboot", "poweroff", "killall", "mount", "date"}) {
         auto r = sandbox::run({"sh", "-c", std::string("command -v ") + tool});
         EXPECT_EQ(r.out, sandbox::fakeBinDir() + "/" + tool + "\n");
     }
+    // Called by absolute path, the host's tool is not reached either.
+    sandbox::fakeTool("reboot", "echo stub");
+    for (const char* path : {"/sbin/reboot", "/usr/sbin/reboot"}) {
+        if (!sandbox::exists(path)) continue;
+        EXPECT_EQ(sandbox::run({path, "-f"}).out, "stub\n") << path;
+    }
+    EXPECT_EQ(sandbox::run({"/bin/date", "-s", "2001-01-01"}).status, 0);
+    EXPECT_EQ(sandbox::toolCalls("date"), (std::vector<std::vector<std::string>>{{"-s", "2001-01-01"}}));
 }
 
 TEST(Sandbox, RunFeedsInputAndSeparatesStreams) {
