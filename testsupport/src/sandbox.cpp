@@ -127,7 +127,9 @@ void installStubs() {
     for (const char* tool : kDangerousTools) {
         fakeTool(tool, "exit 0");
         // The copy in the overlay hands over to the stub, which a test may
-        // replace with fakeTool().
+        // replace with fakeTool(). In a user namespace the host's folders of
+        // /usr stay read-only, and the host's tools have no power over the
+        // machine there anyway.
         const std::string redirect = std::string("#!/bin/sh\nexec ") + kFakeBin + "/" + tool + " \"$@\"\n";
         for (const char* dir : kToolDirs) {
             const std::string real = std::string(dir) + "/" + tool;

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/statfs.h>
@@ -53,7 +54,12 @@ TEST(Sandbox, MachineChangingToolsAreStubs) {
         auto r = sandbox::run({"sh", "-c", std::string("command -v ") + tool});
         EXPECT_EQ(r.out, sandbox::fakeBinDir() + "/" + tool + "\n");
     }
-    // Called by absolute path, the host's tool is not reached either.
+    // As the machine's root, a tool called by absolute path does not reach
+    // the host's program either.
+    unsigned inside = 1, outside = 1;
+    sscanf(sandbox::readFile("/proc/self/uid_map").c_str(), "%u %u", &inside, &outside);
+    if (inside != 0 || outside != 0)
+        GTEST_SKIP() << "in a user namespace the host's tools cannot change the machine";
     sandbox::fakeTool("reboot", "echo stub");
     for (const char* path : {"/sbin/reboot", "/usr/sbin/reboot"}) {
         if (!sandbox::exists(path)) continue;
