@@ -25,8 +25,10 @@ public:
 int main(int argc, char** argv) {
     std::string why;
     const bool isolated = sandbox::enter(&why);
-    if (!isolated) fprintf(stderr, "sandbox: %s; tests are skipped\n", why.c_str());
+    if (!isolated)
+        fprintf(stderr, "sandbox: %s; tests are skipped\n", why.c_str());
     ::testing::InitGoogleTest(&argc, argv);
-    if (!isolated) ::testing::UnitTest::GetInstance()->listeners().Append(new SkipWithoutSandbox);
+    if (!isolated)
+        ::testing::UnitTest::GetInstance()->listeners().Append(new SkipWithoutSandbox);
     return RUN_ALL_TESTS();
 }

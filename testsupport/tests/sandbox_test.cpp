@@ -62,7 +62,8 @@ TEST(Sandbox, MachineChangingToolsAreStubs) {
         GTEST_SKIP() << "in a user namespace the host's tools cannot change the machine";
     sandbox::fakeTool("reboot", "echo stub");
     for (const char* path : {"/sbin/reboot", "/usr/sbin/reboot"}) {
-        if (!sandbox::exists(path)) continue;
+        if (!sandbox::exists(path))
+            continue;
         EXPECT_EQ(sandbox::run({path, "-f"}).out, "stub\n") << path;
     }
     EXPECT_EQ(sandbox::run({"/bin/date", "-s", "2001-01-01"}).status, 0);
@@ -99,8 +100,9 @@ TEST(Sandbox, PtyBoundAsSerialPort) {
 TEST(Sandbox, WithoutNamespacesTestsAreSkipped) {
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    auto r = sandbox::run(
-        {NO_NAMESPACES_BIN, self, "--gtest_filter=Sandbox.DevicePathsArePrivateFilesystems:Sandbox.PrivateSystemVIpc"});
+    auto r =
+        sandbox::run({NO_NAMESPACES_BIN, self,
+                      "--gtest_filter=Sandbox.DevicePathsArePrivateFilesystems:Sandbox.PrivateSystemVIpc"});
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.err.find("tests are skipped"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("no private namespaces: unshare"), std::string::npos) << r.out;
@@ -112,7 +114,8 @@ TEST(Sandbox, WithoutNamespacesTestsAreSkipped) {
 TEST(Sandbox, SyslogCaptureReceivesDatagrams) {
     sandbox::SyslogCapture log;
     auto r = sandbox::run({"logger", "-u", "/dev/log", "-t", "probe", "hello"});
-    if (r.status == 127) GTEST_SKIP() << "logger not installed";
+    if (r.status == 127)
+        GTEST_SKIP() << "logger not installed";
     EXPECT_NE(log.next().find("probe: hello"), std::string::npos);
 }
 
