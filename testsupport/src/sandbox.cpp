@@ -196,7 +196,6 @@ bool enter(std::string* why) {
             return fail(reason);
     }
     installStubs();
-    setenv("KAVLON_SANDBOX", "1", 1);
     gActive = true;
     return true;
 }
