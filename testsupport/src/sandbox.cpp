@@ -131,6 +131,41 @@ bool overlay(const char* dir, std::string* why) {
     return ok;
 }
 
+// The project's own trees (sources and build) stay in view when they lie
+// under a folder that becomes an empty tmpfs, so that tests still run its
+// programs and read its files; the rest of that folder is hidden.
+struct KeptTree {
+    std::string path;
+    int fd;
+};
+
+std::vector<KeptTree> openKeptTrees() {
+    std::vector<KeptTree> kept;
+    for (const char* tree : {KAVLON_SOURCE_DIR, KAVLON_BINARY_DIR}) {
+        const std::string path = fs::path(tree).lexically_normal().string();
+        if (path.rfind("/tmp/", 0) != 0 && path.rfind("/mnt/", 0) != 0)
+            continue;
+        int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0)
+            kept.push_back({path, fd});
+    }
+    return kept;
+}
+
+// Binds each kept tree back at its own path.
+bool restoreKeptTrees(const std::vector<KeptTree>& kept, std::string* why) {
+    for (const KeptTree& tree : kept) {
+        const std::string source = "/proc/self/fd/" + std::to_string(tree.fd);
+        std::error_code ec;
+        fs::create_directories(tree.path, ec);
+        if (::mount(source.c_str(), tree.path.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) {
+            *why = errText("bind " + tree.path);
+            return false;
+        }
+    }
+    return true;
+}
+
 void installStubs() {
     fs::create_directories(kFakeBin);
     for (const char* tool : kDangerousTools) {
@@ -181,10 +216,14 @@ bool enter(std::string* why) {
         return fail(reason);
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return fail(errText("private /"));
-    if (!mountTmpfs("/tmp", &reason) || ::chmod("/tmp", 01777) != 0)
+    const std::vector<KeptTree> kept = openKeptTrees();
+    const bool mounted =
+        mountTmpfs("/tmp", &reason) && mountTmpfs("/mnt", &reason) && restoreKeptTrees(kept, &reason);
+    for (const KeptTree& tree : kept) ::close(tree.fd);
+    if (!mounted)
         return fail(reason);
-    if (!mountTmpfs("/mnt", &reason))
-        return fail(reason);
+    if (::chmod("/tmp", 01777) != 0)
+        return fail(errText("chmod /tmp"));
     ::mkdir("/mnt/UDISK", 0755);
     ::mkdir("/mnt/SDCARD", 0755);
     if (!mountTmpfs("/sys", &reason))
