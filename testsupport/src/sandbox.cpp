@@ -32,15 +32,23 @@ std::string gReason;
 const char* const kFakeBin = "/tmp/.fakebin";
 
 // Tools that change the machine: never reach the real ones from a test.
-const char* const kDangerousTools[] = {"poweroff", "reboot", "halt",   "shutdown", "killall", "pkill",
-                                       "mount",    "umount", "hwclock", "swapon",  "swapoff", "tune2fs",
-                                       "mkfs",     "ifconfig", "ip",    "udhcpc",  "hciconfig", "rfkill"};
+const char* const kDangerousTools[] = {"poweroff", "reboot",  "halt",      "shutdown", "killall",
+                                       "pkill",    "mount",   "umount",    "hwclock",  "date",
+                                       "swapon",   "swapoff", "tune2fs",   "mkfs",     "ifconfig",
+                                       "ip",       "udhcpc",  "hciconfig", "rfkill"};
 
-std::string errText(const std::string& what) { return what + ": " + strerror(errno); }
+// Folders of the /usr overlay where the real tools live (/bin and /sbin lead
+// there on a merged /usr), so that a call by absolute path meets the stub too.
+const char* const kToolDirs[] = {"/usr/bin", "/usr/sbin", "/usr/local/bin", "/usr/local/sbin"};
+
+std::string errText(const std::string& what) {
+    return what + ": " + strerror(errno);
+}
 
 bool writeProcFile(const char* path, const std::string& text) {
     int fd = ::open(path, O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::close(fd);
     return ok;
@@ -56,7 +64,8 @@ bool mountTmpfs(const char* target, std::string* why) {
 
 bool bindNode(const std::string& from, const std::string& to, std::string* why) {
     int fd = ::open(to.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0)
+        ::close(fd);
     if (::mount(from.c_str(), to.c_str(), nullptr, MS_BIND, nullptr) != 0) {
         *why = errText("bind " + from);
         return false;
@@ -74,15 +83,17 @@ bool makeDev(std::string* why) {
         *why = errText("bind /dev");
         return false;
     }
-    if (!mountTmpfs("/dev", why)) return false;
+    if (!mountTmpfs("/dev", why))
+        return false;
     for (const char* node : {"null", "zero", "full", "random", "urandom", "tty"}) {
-        if (!bindNode(stage + "/" + node, std::string("/dev/") + node, why)) return false;
+        if (!bindNode(stage + "/" + node, std::string("/dev/") + node, why))
+            return false;
     }
     ::umount2(stage.c_str(), MNT_DETACH);
     ::rmdir(stage.c_str());
     ::mkdir("/dev/pts", 0755);
-    if (::mount("devpts", "/dev/pts", "devpts", MS_NOSUID | MS_NOEXEC, "newinstance,ptmxmode=0666,mode=0620") !=
-        0) {
+    if (::mount("devpts", "/dev/pts", "devpts", MS_NOSUID | MS_NOEXEC,
+                "newinstance,ptmxmode=0666,mode=0620") != 0) {
         *why = errText("devpts");
         return false;
     }
@@ -91,7 +102,8 @@ bool makeDev(std::string* why) {
         return false;
     }
     ::mkdir("/dev/shm", 01777);
-    if (!mountTmpfs("/dev/shm", why)) return false;
+    if (!mountTmpfs("/dev/shm", why))
+        return false;
     ::symlink("/proc/self/fd", "/dev/fd");
     ::symlink("/proc/self/fd/0", "/dev/stdin");
     ::symlink("/proc/self/fd/1", "/dev/stdout");
@@ -104,24 +116,74 @@ bool makeDev(std::string* why) {
 bool overlay(const char* dir, std::string* why) {
     const std::string stage = "/tmp/.ovl";
     ::mkdir(stage.c_str(), 0700);
-    if (!mountTmpfs(stage.c_str(), why)) return false;
+    if (!mountTmpfs(stage.c_str(), why))
+        return false;
     const std::string upper = stage + "/upper", work = stage + "/work";
     ::mkdir(upper.c_str(), 0755);
     ::mkdir(work.c_str(), 0755);
     const std::string opts = std::string("lowerdir=") + dir + ",upperdir=" + upper + ",workdir=" + work;
     bool ok = ::mount("overlay", dir, "overlay", 0, opts.c_str()) == 0;
-    if (!ok) *why = errText(std::string("overlay on ") + dir);
+    if (!ok)
+        *why = errText(std::string("overlay on ") + dir);
     // The overlay keeps its own reference to the upper layer.
     ::umount2(stage.c_str(), MNT_DETACH);
     ::rmdir(stage.c_str());
     return ok;
 }
 
+// The project's own trees (sources and build) stay in view when they lie
+// under a folder that becomes an empty tmpfs, so that tests still run its
+// programs and read its files; the rest of that folder is hidden.
+struct KeptTree {
+    std::string path;
+    int fd;
+};
+
+std::vector<KeptTree> openKeptTrees() {
+    std::vector<KeptTree> kept;
+    for (const char* tree : {KAVLON_SOURCE_DIR, KAVLON_BINARY_DIR}) {
+        const std::string path = fs::path(tree).lexically_normal().string();
+        if (path.rfind("/tmp/", 0) != 0 && path.rfind("/mnt/", 0) != 0)
+            continue;
+        int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0)
+            kept.push_back({path, fd});
+    }
+    return kept;
+}
+
+// Binds each kept tree back at its own path.
+bool restoreKeptTrees(const std::vector<KeptTree>& kept, std::string* why) {
+    for (const KeptTree& tree : kept) {
+        const std::string source = "/proc/self/fd/" + std::to_string(tree.fd);
+        std::error_code ec;
+        fs::create_directories(tree.path, ec);
+        if (::mount(source.c_str(), tree.path.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) {
+            *why = errText("bind " + tree.path);
+            return false;
+        }
+    }
+    return true;
+}
+
 void installStubs() {
     fs::create_directories(kFakeBin);
-    for (const char* tool : kDangerousTools) fakeTool(tool, "exit 0");
+    for (const char* tool : kDangerousTools) {
+        fakeTool(tool, "exit 0");
+        // The copy in the overlay hands over to the stub, which a test may
+        // replace with fakeTool(). In a user namespace the host's folders of
+        // /usr stay read-only, and the host's tools have no power over the
+        // machine there anyway.
+        const std::string redirect = std::string("#!/bin/sh\nexec ") + kFakeBin + "/" + tool + " \"$@\"\n";
+        for (const char* dir : kToolDirs) {
+            const std::string real = std::string(dir) + "/" + tool;
+            if (exists(real) && ::unlink(real.c_str()) == 0)
+                writeFile(real, redirect, 0755);
+        }
+    }
     std::string path = kFakeBin;
-    if (const char* old = getenv("PATH")) path += std::string(":") + old;
+    if (const char* old = getenv("PATH"))
+        path += std::string(":") + old;
     setenv("PATH", path.c_str(), 1);
 }
 
@@ -146,36 +208,55 @@ bool enter(std::string* why) {
     }
     auto fail = [&](const std::string& r) {
         gReason = r;
-        if (why) *why = r;
+        if (why)
+            *why = r;
         return false;
     };
-    if (!reason.empty()) return fail(reason);
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return fail(errText("private /"));
-    if (!mountTmpfs("/tmp", &reason) || ::chmod("/tmp", 01777) != 0) return fail(reason);
-    if (!mountTmpfs("/mnt", &reason)) return fail(reason);
+    if (!reason.empty())
+        return fail(reason);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return fail(errText("private /"));
+    const std::vector<KeptTree> kept = openKeptTrees();
+    const bool mounted =
+        mountTmpfs("/tmp", &reason) && mountTmpfs("/mnt", &reason) && restoreKeptTrees(kept, &reason);
+    for (const KeptTree& tree : kept) ::close(tree.fd);
+    if (!mounted)
+        return fail(reason);
+    if (::chmod("/tmp", 01777) != 0)
+        return fail(errText("chmod /tmp"));
     ::mkdir("/mnt/UDISK", 0755);
     ::mkdir("/mnt/SDCARD", 0755);
-    if (!mountTmpfs("/sys", &reason)) return fail(reason);
-    if (!makeDev(&reason)) return fail(reason);
+    if (!mountTmpfs("/sys", &reason))
+        return fail(reason);
+    if (!makeDev(&reason))
+        return fail(reason);
     for (const char* dir : {"/etc", "/var", "/usr"}) {
-        if (!overlay(dir, &reason)) return fail(reason);
+        if (!overlay(dir, &reason))
+            return fail(reason);
     }
     installStubs();
-    setenv("KAVLON_SANDBOX", "1", 1);
     gActive = true;
     return true;
 }
 
-bool active() { return gActive; }
-const std::string& failureReason() { return gReason; }
+bool active() {
+    return gActive;
+}
+const std::string& failureReason() {
+    return gReason;
+}
 
-void makeDirs(const std::string& path) { fs::create_directories(path); }
+void makeDirs(const std::string& path) {
+    fs::create_directories(path);
+}
 
 void writeFile(const std::string& path, const std::string& content, unsigned mode) {
     fs::path p(path);
-    if (p.has_parent_path()) fs::create_directories(p.parent_path());
+    if (p.has_parent_path())
+        fs::create_directories(p.parent_path());
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) throw std::runtime_error("cannot write " + path);
+    if (!f)
+        throw std::runtime_error("cannot write " + path);
     f << content;
     f.close();
     ::chmod(path.c_str(), mode);
@@ -183,7 +264,8 @@ void writeFile(const std::string& path, const std::string& content, unsigned mod
 
 std::string readFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
-    if (!f) return {};
+    if (!f)
+        return {};
     std::ostringstream s;
     s << f.rdbuf();
     return s.str();
@@ -199,13 +281,16 @@ void removeAll(const std::string& path) {
     fs::remove_all(path, ec);
 }
 
-std::string fakeBinDir() { return kFakeBin; }
+std::string fakeBinDir() {
+    return kFakeBin;
+}
 
 void fakeTool(const std::string& name, const std::string& body) {
     const std::string log = std::string(kFakeBin) + "/" + name + ".calls";
     // Each call: the argument count, then every argument, each ended by NUL.
-    std::string script = "#!/bin/sh\n{ printf '%d\\0' \"$#\"; [ \"$#\" -gt 0 ] && printf '%s\\0' \"$@\"; } >> '" +
-                         log + "'\n" + body + "\n";
+    std::string script =
+        "#!/bin/sh\n{ printf '%d\\0' \"$#\"; [ \"$#\" -gt 0 ] && printf '%s\\0' \"$@\"; } >> '" + log +
+        "'\n" + body + "\n";
     writeFile(std::string(kFakeBin) + "/" + name, script, 0755);
 }
 
@@ -229,7 +314,9 @@ std::vector<std::vector<std::string>> toolCalls(const std::string& name) {
     return calls;
 }
 
-void clearToolCalls(const std::string& name) { ::unlink((std::string(kFakeBin) + "/" + name + ".calls").c_str()); }
+void clearToolCalls(const std::string& name) {
+    ::unlink((std::string(kFakeBin) + "/" + name + ".calls").c_str());
+}
 
 void bindOnto(const std::string& source, const std::string& target) {
     if (!exists(target)) {
@@ -246,14 +333,17 @@ void bindOnto(const std::string& source, const std::string& target) {
 
 Pty::Pty() {
     master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) throw std::runtime_error(errText("pty"));
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+        throw std::runtime_error(errText("pty"));
     char name[128];
-    if (::ptsname_r(master, name, sizeof name) != 0) throw std::runtime_error(errText("ptsname"));
+    if (::ptsname_r(master, name, sizeof name) != 0)
+        throw std::runtime_error(errText("ptsname"));
     slavePath = name;
 }
 
 Pty::~Pty() {
-    if (master >= 0) ::close(master);
+    if (master >= 0)
+        ::close(master);
 }
 
 namespace detail {
@@ -267,7 +357,9 @@ void execArgv(const std::vector<std::string>& argv) {
     _exit(127);
 }
 
-int exitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+int exitCode(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 }  // namespace detail
 
@@ -289,7 +381,8 @@ RunResult run(const std::vector<std::string>& argv, const std::string& input,
         throw std::runtime_error(errText("pipe"));
     }
     pid_t pid = ::fork();
-    if (pid < 0) throw std::runtime_error(errText("fork"));
+    if (pid < 0)
+        throw std::runtime_error(errText("fork"));
     if (pid == 0) {
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
@@ -302,7 +395,8 @@ RunResult run(const std::vector<std::string>& argv, const std::string& input,
     ::close(err[1]);
     // Feed the input while draining both outputs, so a large output cannot
     // block the child.
-    struct sigaction ign {}, old {};
+    struct sigaction ign {
+    }, old{};
     ign.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ign, &old);
     size_t written = 0;
@@ -315,18 +409,24 @@ RunResult run(const std::vector<std::string>& argv, const std::string& input,
     while (openOut > 0 || in[1] >= 0) {
         pollfd fds[3];
         int n = 0;
-        if (out[0] >= 0) fds[n++] = {out[0], POLLIN, 0};
-        if (err[0] >= 0) fds[n++] = {err[0], POLLIN, 0};
-        if (in[1] >= 0) fds[n++] = {in[1], POLLOUT, 0};
+        if (out[0] >= 0)
+            fds[n++] = {out[0], POLLIN, 0};
+        if (err[0] >= 0)
+            fds[n++] = {err[0], POLLIN, 0};
+        if (in[1] >= 0)
+            fds[n++] = {in[1], POLLOUT, 0};
         if (::poll(fds, n, -1) < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             break;
         }
         for (int i = 0; i < n; ++i) {
-            if (!fds[i].revents) continue;
+            if (!fds[i].revents)
+                continue;
             if (fds[i].fd == in[1]) {
                 ssize_t w = ::write(in[1], input.data() + written, input.size() - written);
-                if (w > 0) written += static_cast<size_t>(w);
+                if (w > 0)
+                    written += static_cast<size_t>(w);
                 if ((w < 0 && errno != EAGAIN) || written == input.size()) {
                     ::close(in[1]);
                     in[1] = -1;
@@ -339,14 +439,18 @@ RunResult run(const std::vector<std::string>& argv, const std::string& input,
             if (r > 0) {
                 into->append(buf, static_cast<size_t>(r));
             } else {
-                if (fds[i].fd == out[0]) out[0] = (::close(out[0]), -1);
-                else err[0] = (::close(err[0]), -1);
+                if (fds[i].fd == out[0])
+                    out[0] = (::close(out[0]), -1);
+                else
+                    err[0] = (::close(err[0]), -1);
                 --openOut;
             }
         }
     }
-    if (out[0] >= 0) readAll(out[0], &result.out), ::close(out[0]);
-    if (err[0] >= 0) readAll(err[0], &result.err), ::close(err[0]);
+    if (out[0] >= 0)
+        readAll(out[0], &result.out), ::close(out[0]);
+    if (err[0] >= 0)
+        readAll(err[0], &result.err), ::close(err[0]);
     ::sigaction(SIGPIPE, &old, nullptr);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -357,22 +461,26 @@ RunResult run(const std::vector<std::string>& argv, const std::string& input,
 
 SyslogCapture::SyslogCapture() {
     fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd_ < 0) throw std::runtime_error(errText("socket"));
+    if (fd_ < 0)
+        throw std::runtime_error(errText("socket"));
     ::unlink("/dev/log");
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     strcpy(addr.sun_path, "/dev/log");
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) throw std::runtime_error(errText("bind /dev/log"));
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        throw std::runtime_error(errText("bind /dev/log"));
 }
 
 SyslogCapture::~SyslogCapture() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0)
+        ::close(fd_);
     ::unlink("/dev/log");
 }
 
 std::string SyslogCapture::next(int timeoutMs) {
     pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, timeoutMs) <= 0) return {};
+    if (::poll(&p, 1, timeoutMs) <= 0)
+        return {};
     char buf[8192];
     ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
     return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();

@@ -9,10 +9,14 @@
 
 namespace {
 
-class SandboxEnvironment : public ::testing::Environment {
+// Skips each test as it starts, before its SetUp() and body run (only the
+// fixture's constructor does, so fixtures do their work in SetUp()). A skip
+// from a global environment would run nothing either, but the summary would
+// count every test as passed and CTest would report them so.
+class SkipWithoutSandbox : public ::testing::EmptyTestEventListener {
 public:
-    void SetUp() override {
-        if (!sandbox::active()) GTEST_SKIP() << "no private namespaces: " << sandbox::failureReason();
+    void OnTestStart(const ::testing::TestInfo&) override {
+        GTEST_SKIP() << "no private namespaces: " << sandbox::failureReason();
     }
 };
 
@@ -20,8 +24,11 @@ public:
 
 int main(int argc, char** argv) {
     std::string why;
-    if (!sandbox::enter(&why)) fprintf(stderr, "sandbox: %s; tests are skipped\n", why.c_str());
+    const bool isolated = sandbox::enter(&why);
+    if (!isolated)
+        fprintf(stderr, "sandbox: %s; tests are skipped\n", why.c_str());
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new SandboxEnvironment);
+    if (!isolated)
+        ::testing::UnitTest::GetInstance()->listeners().Append(new SkipWithoutSandbox);
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/statfs.h>
@@ -49,10 +50,24 @@ TEST(Sandbox, FakeToolsRecordArgumentVectors) {
 }
 
 TEST(Sandbox, MachineChangingToolsAreStubs) {
-    for (const char* tool : {"reboot", "poweroff", "killall", "mount"}) {
+    for (const char* tool : {"reboot", "poweroff", "killall", "mount", "date"}) {
         auto r = sandbox::run({"sh", "-c", std::string("command -v ") + tool});
         EXPECT_EQ(r.out, sandbox::fakeBinDir() + "/" + tool + "\n");
     }
+    // As the machine's root, a tool called by absolute path does not reach
+    // the host's program either.
+    unsigned inside = 1, outside = 1;
+    sscanf(sandbox::readFile("/proc/self/uid_map").c_str(), "%u %u", &inside, &outside);
+    if (inside != 0 || outside != 0)
+        GTEST_SKIP() << "in a user namespace the host's tools cannot change the machine";
+    sandbox::fakeTool("reboot", "echo stub");
+    for (const char* path : {"/sbin/reboot", "/usr/sbin/reboot"}) {
+        if (!sandbox::exists(path))
+            continue;
+        EXPECT_EQ(sandbox::run({path, "-f"}).out, "stub\n") << path;
+    }
+    EXPECT_EQ(sandbox::run({"/bin/date", "-s", "2001-01-01"}).status, 0);
+    EXPECT_EQ(sandbox::toolCalls("date"), (std::vector<std::vector<std::string>>{{"-s", "2001-01-01"}}));
 }
 
 TEST(Sandbox, RunFeedsInputAndSeparatesStreams) {
@@ -80,10 +95,27 @@ TEST(Sandbox, PtyBoundAsSerialPort) {
     close(fd);
 }
 
+// Where namespaces cannot be made, no test runs and each is reported skipped
+// with the reason (these two would fail on the host).
+TEST(Sandbox, WithoutNamespacesTestsAreSkipped) {
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    auto r =
+        sandbox::run({NO_NAMESPACES_BIN, self,
+                      "--gtest_filter=Sandbox.DevicePathsArePrivateFilesystems:Sandbox.PrivateSystemVIpc"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.err.find("tests are skipped"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("no private namespaces: unshare"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[  SKIPPED ] 2 tests"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[  PASSED  ] 0 tests."), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("[  FAILED  ]"), std::string::npos) << r.out;
+}
+
 TEST(Sandbox, SyslogCaptureReceivesDatagrams) {
     sandbox::SyslogCapture log;
     auto r = sandbox::run({"logger", "-u", "/dev/log", "-t", "probe", "hello"});
-    if (r.status == 127) GTEST_SKIP() << "logger not installed";
+    if (r.status == 127)
+        GTEST_SKIP() << "logger not installed";
     EXPECT_NE(log.next().find("probe: hello"), std::string::npos);
 }
 

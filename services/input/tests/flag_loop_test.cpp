@@ -18,21 +18,15 @@ using Events = std::vector<PadEvent>;
 
 constexpr const char* kSwitch = "/sys/class/gpio/gpio243/value";
 
-class PadrelayFlagLoop : public ::testing::Test {
+class PadrelayFlagLoop : public PadFixture {
 protected:
     void SetUp() override {
-        clearRecord();
-        ASSERT_EQ(kavlon_setup_xpad(0), 0);
-        clearRecord();
-        pk_reset_half(&gLeftHalf);
-        pk_reset_half(&gRightHalf);
-        gRotatedMap = false;
+        ASSERT_NO_FATAL_FAILURE(PadFixture::SetUp());
         sandbox::removeAll("/tmp/padrelay");
         sandbox::removeAll("/var/padrelay");
         sandbox::removeAll("/sys/class/gpio");
         sandbox::makeDirs("/tmp/padrelay");
     }
-    void TearDown() override { kavlon_close_xpad(0); }
 
     // Runs one pass; returns what it sent, and its log in `log`.
     Events pass(std::string* log = nullptr) {

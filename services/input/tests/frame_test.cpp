@@ -11,20 +11,8 @@
 
 namespace {
 
-class PadrelayFrame : public ::testing::Test {
+class PadrelayFrame : public PadFixture {
 protected:
-    void SetUp() override {
-        clearRecord();
-        ASSERT_EQ(kavlon_setup_xpad(0), 0);
-        clearRecord();
-        pk_reset_half(&gLeftHalf);
-        pk_reset_half(&gRightHalf);
-        s_cal_l = kDefaultCalibration;
-        s_cal_r = kDefaultCalibration;
-        gRotatedMap = false;
-    }
-    void TearDown() override { kavlon_close_xpad(0); }
-
     // The events that frame sent.
     static std::vector<PadEvent> feed(PadHalf* half, const std::vector<uint8_t>& frame) {
         clearRecord();

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include "record_sink.h"
+#include "relay.h"
 #include "testsupport/sandbox.h"
+#include "xpad.h"
 
 std::ostream& operator<<(std::ostream& out, const PadEvent& event) {
     return out << "{" << event.type << ", " << event.code << ", " << event.value << "}";
@@ -71,4 +73,19 @@ std::vector<uint8_t> padFrame(uint8_t bits, int x, int y) {
             static_cast<uint8_t>(y >> 8),
             static_cast<uint8_t>(y),
             0xFE};
+}
+
+void PadFixture::SetUp() {
+    clearRecord();
+    ASSERT_EQ(kavlon_setup_xpad(0), 0);
+    clearRecord();
+    pk_reset_half(&gLeftHalf);
+    pk_reset_half(&gRightHalf);
+    s_cal_l = kDefaultCalibration;
+    s_cal_r = kDefaultCalibration;
+    gRotatedMap = false;
+}
+
+void PadFixture::TearDown() {
+    kavlon_close_xpad(0);
 }

@@ -31,6 +31,15 @@ void clearRecord();
 // An 8-byte serial frame of a half.
 std::vector<uint8_t> padFrame(uint8_t bits, int x = 2150, int y = 2150);
 
+// The virtual pad created on the recording sink with an empty record, both
+// halves at their start-up state with the default calibration, and the
+// normal map in force.
+class PadFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 // Test names of a table of cases, each with a `name`.
 struct CaseName {
     template <typename Case>

@@ -2,7 +2,8 @@
 // namespaces before any test runs, so the device paths the programs use
 // (/tmp, /mnt/UDISK, /mnt/SDCARD, /sys, /dev, /etc, /var, /usr/kavlon) and
 // the System V key of the settings record are private to the process and its
-// children.
+// children. The project's source and build trees stay in view wherever they
+// lie, even under /tmp or /mnt.
 #pragma once
 
 #include <string>
