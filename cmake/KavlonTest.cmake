@@ -18,3 +18,23 @@ function(kavlon_add_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120)
 endfunction()
+
+# kavlon_add_subdirs(): adds every subfolder of the current folder that has a
+# CMakeLists.txt, "common" first (the others may use it), then by name.
+function(kavlon_add_subdirs)
+  file(GLOB entries RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT entries)
+  set(ordered "")
+  foreach(entry ${entries})
+    get_filename_component(dir ${entry} DIRECTORY)
+    if(dir STREQUAL "common")
+      list(PREPEND ordered ${dir})
+    else()
+      list(APPEND ordered ${dir})
+    endif()
+  endforeach()
+  foreach(dir ${ordered})
+    add_subdirectory(${dir})
+  endforeach()
+endfunction()
