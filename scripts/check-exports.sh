@@ -8,7 +8,9 @@ if [ "$1" = "-C" ]; then
 fi
 lib=$1
 shift
-syms=$(nm -D $demangle --defined-only "$lib" | cut -c20- | sed 's/(.*//') || exit 1
+# Each line is "ADDRESS TYPE NAME"; the address is 8 or 16 digits wide, and a
+# demangled name may hold blanks.
+syms=$(nm -D $demangle --defined-only "$lib" | sed -e 's/^[0-9a-fA-F]* [^ ] //' -e 's/(.*//') || exit 1
 status=0
 for s in "$@"; do
     if ! printf '%s\n' "$syms" | grep -qx "$s"; then

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "statora/json.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-constexpr int kMaxContentSize = 0x1FFFF;
 constexpr int kMaxReads = 10;
+constexpr const char* kAsideSuffix = ".bad";
 
 std::atomic<unsigned> sTempCounter{0};
 
@@ -35,10 +36,15 @@ bool writeAll(int fd, const char* text, size_t length) {
     return true;
 }
 
+// A name beside path that no other writer of this process or another uses.
+std::string tempNameBeside(const std::string& path) {
+    return path + "." + std::to_string(getpid()) + "." + std::to_string(sTempCounter++) + ".tmp";
+}
+
 // A new file beside path that no other writer uses.
 int openTempBeside(const std::string& path, std::string* tempPath) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *tempPath = path + "." + std::to_string(getpid()) + "." + std::to_string(sTempCounter++) + ".tmp";
+        *tempPath = tempNameBeside(path);
         int fd = open(tempPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -55,6 +61,65 @@ void syncFolderOf(const std::string& path) {
     close(fd);
 }
 
+// Writes a new file beside path with `fill`, flushes it to storage and
+// renames it over path. mode -1 leaves the new file's permissions as created.
+int replaceWith(const char* path, int mode, const std::function<bool(int)>& fill) {
+    std::string target = path;
+    std::string temp;
+    int fd = openTempBeside(target, &temp);
+    if (fd < 0)
+        return -1;
+    bool ok = (mode < 0 || fchmod(fd, static_cast<mode_t>(mode)) == 0) && fill(fd) && fsync(fd) == 0;
+    int err = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && rename(temp.c_str(), path) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        errno = err;
+        return -1;
+    }
+    syncFolderOf(target);
+    return 0;
+}
+
+bool copyAll(int from, int to) {
+    char block[16384];
+    for (;;) {
+        ssize_t n = read(from, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        if (!writeAll(to, block, static_cast<size_t>(n)))
+            return false;
+    }
+}
+
+// A second name for path's file at `aside`, replacing what was there.
+int linkAside(const char* path, const std::string& aside) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temp = tempNameBeside(aside);
+        if (link(path, temp.c_str()) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return -1;
+        }
+        int result = rename(temp.c_str(), aside.c_str());
+        int err = errno;
+        if (result != 0)
+            unlink(temp.c_str());
+        errno = err;
+        return result;
+    }
+    return -1;
+}
+
 }  // namespace
 
 int loadContent(const char* name, FILE* file, char** text) {
@@ -64,7 +129,7 @@ int loadContent(const char* name, FILE* file, char** text) {
         end = ftell(file);
     rewind(file);
     // Checked before narrowing: a huge file must not wrap into a small size.
-    if (end < 1 || end > kMaxContentSize) {
+    if (end < 1 || end > statora::kMaxDocumentSize) {
         tprintf("%s invalid size %d\n", name, static_cast<int>(end));
         return -1;
     }
@@ -100,31 +165,73 @@ cJSON* parseFile(const char* name, FILE* file) {
     return root;
 }
 
-int replaceFile(const char* path, const char* text) {
-    std::string target = path;
-    std::string temp;
-    int fd = openTempBeside(target, &temp);
+FILE* openDocument(const char* path) {
+    // Without O_NONBLOCK the open of a FIFO waits for a writer, for ever.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return -1;
-    struct stat old;
-    bool ok = (stat(path, &old) != 0 || fchmod(fd, old.st_mode & 07777) == 0) &&
-              writeAll(fd, text, strlen(text)) && fsync(fd) == 0;
-    int err = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && rename(temp.c_str(), path) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        unlink(temp.c_str());
+        return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        int err = errno;
+        close(fd);
         errno = err;
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        tprintf("%s is not a regular file, not read\n", path);
+        close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* file = fdopen(fd, "r");
+    if (!file) {
+        int err = errno;
+        close(fd);
+        errno = err;
+    }
+    return file;
+}
+
+int replaceFile(const char* path, const char* text) {
+    struct stat old;
+    int mode = stat(path, &old) == 0 ? static_cast<int>(old.st_mode & 07777) : -1;
+    return replaceWith(path, mode, [text](int fd) { return writeAll(fd, text, strlen(text)); });
+}
+
+int replaceDocument(const char* path, const char* text) {
+    size_t length = strlen(text);
+    if (length < 1 || length > static_cast<size_t>(kMaxDocumentSize)) {
+        tprintf("%s not written: %zu bytes, a document holds 1 to %ld\n", path, length, kMaxDocumentSize);
+        errno = EFBIG;
         return -1;
     }
-    syncFolderOf(target);
-    return 0;
+    return replaceFile(path, text);
+}
+
+void keepAside(const char* path, FILE* file) {
+    std::string aside = std::string(path) + kAsideSuffix;
+    struct stat st;
+    int kept = -1;
+    if (file && fstat(fileno(file), &st) == 0) {
+        int fd = fileno(file);
+        kept = replaceWith(aside.c_str(), static_cast<int>(st.st_mode & 07777),
+                           [fd](int out) { return lseek(fd, 0, SEEK_SET) == 0 && copyAll(fd, out); });
+    }
+    if (kept != 0) {
+        // A FIFO or a device in its place holds no document.
+        if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+            return;
+        // What cannot be read is kept under a second name instead.
+        kept = linkAside(path, aside);
+    }
+    if (kept == 0) {
+        tprintf("%s is not usable, kept as %s\n", path, aside.c_str());
+    } else {
+        tprintf("%s is not usable and cannot be kept as %s: %s\n", path, aside.c_str(), strerror(errno));
+    }
 }
 
 }  // namespace statora

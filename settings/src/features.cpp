@@ -10,6 +10,7 @@
 
 #include "statora/json.h"
 #include "statora/logger.h"
+#include "statora/system_state.h"
 
 const char* FONT_PATH = "regular.ttf";
 
@@ -99,7 +100,7 @@ void createFlagFile(const char* path) {
 
 FILE* openFeatureFile() {
     for (const char* path : kFeatureFiles) {
-        if (FILE* file = fopen(path, "r"))
+        if (FILE* file = statora::openDocument(path))
             return file;
     }
     return nullptr;

@@ -20,7 +20,8 @@ constexpr auto kPollPeriod = std::chrono::milliseconds(100);
 std::mutex sLock;
 std::condition_variable sWake;
 bool sRun = false;
-bool sActive = false;  // a checker runs; only one at a time
+bool sActive = false;   // a checker runs; only one at a time
+bool sPending = false;  // a terminate came while none ran: the next run ends at once
 
 // Reports one change of `kind` against the plugged list.
 void check(int kind, HotPlugCallback callback, std::vector<int>* plugged) {
@@ -49,6 +50,12 @@ int RunHotPlugChecker(HotPlugCallback callback) {
         tprintf("RunHotPlugChecker: a checker already runs\n");
         return -1;
     }
+    // "Start a thread, terminate, join": the terminate may come before the
+    // thread gets here, and must not be lost.
+    if (sPending) {
+        sPending = false;
+        return -1;
+    }
     sActive = true;
     sRun = true;
     // Starts empty, so headphones plugged in before the start are reported.
@@ -69,6 +76,8 @@ int RunHotPlugChecker(HotPlugCallback callback) {
 int TerminateHotPlugChecker(void) {
     std::lock_guard<std::mutex> lock(sLock);
     sRun = false;
+    if (!sActive)
+        sPending = true;
     sWake.notify_all();
     return 1;
 }

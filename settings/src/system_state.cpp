@@ -187,20 +187,26 @@ const char* stringItem(const cJSON* root, const char* key) {
 }
 
 // The document as an object, or null when it is missing, unreadable, not
-// JSON or not an object. *missing tells a missing document apart.
-cJSON* readDocument(bool* missing) {
+// JSON or not an object. *missing tells a missing document apart. With
+// keepUnusable, a document that is there but cannot be used is kept aside
+// before a save can replace it.
+cJSON* readDocument(bool* missing, bool keepUnusable = false) {
     *missing = false;
-    FILE* file = fopen(SYSTEM_STATE_FILE, "r");
+    FILE* file = statora::openDocument(SYSTEM_STATE_FILE);
     if (!file) {
         *missing = errno == ENOENT;
+        if (!*missing && keepUnusable)
+            statora::keepAside(SYSTEM_STATE_FILE, nullptr);
         return nullptr;
     }
     cJSON* root = statora::parseFile(SYSTEM_STATE_FILE, file);
-    fclose(file);
     if (!cJSON_IsObject(root)) {
         cJSON_Delete(root);
-        return nullptr;
+        root = nullptr;
+        if (keepUnusable)
+            statora::keepAside(SYSTEM_STATE_FILE, file);
     }
+    fclose(file);
     return root;
 }
 
@@ -316,19 +322,20 @@ cJSON* buildDocument(KeyShmInfo* info, const char* theme) {
     return root;
 }
 
-// Formatted print of the object written over the document: 0, or -1.
+// Formatted print of the object written over the document: 0, or -1 (also
+// when the print is longer than a document may be).
 int writeDocument(const cJSON* root, char** printed) {
     *printed = cJSON_Print(root);
     if (!*printed)
         return -1;
-    return statora::replaceFile(SYSTEM_STATE_FILE, *printed);
+    return statora::replaceDocument(SYSTEM_STATE_FILE, *printed);
 }
 
 }  // namespace
 
 void loadSystemState(KeyShmInfo* info, char** theme) {
     bool missing;
-    cJSON* root = readDocument(&missing);
+    cJSON* root = readDocument(&missing, true);
     if (root) {
         applyDocument(root, info, theme);
     } else {

@@ -123,7 +123,7 @@ int create_bt_volume_dev(void) {
         }
     });
     // The last control listed wins.
-    if (any && statora::replaceFile(BT_VOLUME_CONTROL_FILE, found.c_str()) != 0) {
+    if (any && statora::replaceDocument(BT_VOLUME_CONTROL_FILE, found.c_str()) != 0) {
         tprintf("cannot write %s: %s\n", BT_VOLUME_CONTROL_FILE, strerror(errno));
     }
     return 0;

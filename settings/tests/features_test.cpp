@@ -83,6 +83,20 @@ INSTANTIATE_TEST_SUITE_P(Table, FeatureFiles, testing::ValuesIn(kFeatureCases), 
     return n;
 });
 
+// A FIFO on the card cannot be opened as a document: the internal file is
+// read, and nothing waits on the FIFO.
+TEST_F(Features, FifoOnTheCardIsPassedOver) {
+    sandbox::writeFile("/usr/kavlon/features.json", R"({"suspend":0})");
+    bool loaded = false;
+    EXPECT_TRUE(sandbox::returnsWithFifoAt("/mnt/SDCARD/features.json", [&] {
+        loaded = inChild([] {
+            loadSystemFunction();
+            return isSuspendEnabled() == 0;
+        });
+    }));
+    EXPECT_TRUE(loaded);
+}
+
 TEST_F(Features, StayAwakeKeepsExistingFile) {
     sandbox::writeFile("/tmp/stay_awake", "x");
     sandbox::writeFile("/usr/kavlon/features.json", R"({"suspend":0})");

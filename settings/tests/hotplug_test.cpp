@@ -42,6 +42,15 @@ bool waitForEvents(size_t count) {
     return events().size() >= count;
 }
 
+// Whether the checker ends (returning -1) without a further terminate. One
+// that does not is terminated until it ends, so a failing test does not hang.
+bool endsByItself(std::future<int>& checker) {
+    bool ended = checker.wait_for(5s) == std::future_status::ready;
+    while (checker.wait_for(100ms) != std::future_status::ready) TerminateHotPlugChecker();
+    EXPECT_EQ(checker.get(), -1);
+    return ended;
+}
+
 class HotPlug : public testing::Test {
 protected:
     void SetUp() override {
@@ -54,17 +63,10 @@ protected:
         return std::async(std::launch::async, [callback] { return RunHotPlugChecker(callback); });
     }
 
-    // Stops the checker and expects it back within a poll period or so. The
-    // terminate is repeated in case the checker's thread had not started yet
-    // (a terminate before a run does not stop that run).
+    // Stops the checker with one terminate and expects it back.
     static void stop(std::future<int>& checker) {
-        bool ended = false;
-        for (int i = 0; i < 20 && !ended; ++i) {
-            EXPECT_EQ(TerminateHotPlugChecker(), 1);
-            ended = checker.wait_for(200ms) == std::future_status::ready;
-        }
-        ASSERT_TRUE(ended);
-        EXPECT_EQ(checker.get(), -1);
+        EXPECT_EQ(TerminateHotPlugChecker(), 1);
+        EXPECT_TRUE(endsByItself(checker));
     }
 };
 
@@ -91,20 +93,36 @@ TEST_F(HotPlug, ReportsPlugPullPlugInOrder) {
     EXPECT_EQ(events(), (std::vector<Event>{{2, 1}, {2, 0}, {2, 1}}));
 }
 
-TEST_F(HotPlug, TerminateBeforeAndAfterARunIsHarmless) {
-    EXPECT_EQ(TerminateHotPlugChecker(), 1);
-    EXPECT_EQ(TerminateHotPlugChecker(), 1);
-    // A run started afterwards runs until it is terminated.
-    auto checker = start();
-    EXPECT_EQ(checker.wait_for(250ms), std::future_status::timeout);
-    stop(checker);
-    EXPECT_EQ(TerminateHotPlugChecker(), 1);
-    EXPECT_EQ(TerminateHotPlugChecker(), 1);
-    // And the checker can run again.
-    auto again = start();
+// A front end that leaves at once: start a thread, terminate once, join.
+// The terminate may come before the thread has started its run.
+TEST_F(HotPlug, StartTerminateJoinReturns) {
     sandbox::writeFile("/dev/dsp1", "");
-    ASSERT_TRUE(waitForEvents(1));
-    stop(again);
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        std::promise<int> result;
+        std::future<int> done = result.get_future();
+        std::thread checker([&] { result.set_value(RunHotPlugChecker(record)); });
+        EXPECT_EQ(TerminateHotPlugChecker(), 1);
+        EXPECT_TRUE(endsByItself(done)) << "the terminate was lost";
+        checker.join();
+    }
+}
+
+TEST_F(HotPlug, TerminateWhileNoneRunsEndsTheNextRunOnly) {
+    sandbox::writeFile("/dev/dsp1", "");
+    EXPECT_EQ(TerminateHotPlugChecker(), 1);
+    EXPECT_EQ(TerminateHotPlugChecker(), 1);  // remembered once, not counted
+    auto ended = start();
+    EXPECT_TRUE(endsByItself(ended));
+    EXPECT_TRUE(events().empty());  // it returned before any check
+    // The next run runs until it is terminated, and can run again after.
+    for (int run = 0; run < 2; ++run) {
+        auto checker = start();
+        ASSERT_TRUE(waitForEvents(run + 1));
+        EXPECT_EQ(checker.wait_for(0s), std::future_status::timeout);
+        stop(checker);
+    }
+    EXPECT_EQ(events(), (std::vector<Event>{{2, 1}, {2, 1}}));
 }
 
 TEST_F(HotPlug, CallbackMayTerminate) {
@@ -138,7 +156,7 @@ TEST_F(HotPlug, TerminatesRacingWithStartsAndEnds) {
     });
     for (int i = 0; i < 50; ++i) {
         auto checker = start();
-        ASSERT_EQ(checker.wait_for(2s), std::future_status::ready);
+        ASSERT_EQ(checker.wait_for(5s), std::future_status::ready);
         EXPECT_EQ(checker.get(), -1);
     }
     done = true;

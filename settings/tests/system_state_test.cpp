@@ -1,5 +1,9 @@
+#include <linux/capability.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -37,6 +41,7 @@ protected:
     void SetUp() override {
         ASSERT_GE(InitKeyShm(&gShmInfo), 0);
         sandbox::removeAll(kDoc);
+        sandbox::removeAll(std::string(kDoc) + ".bad");
         sandbox::makeDirs("/mnt/UDISK");
         for (const char* a :
              {"enhance_bright", "enhance_contrast", "enhance_saturation", "color_temperature"}) {
@@ -189,7 +194,9 @@ TEST_P(Load, Table) {
     }
     EXPECT_STREQ(getSystemLanguage(), "en.lang");
     if (std::string(c.name) == "too large") {
-        EXPECT_EQ(log, "/mnt/UDISK/system.json invalid size 131072\n");
+        EXPECT_EQ(log,
+                  "/mnt/UDISK/system.json invalid size 131072\n"
+                  "/mnt/UDISK/system.json is not usable, kept as /mnt/UDISK/system.json.bad\n");
     }
     if (theme != before)
         free(before);
@@ -521,6 +528,247 @@ TEST(LoadContent, SizesAndReads) {
         free(text);
         fclose(file);
     }
+}
+
+TEST(OpenDocument, OnlyRegularFilesAreOpened) {
+    sandbox::removeAll("/tmp/docs");
+    sandbox::writeFile("/tmp/docs/file", "text");
+    sandbox::makeDirs("/tmp/docs/folder");
+    symlink("/tmp/docs/file", "/tmp/docs/link");
+    struct Case {
+        const char* path;
+        bool opened;
+        int error;
+        std::string log;
+    } cases[] = {
+        {"/tmp/docs/file", true, 0, ""},
+        {"/tmp/docs/link", true, 0, ""},
+        {"/tmp/docs/none", false, ENOENT, ""},
+        {"/tmp/docs/folder", false, EINVAL, "/tmp/docs/folder is not a regular file, not read\n"},
+        {"/dev/null", false, EINVAL, "/dev/null is not a regular file, not read\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        testing::internal::CaptureStdout();
+        errno = 0;
+        FILE* file = statora::openDocument(c.path);
+        int error = errno;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.log);
+        EXPECT_EQ(file != nullptr, c.opened);
+        if (file) {
+            char* text = nullptr;
+            EXPECT_EQ(loadContent(c.path, file, &text), 0);
+            EXPECT_STREQ(text, "text");
+            free(text);
+            fclose(file);
+        } else {
+            EXPECT_EQ(error, c.error);
+        }
+    }
+    FILE* fifo = nullptr;
+    EXPECT_TRUE(sandbox::returnsWithFifoAt("/tmp/docs/fifo",
+                                           [&] { fifo = statora::openDocument("/tmp/docs/fifo"); }));
+    EXPECT_EQ(fifo, nullptr);
+}
+
+// Every writer refuses a text longer than the reader takes: the document
+// stays readable instead of every later start falling back to defaults.
+TEST(ReplaceDocument, WritesOnlyWhatCanBeReadBack) {
+    struct Case {
+        size_t size;
+        bool written;
+    } cases[] = {{0, false}, {1, true}, {131071, true}, {131072, false}, {500000, false}};
+    sandbox::removeAll("/tmp/written");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        sandbox::writeFile("/tmp/written/doc", "old");
+        testing::internal::CaptureStdout();
+        int result = statora::replaceDocument("/tmp/written/doc", std::string(c.size, 'z').c_str());
+        std::string log = testing::internal::GetCapturedStdout();
+        if (c.written) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(log, "");
+            EXPECT_EQ(sandbox::readFile("/tmp/written/doc"), std::string(c.size, 'z'));
+        } else {
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(errno, EFBIG);
+            EXPECT_EQ(log, "/tmp/written/doc not written: " + std::to_string(c.size) +
+                               " bytes, a document holds 1 to 131071\n");
+            EXPECT_EQ(sandbox::readFile("/tmp/written/doc"), "old");
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("/tmp/written"), {}), 1);
+    }
+}
+
+// A document that loads but whose formatted print is longer than a document
+// may be: compact, exactly as long as the reader takes.
+std::string longestCompactDocument() {
+    std::string head = R"({"vol":3,"storeurl":")";
+    return head + std::string(131071 - head.size() - 2, 'u') + "\"}";
+}
+
+TEST_F(SystemState, SavesThatWouldPrintPastTheLimitKeepTheDocument) {
+    const std::string original = longestCompactDocument();
+    doc(original);
+    quietLoad();
+    ASSERT_EQ(slot(MONITOR_VOLUME), 3);
+    ASSERT_NE(gStoreUrl, nullptr);
+
+    testing::internal::CaptureStdout();
+    saveSystemState(&gShmInfo, nullptr);
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("/mnt/UDISK/system.json not written: "), std::string::npos) << log.substr(0, 200);
+    EXPECT_EQ(sandbox::readFile(kDoc), original);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(saveOneItemInSystemState("dimtime", 60), -1);
+    log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("/mnt/UDISK/system.json not written: "), std::string::npos) << log.substr(0, 200);
+    EXPECT_NE(log.find("open /mnt/UDISK/system.json fail\n"), std::string::npos);
+    EXPECT_EQ(sandbox::readFile(kDoc), original);
+
+    // The next start still finds the user's settings.
+    scramble();
+    quietLoad();
+    EXPECT_EQ(slot(MONITOR_VOLUME), 3);
+    EXPECT_EQ(gEnableHomeWindow, 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("/mnt/UDISK"), {}), 1);
+}
+
+const std::string kAside = std::string(SYSTEM_STATE_FILE) + ".bad";
+
+TEST_F(SystemState, UnusableDocumentIsKeptAsideBeforeTheNextSave) {
+    const std::string docs[] = {R"({"vol": 3, "dimtime": 60)", R"(["vol", 3])", "",
+                                padded(R"({"vol": 3})", 131072)};
+    for (const std::string& bad : docs) {
+        SCOPED_TRACE(bad.substr(0, 20));
+        doc(bad);
+        chmod(kDoc, 0640);
+        std::string log = quietLoad();
+        EXPECT_EQ(slot(MONITOR_VOLUME), 14);  // defaults
+        EXPECT_NE(log.find("/mnt/UDISK/system.json is not usable, kept as /mnt/UDISK/system.json.bad\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(sandbox::readFile(kDoc), bad);  // still in place for other readers
+        saveSystemState(&gShmInfo, nullptr);
+        EXPECT_NE(sandbox::readFile(kDoc), bad);
+        EXPECT_TRUE(sandbox::exists(kAside));
+        EXPECT_EQ(sandbox::readFile(kAside), bad);  // replaced by each failed load
+        struct stat st;
+        ASSERT_EQ(stat(kAside.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+    }
+    // Loads that use the document, or find none, leave the kept one alone.
+    const std::string kept = sandbox::readFile(kAside);
+    quietLoad();
+    sandbox::removeAll(kDoc);
+    quietLoad();
+    EXPECT_EQ(sandbox::readFile(kAside), kept);
+}
+
+TEST_F(SystemState, MissingDocumentIsNotKeptAside) {
+    quietLoad();
+    EXPECT_FALSE(sandbox::exists(kAside));
+    doc(R"({"vol": 3})");
+    quietLoad();
+    EXPECT_FALSE(sandbox::exists(kAside));
+}
+
+// A document the process may not read is kept under a second name.
+TEST_F(SystemState, UnreadableDocumentIsKeptAside) {
+    const std::string original = R"({"vol": 3})";
+    doc(original);
+    chmod(kDoc, 0);
+    fflush(stdout);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Without the capabilities that pass over file permissions.
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2] = {};
+        if (syscall(SYS_capset, &header, data) != 0 || access(kDoc, R_OK) == 0)
+            _exit(2);
+        loadSystemState(&gShmInfo, nullptr);
+        _exit(GetKeyShm(&gShmInfo, MONITOR_VOLUME) == 14 ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    chmod(kDoc, 0644);
+    saveSystemState(&gShmInfo, nullptr);
+    EXPECT_EQ(sandbox::readFile(kAside), original);
+}
+
+// Readers never wait on a FIFO put in the document's place.
+TEST_F(SystemState, FifoInPlaceOfTheDocument) {
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"load", [] { loadSystemState(&gShmInfo, nullptr); }},
+        {"theme",
+         [] {
+             char* theme = nullptr;
+             loadThemeInfo(&theme);
+             free(theme);
+         }},
+        {"save one", [] { EXPECT_EQ(saveOneItemInSystemState("vol", 5), -1); }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(sandbox::returnsWithFifoAt(kDoc, call));
+        std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("/mnt/UDISK/system.json is not a regular file, not read\n"), std::string::npos)
+            << log;
+    }
+    EXPECT_EQ(slot(MONITOR_VOLUME), 14);
+    EXPECT_FALSE(sandbox::exists(kAside));  // nothing to keep
+}
+
+// A writer in another process saves over and over while this one loads:
+// every load finds a whole document, never a part, and nothing is left
+// beside it.
+TEST_F(SystemState, ReadersRacingAWriterProcessSeeWholeDocuments) {
+    gEnableHomeWindow = 0;  // set apart from its default
+    free(gStoreUrl);
+    gStoreUrl = strdup(std::string(20000, 's').c_str());  // a long write
+    saveSystemState(&gShmInfo, nullptr);
+    fflush(stdout);
+    pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        if (!freopen("/dev/null", "w", stdout))
+            _exit(1);
+        for (int i = 0; i < 200; ++i) {
+            if (i % 4 == 0) {
+                saveSystemState(&gShmInfo, nullptr);
+            } else if (saveOneItemInSystemState("dimtime", i) != 0) {
+                _exit(1);
+            }
+        }
+        _exit(0);
+    }
+    int loads = 0;
+    int fallbacks = 0;
+    int status = 0;
+    testing::internal::CaptureStdout();
+    while (waitpid(writer, &status, WNOHANG) == 0 && loads < 100000) {
+        gEnableHomeWindow = kUntouched;
+        loadSystemState(&gShmInfo, nullptr);
+        fallbacks += gEnableHomeWindow != 0;
+        ++loads;
+    }
+    std::string log = testing::internal::GetCapturedStdout();
+    if (loads == 100000) {
+        ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(fallbacks, 0) << "of " << loads << " loads";
+    EXPECT_EQ(log.find("invalid size"), std::string::npos) << log.substr(0, 300);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("/mnt/UDISK"))
+        names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"system.json"});
 }
 
 }  // namespace

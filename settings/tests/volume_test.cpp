@@ -158,6 +158,16 @@ TEST_F(Volume, CreateWithoutControlsKeepsTheFile) {
     EXPECT_EQ(sandbox::readFile(BT_VOLUME_CONTROL_FILE), "Old");
 }
 
+// A name longer than the control file may be read back keeps the old file.
+TEST_F(Volume, CreateRefusesANameTooLongForTheFile) {
+    sandbox::writeFile(BT_VOLUME_CONTROL_FILE, "Old");
+    sandbox::fakeTool("amixer", "printf \"Simple mixer control '%0131072d',0\\n\" 0");
+    std::string log = logged([] { EXPECT_EQ(create_bt_volume_dev(), 0); });
+    EXPECT_NE(log.find("/tmp/bt_alsa_volume_dev not written: 131072 bytes"), std::string::npos)
+        << log.substr(log.size() > 300 ? log.size() - 300 : 0);
+    EXPECT_EQ(sandbox::readFile(BT_VOLUME_CONTROL_FILE), "Old");
+}
+
 TEST(VolumePlaceholders, ReturnZero) {
     EXPECT_EQ(sunxi_init(), 0);
     EXPECT_EQ(sunxi_uninit(), 0);

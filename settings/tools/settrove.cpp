@@ -7,7 +7,8 @@
 //
 // Items are found by name ignoring letter case. Exits 1 when the document
 // cannot be read or parsed, the item is missing or neither a number nor a
-// string, or the document cannot be rewritten (it is then left as it was).
+// string, or the document cannot be rewritten or would grow past what can be
+// read back (it is then left as it was).
 #include <cjson/cJSON.h>
 #include <errno.h>
 #include <stdio.h>
@@ -25,7 +26,7 @@ namespace {
 constexpr const char* kDocument = SYSTEM_STATE_FILE;
 
 cJSON* readDocument() {
-    FILE* f = fopen(kDocument, "r");
+    FILE* f = statora::openDocument(kDocument);
     if (!f) {
         return nullptr;
     }
@@ -76,7 +77,7 @@ bool replaceValue(cJSON* doc, const cJSON* item, const char* key, const char* va
     if (!text) {
         return false;
     }
-    bool ok = statora::replaceFile(kDocument, text) == 0;
+    bool ok = statora::replaceDocument(kDocument, text) == 0;
     if (!ok) {
         tprintf("cannot write %s: %s\n", kDocument, strerror(errno));
     }

@@ -1,6 +1,7 @@
 #include "testsupport/sandbox.h"
 
 #include "process.h"
+#include "testsupport/background.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,11 +16,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -279,6 +282,28 @@ bool exists(const std::string& path) {
 void removeAll(const std::string& path) {
     std::error_code ec;
     fs::remove_all(path, ec);
+}
+
+bool returnsWithFifoAt(const std::string& path, const std::function<void()>& call, int timeoutMs) {
+    removeAll(path);
+    makeDirs(fs::path(path).parent_path());
+    if (::mkfifo(path.c_str(), 0644) != 0)
+        throw std::runtime_error("cannot make FIFO " + path);
+    std::atomic<bool> done{false};
+    std::thread caller([&] {
+        call();
+        done = true;
+    });
+    bool returned = waitUntil([&] { return done.load(); }, timeoutMs);
+    // A reader waiting in open or read gets an end of file.
+    while (!done) {
+        int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+        ::usleep(10000);
+    }
+    caller.join();
+    return returned;
 }
 
 std::string fakeBinDir() {

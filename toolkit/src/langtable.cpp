@@ -55,7 +55,7 @@ LanguageStrs LangTable::builtInEnglish() const {
 bool LangTable::readFile(const char* path, LanguageStrs& out) const {
     out.strs.clear();
     out.icon.clear();
-    FILE* f = fopen(path, "r");
+    FILE* f = statora::openDocument(path);
     if (!f) {
         tprintf("read lang file %s ok=0\n", path);
         return false;

@@ -93,6 +93,16 @@ TEST_F(LangTableTest, ReadsAnExistingEnglishFileAndFallsBackWhenItIsBroken) {
     EXPECT_EQ(files(fallback), std::vector<std::string>{"en.lang=English="});
 }
 
+TEST_F(LangTableTest, FifoInPlaceOfTheEnglishFileIsNotWaitedOn) {
+    TestTable table;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(sandbox::returnsWithFifoAt(std::string(kFolder) + "/en.lang", [&] { table.init(); }));
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("/tmp/langtest/lang/en.lang is not a regular file, not read\n"), std::string::npos)
+        << log;
+    EXPECT_STREQ(table.text(1), "OK");  // the built-in English
+}
+
 TEST_F(LangTableTest, LanguagesOfTheFolderAndWhatIsSkipped) {
     lang("fr.lang", R"({"lang": "Français", "icon": "flag-fr.png", "1": "D'accord", "9": 5})");
     lang("it.lang", R"({"lang": "Italiano", "1": "Va bene"})");

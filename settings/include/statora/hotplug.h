@@ -17,9 +17,12 @@ typedef int (*HotPlugCallback)(int kind, int plugged);
 
 /* Polls ten times a second and reports every change to `callback` on the
  * calling thread until TerminateHotPlugChecker. Returns -1 (also after a
- * normal end; at once when `callback` is NULL or a checker already runs). */
+ * normal end; at once when `callback` is NULL, a checker already runs or a
+ * terminate came while none ran). */
 STATORA_API int RunHotPlugChecker(HotPlugCallback callback);
-/* Stops a running checker within one poll period. Returns 1. */
+/* Stops a running checker within one poll period; while none runs, the next
+ * RunHotPlugChecker returns at once instead (one terminate is remembered, so
+ * a thread started just before is stopped too). Returns 1. */
 STATORA_API int TerminateHotPlugChecker(void);
 /* 1 when `kind` is HOTPLUG_DEVICE_HEADPHONE and /dev/dsp1 is readable. */
 STATORA_API int IsDevicePlugin(int kind);

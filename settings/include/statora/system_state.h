@@ -42,9 +42,9 @@ STATORA_API int saveOneItemInSystemState(const char* key, int value);
 /* Only the "theme" item, with the rule of loadSystemState. */
 STATORA_API void loadThemeInfo(char** theme);
 
-/* Reads a whole open file (1 to 131071 bytes) into a new NUL-terminated
- * buffer. 0 or -1; name is used in log lines only. The caller frees *text,
- * on failure too. */
+/* Reads a whole open file (1 to statora::kMaxDocumentSize bytes) into a new
+ * NUL-terminated buffer. 0 or -1; name is used in log lines only. The caller
+ * frees *text, on failure too. */
 STATORA_API int loadContent(const char* name, FILE* file, char** text);
 
 STATORA_EXTERN_C_END
@@ -52,10 +52,32 @@ STATORA_EXTERN_C_END
 #ifdef __cplusplus
 namespace statora {
 
+/* The largest document loadContent reads, in bytes (the smallest is 1).
+ * Every writer of a document that is read back through loadContent refuses a
+ * longer text, so nothing the system writes is refused when read. */
+inline constexpr long kMaxDocumentSize = 0x1FFFF;
+
+/* Opens a document for reading without waiting on it: a FIFO in its place
+ * would block the open or the read for ever, so anything but a regular file
+ * is refused with a log line (errno EINVAL). Null with errno set otherwise
+ * too; a missing file (ENOENT) is not logged. */
+STATORA_API FILE* openDocument(const char* path);
+
 /* Writes text to a new file beside path, flushes it to storage and renames it
  * over path, keeping path's permissions: readers see the old document or the
  * new one, never a part. 0, or -1 with errno set and path untouched. */
 STATORA_API int replaceFile(const char* path, const char* text);
+
+/* replaceFile for a document read back through loadContent: a text of 0 or
+ * more than kMaxDocumentSize bytes is not written (-1, errno EFBIG, a log
+ * line, path untouched). */
+STATORA_API int replaceDocument(const char* path, const char* text);
+
+/* Keeps a document that could not be used as path + ".bad", replacing an
+ * older one, so that the next save does not destroy it: a copy of `file`
+ * (path opened for reading, or null), else a second name of path's file. A
+ * path that is missing or not a regular file keeps nothing. Logs the outcome. */
+STATORA_API void keepAside(const char* path, FILE* file);
 
 }  // namespace statora
 #endif

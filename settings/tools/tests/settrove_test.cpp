@@ -126,6 +126,31 @@ TEST_F(Settrove, UnusableDocumentsFailUntouched) {
     EXPECT_EQ(settrove({"vol"}).out, "7");
 }
 
+// A value that would make the document longer than it may be read back is
+// refused: the document stays as it was, readable.
+TEST_F(Settrove, LongValuesThatWouldOutgrowTheDocumentFail) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"theme", std::string(131000, 'a')},
+                                                 {"language", std::string(131000, 'b')}}) {
+        SCOPED_TRACE(args[0]);
+        auto r = settrove(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.out.find(kDoc + " not written: "), std::string::npos) << r.out.substr(0, 200);
+        EXPECT_NE(r.out.find("cannot write " + kDoc), std::string::npos);
+        EXPECT_EQ(sandbox::readFile(kDoc), kSample);
+        EXPECT_EQ(settrove({"vol"}).out, "14");
+    }
+    EXPECT_EQ(sandbox::run({"ls", "-A", "/mnt/UDISK"}).out, "system.json\n");
+}
+
+TEST_F(Settrove, FifoInPlaceOfTheDocumentFails) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"vol"}, {"vol", "3"}}) {
+        sandbox::RunResult r;
+        EXPECT_TRUE(sandbox::returnsWithFifoAt(kDoc, [&] { r = settrove(args); }));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, kDoc + " is not a regular file, not read\n");
+    }
+}
+
 TEST_F(Settrove, MissingDocumentFailsSilently) {
     sandbox::removeAll(kDoc);
     expectFailure({});

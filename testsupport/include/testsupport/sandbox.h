@@ -6,6 +6,7 @@
 // lie, even under /tmp or /mnt.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ bool exists(const std::string& path);
 void makeDirs(const std::string& path);
 // Removes a file or a whole tree; a missing path is not an error.
 void removeAll(const std::string& path);
+// Puts a FIFO at `path` (replacing what is there) and runs `call`, which
+// reads `path` as a file. True when the call returned without waiting on the
+// FIFO; a call still waiting after `timeoutMs` is released by opening the
+// FIFO's other end (so the test fails instead of hanging), and false.
+bool returnsWithFifoAt(const std::string& path, const std::function<void()>& call, int timeoutMs = 5000);
 
 // Outside tools. A fake tool is a script in a folder at the head of PATH that
 // records every call; `body` is shell text run after recording (its exit
