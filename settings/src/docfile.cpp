@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kMaxContentSize = 0x1FFFF;
+constexpr int kMaxContentSize = STATORA_MAX_CONTENT_SIZE;
 constexpr int kMaxReads = 10;
 
 std::atomic<unsigned> sTempCounter{0};

@@ -42,6 +42,10 @@ STATORA_API int saveOneItemInSystemState(const char* key, int value);
 /* Only the "theme" item, with the rule of loadSystemState. */
 STATORA_API void loadThemeInfo(char** theme);
 
+/* The longest document loadContent reads, in bytes; writers of documents it
+ * reads refuse longer texts (and empty ones). */
+#define STATORA_MAX_CONTENT_SIZE 131071
+
 /* Reads a whole open file (1 to 131071 bytes) into a new NUL-terminated
  * buffer. 0 or -1; name is used in log lines only. The caller frees *text,
  * on failure too. */
