@@ -98,21 +98,6 @@ void createFlagFile(const char* path) {
     close(fd);
 }
 
-// Whether the caller is the process's only thread: then no other thread can
-// be reading the environment while it changes.
-bool onlyThread() {
-    DIR* tasks = opendir("/proc/self/task");
-    if (!tasks)
-        return false;
-    int threads = 0;
-    while (const dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] != '.')
-            ++threads;
-    }
-    closedir(tasks);
-    return threads == 1;
-}
-
 FILE* openFeatureFile() {
     for (const char* path : kFeatureFiles) {
         if (FILE* file = fopen(path, "r"))
@@ -199,6 +184,22 @@ int getBluetoothFlag(KeyShmInfo* info) {
     return GetKeyShm(info, MONITOR_BLUETOOTH_SWITCH) == 1 ? 1 : 0;
 }
 
+// Whether the caller is the process's only thread: then no other thread can
+// be reading the environment while it changes (false when that cannot be
+// told).
+static bool onlyThread() {
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return false;
+    int threads = 0;
+    while (const dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] != '.')
+            ++threads;
+    }
+    closedir(tasks);
+    return threads == 1;
+}
+
 void setSystemLanguage(const char* file) {
     {
         std::lock_guard<std::mutex> lock(sLanguageLock);
@@ -217,7 +218,7 @@ void setSystemLanguage(const char* file) {
         if (onlyThread())
             setenv("LANG", entry.locale, 1);
         else
-            tprintf("LANG kept for %s: other threads are running\n", entry.file);
+            tprintf("LANG kept for %s: other threads may be running\n", entry.file);
         break;
     }
 }
