@@ -1,5 +1,6 @@
 #include "statora/features.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -184,6 +185,22 @@ int getBluetoothFlag(KeyShmInfo* info) {
     return GetKeyShm(info, MONITOR_BLUETOOTH_SWITCH) == 1 ? 1 : 0;
 }
 
+// Whether the caller is the process's only thread: then no other thread can
+// be reading the environment while it changes (false when that cannot be
+// told).
+static bool onlyThread() {
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return false;
+    int threads = 0;
+    while (const dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] != '.')
+            ++threads;
+    }
+    closedir(tasks);
+    return threads == 1;
+}
+
 void setSystemLanguage(const char* file) {
     {
         std::lock_guard<std::mutex> lock(sLanguageLock);
@@ -192,15 +209,27 @@ void setSystemLanguage(const char* file) {
     if (!file)
         return;
     for (const LanguageLocale& entry : kLocales) {
-        if (equalsFolded(file, entry.file)) {
+        if (!equalsFolded(file, entry.file))
+            continue;
+        // setenv may move the environment under another thread's getenv, so
+        // LANG changes only while no other thread runs: at start-up, where
+        // programs load the settings document (loadSystemState) before they
+        // start any thread. A language chosen later, with workers running,
+        // is used for texts at once and reaches LANG at the next start.
+        if (onlyThread())
             setenv("LANG", entry.locale, 1);
-            break;
-        }
+        else
+            tprintf("LANG kept for %s: other threads may be running\n", entry.file);
+        break;
     }
 }
 
 const char* getSystemLanguage(void) {
-    return sLanguage[0] ? sLanguage : kDefaultLanguage;
+    // The name may be set on another thread while the caller reads it: each
+    // thread reads its own copy, taken under the lock.
+    static thread_local char copy[64];
+    copyLanguage(copy);
+    return copy;
 }
 
 void init_lang_font(void) {

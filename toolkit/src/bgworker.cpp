@@ -72,20 +72,20 @@ int BGWorkThread::work_thread(void* arg) {
     if (!arg)
         return 0;
     auto* self = static_cast<BGWorkThread*>(arg);
-    SDL_LockMutex(self->mLock);
-    while (self->mThreadRun) {
-        if (self->mWorkList.empty()) {
-            SDL_CondWait(self->mCond, self->mLock);
-            continue;
+    for (;;) {
+        BGWorker* job = nullptr;
+        {
+            // The run flag is tested and the job taken under one lock: once
+            // the destructor has cleared the flag, no waiting job starts.
+            SdlLock lock(self->mLock);
+            while (self->mThreadRun && self->mWorkList.empty()) SDL_CondWait(self->mCond, self->mLock);
+            if (!self->mThreadRun)
+                return 0;
+            job = self->mWorkList.front();
+            self->mWorkList.pop_front();
         }
-        SDL_UnlockMutex(self->mLock);
-        if (BGWorker* job = self->getWorker()) {
-            job->work();
-            job->notify();
-            delete job;
-        }
-        SDL_LockMutex(self->mLock);
+        job->work();
+        job->notify();
+        delete job;
     }
-    SDL_UnlockMutex(self->mLock);
-    return 0;
 }

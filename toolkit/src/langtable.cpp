@@ -78,8 +78,13 @@ bool LangTable::readFile(const char* path, LanguageStrs& out) const {
         } else {
             out.lang = lang->valuestring;
             const cJSON* icon = cJSON_GetObjectItem(json.get(), "icon");
-            if (cJSON_IsString(icon))
-                out.icon = std::string("skin/") + icon->valuestring;
+            if (cJSON_IsString(icon)) {
+                // An image of the theme's skin folder, nothing outside it.
+                if (strchr(icon->valuestring, '/') || strstr(icon->valuestring, ".."))
+                    tprintf("%s icon %s refused: not a name in skin/\n", path, icon->valuestring);
+                else
+                    out.icon = std::string("skin/") + icon->valuestring;
+            }
             for (int i = 0; i < count(); ++i) {
                 const cJSON* item = cJSON_GetObjectItem(json.get(), std::to_string(i).c_str());
                 out.strs.emplace(i, cJSON_IsString(item) ? item->valuestring : defaultText(i));
@@ -103,7 +108,10 @@ bool LangTable::writeEnglish(const std::string& path) const {
     char* printed = cJSON_Print(json.get());
     if (!printed)
         return false;
-    bool ok = statora::replaceFile(path.c_str(), printed) == 0;
+    // A file the reader would refuse is not written (the replace refuses it
+    // with a log line): every start would fall back to the built-in texts
+    // anyway.
+    bool ok = statora::replaceDocument(path.c_str(), printed) == 0;
     cJSON_free(printed);
     return ok;
 }

@@ -69,6 +69,8 @@ int ScreenInit(int width, int height, int depth, int rotate) {
             sRotatedTexture = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                                 width, height);
             sTargetTexture = sRotatedTexture;
+            if (!sRotatedTexture)
+                tprintf("Unable to create texture: %s\n", SDL_GetError());
         }
         sWidth = height;
         sHeight = width;
@@ -78,7 +80,8 @@ int ScreenInit(int width, int height, int depth, int rotate) {
         sHeight = height;
     }
     tprintf("window=%p, renderer=%p\n", static_cast<void*>(sWindow), static_cast<void*>(gRenderer));
-    return sWindow && gRenderer ? 1 : 0;
+    // A turned screen draws into its picture: without it nothing would show.
+    return sWindow && gRenderer && (!rotate || sRotatedTexture) ? 1 : 0;
 }
 
 int ScreenUpdateAndFlip() {

@@ -162,7 +162,12 @@ int SDL2KavlonSurface::render(SDL_Rect* src, SDL_Rect* dst, bool keepSize, const
     if (!sTargetTexture)
         return SDL_RenderCopy(gRenderer, mTexture, src, toPtr);
 
-    SDL_SetRenderTarget(gRenderer, sTargetTexture);
+    if (SDL_SetRenderTarget(gRenderer, sTargetTexture) != 0) {
+        // The chosen target cannot be drawn into: nothing goes to the screen
+        // in its place.
+        tprintf("render: not a render target : %s\n", SDL_GetError());
+        return -1;
+    }
     int result = SDL_RenderCopy(gRenderer, mTexture, src, toPtr);
     if (dumpPath) {
         // The buffer is the target's own size, whatever the screen's is.

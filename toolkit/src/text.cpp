@@ -3,9 +3,13 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include <statora/logger.h>
 
 #include "internal.h"
+#include "panora/resources.h"
 #include "panora/screen.h"
 #include "panora/surface.h"
 
@@ -38,12 +42,30 @@ KavlonSurface* cachedText(TTF_Font* font, const char* text, SDL_Color colour, bo
     std::string key = textKey(font, text, colour, shadow);
     if (auto* cached = static_cast<KavlonSurface*>(gTextSurfaceCache.get(key)))
         return cached;
-    KavlonSurface* surface = surfaceFromImage(TTF_RenderUTF8_Blended(font, text, colour), "text texture fail");
+    KavlonSurface* surface =
+        surfaceFromImage(TTF_RenderUTF8_Blended(font, text, colour), "text texture fail");
     if (!surface)
         return nullptr;
     gTextSurfaceCache.put(std::move(key), surface);
     addScreenReleaseHook(dropTextCache, nullptr);
     return surface;
+}
+
+// The widest text worth rendering for the current target: the target's
+// width and a margin of a few glyphs, never more than the renderer's
+// largest texture. A text that overhangs its rectangle keeps its overhang
+// up to there; what lies past it could never be seen.
+int renderableWidth(TTF_Font* font) {
+    int targetW = 0;
+    if (sTargetTexture)
+        SDL_QueryTexture(sTargetTexture, nullptr, nullptr, &targetW, nullptr);
+    else if (gRenderer)
+        SDL_GetRendererOutputSize(gRenderer, &targetW, nullptr);
+    int limit = targetW + 2 * TTF_FontHeight(font);
+    SDL_RendererInfo info;
+    if (gRenderer && SDL_GetRendererInfo(gRenderer, &info) == 0 && info.max_texture_width > 0)
+        limit = std::min(limit, info.max_texture_width);
+    return limit;
 }
 
 void drawAt(KavlonSurface* surface, int x, int y) {
@@ -84,6 +106,20 @@ Uint32 nextCodePoint(const unsigned char*& p) {
     }
     p += more;
     return cp;
+}
+
+// Bytes of text up to and including the first code point whose advance
+// reaches limit pixels (all of text when none does).
+size_t visibleLength(TTF_Font* font, const char* text, int limit) {
+    const unsigned char* start = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* p = start;
+    int64_t used = 0;
+    while (*p && used < limit) {
+        int advance = 0;
+        TTF_GlyphMetrics32(font, nextCodePoint(p), nullptr, nullptr, nullptr, nullptr, &advance);
+        used += advance;
+    }
+    return static_cast<size_t>(p - start);
 }
 
 }  // namespace
@@ -130,20 +166,36 @@ int DrawString(TTF_Font* font, SDL_Rect rect, const char* text, SDL_Color colour
                bool noDraw) {
     if (!font || !text)
         return 0;
-    KavlonSurface* surface = cachedText(font, text, colour, false);
-    if (!surface)
-        return 0;
-    int tw = surface->getWidth();
+    // A text drawn before is in the cache whole: no measuring.
+    KavlonSurface* surface =
+        static_cast<KavlonSurface*>(gTextSurfaceCache.get(textKey(font, text, colour, false)));
+    int width = surface ? surface->getWidth() : 0;
+    std::string cut;
+    if (!surface) {
+        // Measured first: a text far wider than any target (a whole file of
+        // text on one line) is rendered and cached only as far as it can be
+        // seen. Its width stays the whole text's.
+        int limit = renderableWidth(font);
+        if (TTF_SizeUTF8(font, text, &width, nullptr) == 0 && width > limit) {
+            cut.assign(text, visibleLength(font, text, limit));
+            text = cut.c_str();
+        }
+        surface = cachedText(font, text, colour, false);
+        if (!surface)
+            return 0;
+        if (cut.empty())
+            width = surface->getWidth();
+    }
     if (noDraw)
-        return tw;
-    SDL_Point at = textPosition(rect, tw, surface->getHeight(), align);
+        return width;
+    SDL_Point at = textPosition(rect, surface->getWidth(), surface->getHeight(), align);
     if (shadow) {
         // The shadow is the same text in the same colour, under it.
         if (KavlonSurface* copy = cachedText(font, text, colour, true))
             drawAt(copy, at.x + 1, at.y + 2);
     }
     drawAt(surface, at.x, at.y);
-    return tw;
+    return width;
 }
 
 int DrawStringLines(TTF_Font* font, SDL_Rect& rect, const char* text, const char* delimiters,
@@ -160,7 +212,8 @@ int getTruncateLen(TTF_Font* font, const char* text, int size, int width) {
     (void)size;
     if (!font || !text)
         return 0;
-    float limit = static_cast<float>(((width - 20) * 9) / 10);
+    // In 64 bits: for a huge width (width - 20) * 9 does not fit an int.
+    float limit = static_cast<float>(((static_cast<int64_t>(width) - 20) * 9) / 10);
     float used = 0.0f;
     int kept = 0;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++kept) {
@@ -177,7 +230,11 @@ int getTruncateLen(TTF_Font* font, const char* text, int size, int width) {
 }
 
 TTF_Font* open_font(int size) {
-    std::string path = std::string("./") + "regular.ttf";
+    return open_font_from(kPanoraResourceDir, size);
+}
+
+TTF_Font* open_font_from(const char* dir, int size) {
+    std::string path = std::string(dir ? dir : "") + "regular.ttf";
     tprintf("open %s\n", path.c_str());
     return TTF_OpenFont(path.c_str(), size);
 }

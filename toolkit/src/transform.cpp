@@ -98,7 +98,15 @@ KavlonSurface* CropSurface(KavlonSurface* s, SDL_Rect* rect) {
         return nullptr;
     tprintf("crop surface s->mSurface->format is %p\n", static_cast<void*>(image->format));
     tprintf("crop surface s->mSurface->format->format is %x\n", image->format->format);
-    return surfaceFromImage(copy32(image, rect), "CropSurface create texture fail");
+    // Only the part inside the image is copied: a rectangle larger than the
+    // image must not make a copy of its own size.
+    SDL_Rect whole = {0, 0, image->w, image->h}, part;
+    if (!SDL_IntersectRect(rect, &whole, &part)) {
+        tprintf("crop %d,%d %dx%d lies outside the %dx%d image\n", rect->x, rect->y, rect->w, rect->h,
+                image->w, image->h);
+        return nullptr;
+    }
+    return surfaceFromImage(copy32(image, &part), "CropSurface create texture fail");
 }
 
 int FillRectInternal(KavlonSurface* s, SDL_Rect* rect, Uint8 r, Uint8 g, Uint8 b, Uint8 a,
@@ -107,7 +115,12 @@ int FillRectInternal(KavlonSurface* s, SDL_Rect* rect, Uint8 r, Uint8 g, Uint8 b
     SDL_Texture* previous = nullptr;
     if (texture) {
         previous = SDL_GetRenderTarget(gRenderer);
-        SDL_SetRenderTarget(gRenderer, texture);
+        // A texture made without target access cannot be drawn into; the
+        // fill must not land on the screen instead.
+        if (SDL_SetRenderTarget(gRenderer, texture) != 0) {
+            tprintf("fill: not a render target : %s\n", SDL_GetError());
+            return -1;
+        }
     }
     Uint8 oldR, oldG, oldB, oldA;
     SDL_BlendMode oldMode;

@@ -5,8 +5,10 @@
 #include <sys/prctl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -54,9 +56,10 @@ public:
         mOpen = true;
         mChanged.notify_all();
     }
-    void pass() {
+    // Waits (generously) for the gate to open; false when it stays shut.
+    bool pass() {
         std::unique_lock<std::mutex> l(mMutex);
-        mChanged.wait(l, [&] { return mOpen; });
+        return mChanged.wait_for(l, std::chrono::seconds(20), [&] { return mOpen; });
     }
 
 private:
@@ -89,7 +92,51 @@ private:
 // wait for it (set by a test, else null).
 std::function<void()> sOnJoin;
 
+bool onWorkerThread() {
+    char thread[16] = {};
+    prctl(PR_GET_NAME, thread);
+    return strcmp(thread, "bgworker") == 0;
+}
+
+// Holds the worker thread at a chosen point until a test lets it go on.
+struct Stop {
+    Gate arrived, go;
+    void arrive() {
+        arrived.open();
+        go.pass();
+    }
+};
+
+// Set by a test: the worker thread waits for a job (sIdle), or is held at
+// its next mutex lock (sHoldAtLock, used once).
+std::atomic<Stop*> sIdle{nullptr};
+std::atomic<Stop*> sHoldAtLock{nullptr};
+
 }  // namespace
+
+// The library's locks and waits land here, on every thread; only the worker
+// thread is ever held.
+extern "C" int SDL_LockMutex(SDL_mutex* mutex) {
+    using Lock = int (*)(SDL_mutex*);
+    static Lock real = reinterpret_cast<Lock>(dlsym(RTLD_NEXT, "SDL_LockMutex"));
+    if (sHoldAtLock.load() && onWorkerThread()) {
+        if (Stop* stop = sHoldAtLock.exchange(nullptr))
+            stop->arrive();
+    }
+    return real(mutex);
+}
+
+extern "C" int SDL_CondWait(SDL_cond* cond, SDL_mutex* mutex) {
+    using Wait = int (*)(SDL_cond*, SDL_mutex*);
+    static Wait real = reinterpret_cast<Wait>(dlsym(RTLD_NEXT, "SDL_CondWait"));
+    if (sIdle.load() && onWorkerThread()) {
+        // The mutex is held until the wait begins, so a job added after
+        // this is seen by the wait.
+        if (Stop* idle = sIdle.exchange(nullptr))
+            idle->arrive();
+    }
+    return real(cond, mutex);
+}
 
 // The destructor's wait for the worker thread; the library's call lands here.
 extern "C" void SDL_WaitThread(SDL_Thread* thread, int* status) {
@@ -167,6 +214,47 @@ TEST(BGWorkThread, DestructorDeletesWaitingJobsUnrun) {
     EXPECT_EQ(lines.size(), 6u);
     for (const char* name : {"delete J2", "delete J3", "delete J4"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), name), lines.end()) << name;
+}
+
+// Records whether it started after the destructor had begun.
+class LateJob : public BGWorker {
+public:
+    LateJob(std::atomic<bool>& destroying, std::atomic<int>& late, std::atomic<int>& ran)
+        : mDestroying(destroying), mLate(late), mRan(ran) {}
+    void work() override {
+        ++mRan;
+        if (mDestroying)
+            ++mLate;
+    }
+    void notify() override {}
+
+private:
+    std::atomic<bool>& mDestroying;
+    std::atomic<int>& mLate;
+    std::atomic<int>& mRan;
+};
+
+TEST(BGWorkThread, DestructorStartsNoWaitingJob) {
+    // The worker is woken for a job and held at its next lock; the
+    // destructor then runs to its wait for the thread. A job still waiting
+    // when the destructor stopped the thread must not start.
+    std::atomic<bool> destroying{false};
+    std::atomic<int> late{0}, ran{0};
+    Stop idle, held;
+    idle.go.open();
+    sIdle = &idle;
+    auto thread = std::make_unique<BGWorkThread>(5);
+    ASSERT_TRUE(idle.arrived.pass());
+    sHoldAtLock = &held;
+    thread->addWorker(new LateJob(destroying, late, ran));
+    ASSERT_TRUE(held.arrived.pass());
+    destroying = true;
+    sOnJoin = [&] { held.go.open(); };
+    thread.reset();
+    sOnJoin = nullptr;
+    sHoldAtLock = nullptr;
+    EXPECT_EQ(late, 0);
+    EXPECT_LE(ran, 1);
 }
 
 // A job as the toolkit's users write it: the result travels to the UI thread

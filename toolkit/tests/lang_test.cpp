@@ -4,7 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -201,6 +206,146 @@ TEST_F(LangTableTest, HostileTranslationFormatsSafely) {
     char buf[64];
     formatTranslated(buf, sizeof buf, table.text(8), table.defaultText(8), 3);
     EXPECT_STREQ(buf, "3 Games");
+}
+
+TEST_F(LangTableTest, IconsOutsideTheSkinFolderAreRefused) {
+    struct Case {
+        const char* icon;
+        const char* kept;  // LanguageStrs::icon afterwards
+    } cases[] = {{"fr.png", "skin/fr.png"}, {"../../../etc/passwd", ""}, {"..", ""},
+                 {"flags/fr.png", ""},      {"/mnt/SDCARD/x.png", ""},   {"fr..png", ""}};
+    TestTable table;
+    for (const Case& c : cases) {
+        cJSON* json = cJSON_CreateObject();
+        cJSON_AddStringToObject(json, "lang", "Français");
+        cJSON_AddStringToObject(json, "icon", c.icon);
+        char* text = cJSON_PrintUnformatted(json);
+        lang("fr.lang", text);
+        cJSON_free(text);
+        cJSON_Delete(json);
+        LanguageStrs out;
+        testing::internal::CaptureStdout();
+        // The language itself still loads.
+        EXPECT_TRUE(table.readFile((std::string(kFolder) + "/fr.lang").c_str(), out)) << c.icon;
+        std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.icon, c.kept) << c.icon;
+        EXPECT_EQ(log.find("icon") != std::string::npos, *c.kept == '\0') << c.icon << ": " << log;
+    }
+}
+
+TEST_F(LangTableTest, EnglishFileTheReaderWouldRefuseIsNotWritten) {
+    sandbox::removeAll(kFolder);
+    // A program's default texts longer than a language file may be.
+    std::vector<std::string> texts(8, "x");
+    texts.push_back(std::string(140000, 'y'));
+    TestTable table(texts);
+    testing::internal::CaptureStdout();
+    table.init();
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(sandbox::exists(std::string(kFolder) + "/en.lang"));
+    EXPECT_NE(log.find("en.lang"), std::string::npos) << log;
+    // The texts are the built-in ones all the same.
+    EXPECT_EQ(files(table), std::vector<std::string>{"en.lang=English="});
+    EXPECT_EQ(std::string(table.text(8)).size(), 140000u);
+
+    // Just within what the reader takes, it is written and read back.
+    sandbox::removeAll(kFolder);
+    texts.back() = std::string(131071 - 200, 'y');
+    TestTable fits(texts);
+    fits.init();
+    std::string written = sandbox::readFile(std::string(kFolder) + "/en.lang");
+    EXPECT_GT(written.size(), 130000u);
+    EXPECT_LE(written.size(), 131071u);
+    LanguageStrs again;
+    EXPECT_TRUE(fits.readFile((std::string(kFolder) + "/en.lang").c_str(), again));
+}
+
+// Waits until told to end; meanwhile the process has a second thread.
+class Worker {
+public:
+    Worker()
+        : mThread([this] {
+              std::unique_lock<std::mutex> l(mMutex);
+              mChanged.wait(l, [this] { return mEnd; });
+          }) {}
+    ~Worker() {
+        {
+            std::lock_guard<std::mutex> l(mMutex);
+            mEnd = true;
+            mChanged.notify_all();
+        }
+        mThread.join();
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    bool mEnd = false;
+    std::thread mThread;
+};
+
+TEST_F(LangTableTest, LanguageNameReadOnAnotherThreadStaysItsOwn) {
+    lang("it.lang", R"({"lang": "Italiano", "1": "Va bene"})");
+    lang("fr.lang", R"({"lang": "Français", "1": "D'accord"})");
+    TestTable table;
+    table.init();
+    setSystemLanguage("it.lang");
+
+    // A name read on one thread does not change under it when another
+    // thread sets the language.
+    std::mutex m;
+    std::condition_variable cv;
+    int step = 0;
+    std::string seen;
+    std::thread reader([&] {
+        const char* name = getSystemLanguage();
+        std::unique_lock<std::mutex> l(m);
+        step = 1;
+        cv.notify_all();
+        cv.wait(l, [&] { return step == 2; });
+        seen = name;
+    });
+    {
+        std::unique_lock<std::mutex> l(m);
+        cv.wait(l, [&] { return step == 1; });
+        setSystemLanguage("a-language-file-with-a-much-longer-name.lang");
+        step = 2;
+        cv.notify_all();
+    }
+    reader.join();
+    EXPECT_EQ(seen, "it.lang");
+
+    // Texts asked for while the language flips are always one language's.
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::thread asker([&] {
+        while (!stop) {
+            std::string text = table.text(1);
+            if (text != "Va bene" && text != "D'accord")
+                ++wrong;
+        }
+    });
+    for (int i = 0; i < 20000; ++i) setSystemLanguage(i % 2 ? "it.lang" : "fr.lang");
+    stop = true;
+    asker.join();
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(LangTableTest, LangIsLeftAloneWhileAnotherThreadRuns) {
+    setenv("LANG", "C.UTF-8", 1);
+    {
+        Worker worker;
+        testing::internal::CaptureStdout();
+        setSystemLanguage("ch.lang");
+        std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_STREQ(getenv("LANG"), "C.UTF-8");
+        EXPECT_NE(log.find("LANG"), std::string::npos) << log;
+        // The texts follow the new language at once.
+        EXPECT_STREQ(getSystemLanguage(), "ch.lang");
+    }
+    // With this the only thread again, as at start-up, LANG follows.
+    setSystemLanguage("es.lang");
+    EXPECT_STREQ(getenv("LANG"), "es_ES.UTF8");
 }
 
 // The toolkit's own table: "./lang" of the working folder and the texts of

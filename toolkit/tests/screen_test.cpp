@@ -151,6 +151,18 @@ TEST_F(ScreenTest, DumpOfATargetLargerThanTheScreenHasTheTargetsSize) {
     delete big;
 }
 
+TEST_F(ScreenTest, TurnedScreenWithoutItsPictureFails) {
+    // The turned picture is a texture of the logical size; one of no width
+    // cannot be made, though window and renderer can.
+    headless::initSdl();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ScreenInit(0, 720, 32, 1), 0);
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(gRenderer, nullptr);
+    EXPECT_EQ(sRotatedTexture, nullptr);
+    EXPECT_NE(log.find("Unable to create texture: "), std::string::npos) << log;
+}
+
 TEST_F(ScreenTest, SurfacesMadeBeforeTheScreenIsOpenAreNone) {
     headless::initSdl();
     EXPECT_EQ(CreateSurface(8, 8), nullptr);

@@ -111,6 +111,10 @@ TEST_F(TextTest, RendersEachTextFontColourAndShadowOnce) {
 }
 
 TEST_F(TextTest, LongTextsWithACommonStartAreDifferentKeys) {
+    // Onto a target wide enough to show both texts whole.
+    KavlonSurface* wide = CreateSurface(40000, 30);
+    ASSERT_NE(wide, nullptr);
+    SetRenderTarget(wide);
     std::string common(2100, 'i');
     SDL_Rect box = {0, 0, 100, 30};
     int a = DrawString(font, box, (common + std::string(900, 'i')).c_str(), kWhite, 0, false, true);
@@ -119,6 +123,8 @@ TEST_F(TextTest, LongTextsWithACommonStartAreDifferentKeys) {
     EXPECT_GT(b, a);
     EXPECT_EQ(DrawString(font, box, (common + std::string(900, 'i')).c_str(), kWhite, 0, false, true), a);
     EXPECT_EQ(sRenders, 2);
+    SetRenderTarget(nullptr);
+    delete wide;
 }
 
 TEST_F(TextTest, ClosingAFontDropsOnlyItsTexts) {
@@ -190,6 +196,71 @@ TEST_F(TextTest, ShadowLandsOneRightTwoDown) {
     EXPECT_EQ(shadowed.y0, plain.y0);
     EXPECT_EQ(shadowed.x1, plain.x1 + 1);
     EXPECT_EQ(shadowed.y1, plain.y1 + 2);
+}
+
+// The cached texts, as (key, surface).
+std::vector<std::pair<std::string, KavlonSurface*>> cachedTexts() {
+    std::vector<std::string> keys;
+    gTextSurfaceCache.removeIf([&](const std::string& key) {
+        keys.push_back(key);
+        return false;
+    });
+    std::vector<std::pair<std::string, KavlonSurface*>> texts;
+    for (const std::string& key : keys)
+        texts.emplace_back(key, static_cast<KavlonSurface*>(gTextSurfaceCache.get(key)));
+    return texts;
+}
+
+TEST_F(TextTest, LongTextIsCutToWhatTheTargetShows) {
+    // Rendered whole, this text would be a texture some 200,000 pixels wide.
+    std::string text(10000, 'W');
+    int full = 0;
+    ASSERT_EQ(TTF_SizeUTF8(font, text.c_str(), &full, nullptr), 0);
+    ASSERT_GT(full, 100000);
+    const int margin = 4 * TTF_FontHeight(font);
+
+    // Its width is still the whole text's.
+    EXPECT_EQ(DrawString(font, {0, 0, 200, 40}, text.c_str(), kWhite, 0, true, false), full);
+    auto texts = cachedTexts();
+    ASSERT_EQ(texts.size(), 2u);  // text and shadow
+    for (const auto& [key, surface] : texts) {
+        EXPECT_LT(key.size(), 1000u);
+        EXPECT_GE(surface->getWidth(), 1280);  // the screen's whole width is covered
+        EXPECT_LE(surface->getWidth(), 1280 + margin);
+    }
+    // Nothing the screen shows is lost: the text reaches its right edge.
+    Box ink = inkBox();
+    EXPECT_EQ(ink.x1, 1279);
+    // Drawn again, the cut text comes from the cache.
+    int renders = sRenders;
+    EXPECT_EQ(DrawString(font, {0, 0, 200, 40}, text.c_str(), kWhite, 0, true, false), full);
+    EXPECT_EQ(DrawString(font, {0, 0, 200, 40}, text.c_str(), kWhite, 0, true, true), full);
+    EXPECT_EQ(sRenders, renders);
+
+    // Onto a smaller target, what that target shows.
+    gTextSurfaceCache.clear();
+    KavlonSurface* target = CreateSurface(300, 40);
+    ASSERT_NE(target, nullptr);
+    SetRenderTarget(target);
+    EXPECT_EQ(DrawString(font, {0, 0, 300, 40}, text.c_str(), kWhite, 0, false, false), full);
+    SetRenderTarget(nullptr);
+    texts = cachedTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_GE(texts[0].second->getWidth(), 300);
+    EXPECT_LE(texts[0].second->getWidth(), 300 + margin);
+    delete target;
+
+    // A text that only overhangs its rectangle is drawn whole, as before.
+    gTextSurfaceCache.clear();
+    std::string label(30, 'W');
+    int labelWidth = 0;
+    ASSERT_EQ(TTF_SizeUTF8(font, label.c_str(), &labelWidth, nullptr), 0);
+    ASSERT_GT(labelWidth, 300);
+    EXPECT_EQ(DrawString(font, {10, 100, 100, 40}, label.c_str(), kWhite, 0, false, false), labelWidth);
+    texts = cachedTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].first.rfind(label + "_", 0), 0u);
+    EXPECT_EQ(texts[0].second->getWidth(), labelWidth);
 }
 
 TEST(TextLayout, AlignmentPlacesTheTextInItsRectangle) {
@@ -270,6 +341,15 @@ TEST_F(TextTest, TruncateLengthCountsCodePointsToTheLimit) {
     EXPECT_EQ(getTruncateLen(font, faces.c_str(), 0, 300), expected);
 }
 
+TEST_F(TextTest, TruncateLengthOfHugeWidths) {
+    // (width - 20) * 9 does not fit 32 bits for these; every text fits.
+    std::string text(100, 'W');
+    for (int width : {477218664, 300000000, 2147483647}) {
+        EXPECT_EQ(getTruncateLen(font, text.c_str(), 0, width), 0) << width;
+    }
+    EXPECT_EQ(getTruncateLen(font, text.c_str(), 0, -2147483647 - 1), 0);
+}
+
 TEST(OpenFont, OpensRegularTtfOfTheWorkingFolder) {
     ASSERT_EQ(TTF_Init(), 0);
     sandbox::makeDirs("/tmp/fontdir");
@@ -285,6 +365,20 @@ TEST(OpenFont, OpensRegularTtfOfTheWorkingFolder) {
     EXPECT_EQ(TTF_FontHeight(f), 24);
     close_font(f);
     ASSERT_EQ(chdir(previous), 0);
+    TTF_Quit();
+}
+
+TEST(OpenFont, OpensRegularTtfOfTheGivenFolder) {
+    ASSERT_EQ(TTF_Init(), 0);
+    sandbox::writeFile("/tmp/res/regular.ttf", sandbox::readFile(kFontFile));
+    testing::internal::CaptureStdout();
+    TTF_Font* f = open_font_from("/tmp/res/", 20);
+    EXPECT_EQ(open_font_from("/tmp/none/", 20), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "open /tmp/res/regular.ttf\nopen /tmp/none/regular.ttf\n");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(TTF_FontHeight(f), 24);
+    close_font(f);
     TTF_Quit();
 }
 

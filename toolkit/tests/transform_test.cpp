@@ -151,6 +151,74 @@ TEST_F(TransformTest, CropCopiesThePartExactly) {
     delete s;
 }
 
+TEST_F(TransformTest, CropIsClippedToTheImage) {
+    // 10 x 10, each pixel naming its own place.
+    std::vector<Uint32> places;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) places.push_back(0xFF000000u | Uint32(x) << 8 | Uint32(y));
+    KavlonSurface* s = picture(10, 10, places);
+    struct Case {
+        SDL_Rect part;
+        int w, h;  // 0 x 0: no copy
+        int x, y;  // the image's pixel that lands at the copy's origin
+    } cases[] = {
+        {{0, 0, 5000, 5000}, 10, 10, 0, 0}, {{5, 5, 100, 100}, 5, 5, 5, 5}, {{-3, -2, 6, 6}, 3, 4, 0, 0},
+        {{2, 3, 4, 5}, 4, 5, 2, 3},         {{20, 20, 5, 5}, 0, 0, 0, 0},   {{10, 0, 1, 1}, 0, 0, 0, 0},
+        {{-6, 0, 6, 10}, 0, 0, 0, 0},       {{0, 0, 0, 5}, 0, 0, 0, 0},     {{3, 3, -2, 4}, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SDL_Rect part = c.part;
+        SCOPED_TRACE(testing::Message() << part.x << "," << part.y << " " << part.w << "x" << part.h);
+        KavlonSurface* cut = CropSurface(s, &part);
+        if (c.w == 0) {
+            EXPECT_EQ(cut, nullptr);
+            delete cut;
+            continue;
+        }
+        ASSERT_NE(cut, nullptr);
+        EXPECT_EQ(cut->getWidth(), c.w);
+        EXPECT_EQ(cut->getHeight(), c.h);
+        SDL_Surface* image = cpuImage(cut);
+        EXPECT_EQ(image->w, c.w);
+        EXPECT_EQ(images::pixel(image, 0, 0), places[c.y * 10 + c.x]);
+        EXPECT_EQ(images::pixel(image, c.w - 1, c.h - 1), places[(c.y + c.h - 1) * 10 + c.x + c.w - 1]);
+        delete cut;
+    }
+    delete s;
+}
+
+TEST_F(TransformTest, DrawingOntoASurfaceThatIsNoTargetDrawsNothing) {
+    // A loaded image's texture cannot be drawn into: the screen must not get
+    // the drawing instead.
+    KavlonSurface* image = picture(4, 4, std::vector<Uint32>(16, kBlue));
+    KavlonSurface* dot = picture(2, 2, std::vector<Uint32>(4, kRed));
+    SDL_SetRenderTarget(gRenderer, nullptr);
+    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(gRenderer);
+    SDL_Rect all = {0, 0, 4, 4};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(FillRect(image, &all, 255, 255, 255, 255), -1);
+    EXPECT_EQ(ClearRect(image, nullptr, 255, 255, 255, 255), -1);
+    SetRenderTarget(image);
+    EXPECT_EQ(FillRect(nullptr, nullptr, 255, 255, 255, 255), -1);
+    EXPECT_EQ(dot->render(nullptr, &all, false, nullptr), -1);
+    SetRenderTarget(nullptr);
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("not a render target"), std::string::npos) << log;
+
+    SDL_Surface* frame = headless::readWindow();
+    ASSERT_NE(frame, nullptr);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{3, 3}, std::pair{640, 360}})
+        EXPECT_EQ(headless::pixelAt(frame, x, y), 0xFF000000u) << x << "," << y;
+    SDL_FreeSurface(frame);
+    // The image itself is unchanged.
+    auto* pixels = static_cast<Uint32*>(image->getPixels(nullptr, nullptr, nullptr, nullptr));
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[0], kBlue);
+    delete dot;
+    delete image;
+}
+
 TEST_F(TransformTest, FillBlendsAndClearReplaces) {
     KavlonSurface* target = CreateSurface(4, 4);
     ASSERT_NE(target, nullptr);

@@ -20,9 +20,11 @@ STATORA_API int isBatteryTempEnabled(void);
 STATORA_API int getBluetoothFlag(KeyShmInfo* info);
 
 /* Language file name such as "en.lang" (at most 63 characters kept); sets
- * LANG for the languages that have a locale. */
+ * LANG for the languages that have a locale, while the caller is the
+ * process's only thread (start-up; LANG is kept, with a log line, otherwise). */
 STATORA_API void setSystemLanguage(const char* file);
-/* The stored name, or "en.lang" while none is stored. */
+/* The stored name, or "en.lang" while none is stored: a copy for the calling
+ * thread, valid until its next call. */
 STATORA_API const char* getSystemLanguage(void);
 /* Font file that suits the language, set by init_lang_font. */
 STATORA_API extern const char* FONT_PATH;

@@ -19,7 +19,8 @@ PANORA_API extern SDL_Texture* sTargetTexture;
 PANORA_API extern SDL_Texture* sRotatedTexture;
 
 // Opens the window and renderer for a width x height picture (depth is only
-// logged; rotate non-zero turns it). 1 when both exist, else 0.
+// logged; rotate non-zero turns it). 1 when both exist (and, turned, the
+// picture they turn), else 0; nothing is undone on failure.
 PANORA_API int ScreenInit(int width, int height, int depth, int rotate);
 // Presents the frame, turning it first on a turned screen. 0.
 PANORA_API int ScreenUpdateAndFlip();

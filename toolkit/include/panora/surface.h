@@ -19,7 +19,8 @@ public:
     virtual int getAlpha(Uint8* alpha) = 0;
     // Draws the src part (all when null) into dst (the whole target when
     // null) on the current render target. With keepSize only the position of
-    // dst counts. A dumpPath also saves the whole target as BMP there.
+    // dst counts. A dumpPath also saves the whole target as BMP there. -1,
+    // with nothing drawn, when the target cannot be drawn into.
     virtual int render(SDL_Rect* src, SDL_Rect* dst, bool keepSize = false,
                        const char* dumpPath = nullptr) = 0;
     virtual int getWidth() = 0;
@@ -93,9 +94,12 @@ PANORA_API void getScaledSizeKeepRatio(int srcW, int srcH, int maxW, int maxH, i
 PANORA_API KavlonSurface* ScaleSurface(KavlonSurface* s, int w, int h);
 // Turned clockwise by degrees on a transparent canvas that holds the turned image.
 PANORA_API KavlonSurface* RotateSurface(KavlonSurface* s, int degrees);
+// The part of rect that lies inside the image; none when nothing does.
 PANORA_API KavlonSurface* CropSurface(KavlonSurface* s, SDL_Rect* rect);
 
-// Fills rect (null: all) of s (null: the current render target).
+// Fills rect (null: all) of s (null: the current render target). SDL's
+// result; -1, with nothing drawn, when that target cannot be drawn into (a
+// loaded image, say).
 PANORA_API int FillRectInternal(KavlonSurface* s, SDL_Rect* rect, Uint8 r, Uint8 g, Uint8 b, Uint8 a,
                                 SDL_BlendMode mode);
 // Blends the colour over the pixels.

@@ -24,7 +24,9 @@ PANORA_API extern LRUCache gTextSurfaceCache;
 // Draws text in rect onto the current target and returns its width; 0 for a
 // null font or a text that cannot be rendered. With shadow a copy is drawn
 // first, 1 px right and 2 px down. With noDraw nothing is drawn at all: only
-// the width is returned.
+// the width is returned. A text wider than the target can show is rendered
+// (and cached) only up to the target's width and a margin; the width
+// returned is still the whole text's.
 PANORA_API int DrawString(TTF_Font* font, SDL_Rect rect, const char* text, SDL_Color colour, int align,
                           bool shadow, bool noDraw);
 // Splits text at any of the delimiter characters (empty pieces vanish) and
@@ -39,8 +41,12 @@ PANORA_API int DrawStringLinesSpacing(TTF_Font* font, SDL_Rect& rect, const char
 // size is not read.
 PANORA_API int getTruncateLen(TTF_Font* font, const char* text, int size, int width);
 
-// "./regular.ttf" at the point size; null when it cannot be opened.
+// "regular.ttf" of the program's resource folder (kPanoraResourceDir) at the
+// point size; null when it cannot be opened.
 PANORA_API TTF_Font* open_font(int size);
+// The same from the folder dir (ending in '/'), for programs with another
+// layout.
+PANORA_API TTF_Font* open_font_from(const char* dir, int size);
 // Closes a font and drops its rendered texts from the cache, so that a font
 // opened later at the same address never shows them. Fonts drawn through
 // DrawString are closed with this, not with TTF_CloseFont.
