@@ -1,8 +1,9 @@
 # kavlon_add_test(<name> SOURCES <files...> [LIBS <libs...>] [DEFS <defs...>])
 #
 # A GoogleTest binary built on the shared sandboxing test main: every test
-# process runs in private mount and IPC namespaces, so it sees its own /tmp,
-# /mnt, /sys, /dev, /etc, /var and /usr overlays and its own System V IPC.
+# process runs in private namespaces (see testsupport/sandbox.h), so it sees
+# its own /tmp, /mnt, /sys, /dev, /etc, /var and /usr overlays, the rest of
+# the host read-only, its own processes, loopback network and System V IPC.
 function(kavlon_add_test name)
   if(NOT KAVLON_TESTS)
     return()

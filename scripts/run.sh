@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs the system on a simulated device on this host: a private /tmp, /mnt
 # (with the sample internal storage /mnt/UDISK and SD card /mnt/SDCARD),
-# /sys, /dev and System V IPC, so nothing of the host is changed.
+# /sys, /dev, System V IPC, processes and loopback network, and the rest of
+# the host read-only, so nothing of the host is changed.
 #   scripts/run.sh             SDL in a window (needs a display)
 #   scripts/run.sh --headless  SDL without a window
 set -eu

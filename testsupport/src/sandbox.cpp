@@ -1,14 +1,18 @@
 #include "testsupport/sandbox.h"
 
+#include "init.h"
 #include "process.h"
 #include "testsupport/background.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <net/if.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -33,6 +37,11 @@ bool gActive = false;
 std::string gReason;
 
 const char* const kFakeBin = "/tmp/.fakebin";
+
+// Fresh, empty folders; /mnt gets the two storage folders.
+const char* const kTmpfsDirs[] = {"/tmp", "/mnt", "/sys"};
+// Copy-on-write views of the host's folders.
+const char* const kOverlayDirs[] = {"/etc", "/var", "/usr"};
 
 // Tools that change the machine: never reach the real ones from a test.
 const char* const kDangerousTools[] = {"poweroff", "reboot",  "halt",      "shutdown", "killall",
@@ -134,39 +143,119 @@ bool overlay(const char* dir, std::string* why) {
     return ok;
 }
 
-// The project's own trees (sources and build) stay in view when they lie
-// under a folder that becomes an empty tmpfs, so that tests still run its
-// programs and read its files; the rest of that folder is hidden.
+// Sets or clears the read-only flag of the mount at `path` (and of every
+// mount below it when `recursive`).
+bool setReadOnly(const char* path, bool readOnly, bool recursive) {
+    mount_attr attr{};
+    (readOnly ? attr.attr_set : attr.attr_clr) = MOUNT_ATTR_RDONLY;
+    return ::mount_setattr(AT_FDCWD, path, recursive ? AT_RECURSIVE : 0, &attr, sizeof attr) == 0;
+}
+
+// Host paths that stay in view at their own place once the private folders
+// cover them: the project's own trees (sources and build), writable, so that
+// tests still run its programs and write beside them wherever they lie; and
+// the ones a caller asks for, read-only.
 struct KeptTree {
     std::string path;
     int fd;
+    bool writable;
 };
 
-std::vector<KeptTree> openKeptTrees() {
+std::vector<KeptTree> openKeptTrees(const std::vector<std::string>& readOnlyPaths) {
     std::vector<KeptTree> kept;
-    for (const char* tree : {KAVLON_SOURCE_DIR, KAVLON_BINARY_DIR}) {
+    auto keep = [&](const std::string& tree, bool writable) {
         const std::string path = fs::path(tree).lexically_normal().string();
-        if (path.rfind("/tmp/", 0) != 0 && path.rfind("/mnt/", 0) != 0)
-            continue;
-        int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
         if (fd >= 0)
-            kept.push_back({path, fd});
-    }
+            kept.push_back({path, fd, writable});
+    };
+    for (const char* tree : {KAVLON_SOURCE_DIR, KAVLON_BINARY_DIR}) keep(tree, true);
+    for (const std::string& path : readOnlyPaths) keep(path, false);
     return kept;
 }
 
-// Binds each kept tree back at its own path.
+// Binds each kept tree back at its own path, over the private folders.
 bool restoreKeptTrees(const std::vector<KeptTree>& kept, std::string* why) {
     for (const KeptTree& tree : kept) {
         const std::string source = "/proc/self/fd/" + std::to_string(tree.fd);
         std::error_code ec;
-        fs::create_directories(tree.path, ec);
+        if (fs::is_directory(source, ec)) {
+            fs::create_directories(tree.path, ec);
+        } else if (!exists(tree.path)) {
+            writeFile(tree.path, "");
+        }
         if (::mount(source.c_str(), tree.path.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) {
             *why = errText("bind " + tree.path);
             return false;
         }
+        // The bind is read-only like the root it comes from. A mount the
+        // host itself holds read-only stays so.
+        if (tree.writable && !setReadOnly(tree.path.c_str(), false, true))
+            setReadOnly(tree.path.c_str(), false, false);
     }
     return true;
+}
+
+// A fresh /proc for the PID namespace; the kernel's settings under it stay
+// read-only.
+bool mountProc(std::string* why) {
+    if (::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0) {
+        *why = errText("proc");
+        return false;
+    }
+    for (const char* path : {"/proc/sys", "/proc/sysrq-trigger"}) {
+        if (!exists(path))
+            continue;
+        if (::mount(path, path, nullptr, MS_BIND | MS_REC, nullptr) != 0 || !setReadOnly(path, true, true)) {
+            *why = errText(std::string("read-only ") + path);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The network namespace holds only the loopback interface, down at first.
+bool loopbackUp(std::string* why) {
+    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        *why = errText("socket");
+        return false;
+    }
+    ifreq ifr{};
+    strncpy(ifr.ifr_name, "lo", IFNAMSIZ - 1);
+    bool ok = ::ioctl(fd, SIOCGIFFLAGS, &ifr) == 0;
+    ifr.ifr_flags = static_cast<short>(ifr.ifr_flags | IFF_UP | IFF_RUNNING);
+    ok = ok && ::ioctl(fd, SIOCSIFFLAGS, &ifr) == 0;
+    if (!ok)
+        *why = errText("loopback up");
+    ::close(fd);
+    return ok;
+}
+
+// The host's whole tree read-only, then the private folders over it and the
+// kept trees over those.
+bool makeFolders(const std::vector<KeptTree>& kept, std::string* why) {
+    if (!setReadOnly("/", true, true)) {
+        *why = errText("read-only /");
+        return false;
+    }
+    for (const char* dir : kTmpfsDirs) {
+        if (!mountTmpfs(dir, why))
+            return false;
+    }
+    if (::chmod("/tmp", 01777) != 0) {
+        *why = errText("chmod /tmp");
+        return false;
+    }
+    ::mkdir("/mnt/UDISK", 0755);
+    ::mkdir("/mnt/SDCARD", 0755);
+    if (!makeDev(why))
+        return false;
+    for (const char* dir : kOverlayDirs) {
+        if (!overlay(dir, why))
+            return false;
+    }
+    return restoreKeptTrees(kept, why);
 }
 
 void installStubs() {
@@ -192,14 +281,25 @@ void installStubs() {
 
 }  // namespace
 
-bool enter(std::string* why) {
+const std::vector<std::string>& privateFolders() {
+    static const std::vector<std::string> folders = [] {
+        std::vector<std::string> all(std::begin(kTmpfsDirs), std::end(kTmpfsDirs));
+        all.push_back("/dev");
+        all.insert(all.end(), std::begin(kOverlayDirs), std::end(kOverlayDirs));
+        return all;
+    }();
+    return folders;
+}
+
+bool enter(std::string* why, const std::vector<std::string>& readOnlyPaths) {
     std::string reason;
     uid_t uid = getuid();
     gid_t gid = getgid();
-    if (::unshare(CLONE_NEWNS | CLONE_NEWIPC) != 0) {
+    const int namespaces = CLONE_NEWNS | CLONE_NEWIPC | CLONE_NEWPID | CLONE_NEWNET | CLONE_NEWUTS;
+    if (::unshare(namespaces) != 0) {
         if (errno != EPERM) {
             reason = errText("unshare");
-        } else if (::unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWIPC) != 0) {
+        } else if (::unshare(CLONE_NEWUSER | namespaces) != 0) {
             reason = errText("unshare with a user namespace");
         } else {
             writeProcFile("/proc/self/setgroups", "deny");
@@ -217,26 +317,23 @@ bool enter(std::string* why) {
     };
     if (!reason.empty())
         return fail(reason);
+    // Only the first process's child comes back from here; the rest of the
+    // set-up runs inside the PID namespace, which a fresh /proc must show.
+    if (!detail::startInit(&reason))
+        return fail(reason);
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd))
+        cwd[0] = '\0';
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return fail(errText("private /"));
-    const std::vector<KeptTree> kept = openKeptTrees();
-    const bool mounted =
-        mountTmpfs("/tmp", &reason) && mountTmpfs("/mnt", &reason) && restoreKeptTrees(kept, &reason);
+    const std::vector<KeptTree> kept = openKeptTrees(readOnlyPaths);
+    const bool made = makeFolders(kept, &reason);
     for (const KeptTree& tree : kept) ::close(tree.fd);
-    if (!mounted)
+    if (!made || !mountProc(&reason) || !loopbackUp(&reason))
         return fail(reason);
-    if (::chmod("/tmp", 01777) != 0)
-        return fail(errText("chmod /tmp"));
-    ::mkdir("/mnt/UDISK", 0755);
-    ::mkdir("/mnt/SDCARD", 0755);
-    if (!mountTmpfs("/sys", &reason))
-        return fail(reason);
-    if (!makeDev(&reason))
-        return fail(reason);
-    for (const char* dir : {"/etc", "/var", "/usr"}) {
-        if (!overlay(dir, &reason))
-            return fail(reason);
-    }
+    // Seen again through the mounts just made (a kept tree is writable).
+    if (cwd[0] == '\0' || ::chdir(cwd) != 0)
+        (void)!::chdir("/");
     installStubs();
     gActive = true;
     return true;

@@ -1,13 +1,31 @@
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <stddef.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/statvfs.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <set>
+
 #include <gtest/gtest.h>
 
+#include "testsupport/background.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -117,6 +135,264 @@ TEST(Sandbox, SyslogCaptureReceivesDatagrams) {
     if (r.status == 127)
         GTEST_SKIP() << "logger not installed";
     EXPECT_NE(log.next().find("probe: hello"), std::string::npos);
+}
+
+// Whether a new file can be made in `dir` (it is removed again).
+bool canCreateIn(const std::string& dir) {
+    std::string name = dir + "/.sandbox-probe-XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        return false;
+    close(fd);
+    unlink(name.c_str());
+    return true;
+}
+
+TEST(Sandbox, HostTreeIsReadOnly) {
+    for (const char* dir : {"/", "/root", "/home", "/opt", "/srv", "/proc/sys"}) {
+        if (!sandbox::exists(dir)) {
+            EXPECT_NE(mkdir(dir, 0755), 0) << dir;
+            continue;
+        }
+        struct statvfs st {};
+        ASSERT_EQ(statvfs(dir, &st), 0) << dir;
+        EXPECT_TRUE(st.f_flag & ST_RDONLY) << dir;
+        EXPECT_FALSE(canCreateIn(dir)) << dir;
+    }
+    EXPECT_NE(mkdir("/kavlon-probe", 0755), 0);
+    EXPECT_EQ(errno, EROFS);
+}
+
+TEST(Sandbox, PrivateFoldersAndProjectTreesAreWritable) {
+    for (const std::string& dir : sandbox::privateFolders()) EXPECT_TRUE(canCreateIn(dir)) << dir;
+    EXPECT_TRUE(canCreateIn(SOURCE_DIR));
+    EXPECT_TRUE(canCreateIn(BINARY_DIR));
+    // Run from the build tree (as CTest does), a relative path reaches it too.
+    char cwd[4096] = {};
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    if (std::string(cwd).rfind(BINARY_DIR, 0) == 0) {
+        EXPECT_TRUE(canCreateIn("."));
+    }
+}
+
+std::set<int> procPids() {
+    std::set<int> pids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") == std::string::npos)
+            pids.insert(std::stoi(name));
+    }
+    return pids;
+}
+
+int parentOf(int pid) {
+    const std::string stat = sandbox::readFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t end = stat.rfind(')');
+    int ppid = -1;
+    if (end != std::string::npos)
+        sscanf(stat.c_str() + end + 1, " %*c %d", &ppid);
+    return ppid;
+}
+
+// The test is the only child of the namespace's first process; every other
+// process of the sandbox is one it starts.
+TEST(Sandbox, ProcShowsOnlyTheSandbox) {
+    EXPECT_EQ(getppid(), 1);
+    EXPECT_EQ(procPids(), (std::set<int>{1, getpid()}));
+    sandbox::Background sleeper({"sleep", "60"}, "/tmp/sleeper.out");
+    EXPECT_EQ(procPids(), (std::set<int>{1, getpid(), sleeper.pid()}));
+    EXPECT_EQ(parentOf(sleeper.pid()), getpid());
+}
+
+TEST(Sandbox, FirstProcessReapsOrphans) {
+    auto r = sandbox::run({"sh", "-c", "sleep 60 >/dev/null 2>&1 & echo $!"});
+    ASSERT_EQ(r.status, 0);
+    const int orphan = std::stoi(r.out);
+    EXPECT_EQ(parentOf(orphan), 1);
+    ASSERT_EQ(kill(orphan, SIGKILL), 0);
+    // Unreaped, it would stay listed as a zombie.
+    EXPECT_TRUE(sandbox::waitUntil([&] { return !sandbox::exists("/proc/" + std::to_string(orphan)); }));
+}
+
+// A socket of `family` and `type` bound at `addr`, or -1 with errno set.
+template <typename Address>
+int boundSocket(int family, int type, const Address& addr, socklen_t len = sizeof(Address)) {
+    const int fd = socket(family, type | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&addr), len) == 0)
+        return fd;
+    const int err = errno;
+    if (fd >= 0)
+        close(fd);
+    errno = err;
+    return -1;
+}
+
+int bindAbstract(const std::string& name) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    memcpy(addr.sun_path + 1, name.data(), name.size());
+    return boundSocket(AF_UNIX, SOCK_STREAM, addr,
+                       static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size()));
+}
+
+int bindUdp(uint16_t port) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return boundSocket(AF_INET, SOCK_DGRAM, addr);
+}
+
+// Abstract socket names and ports are per sandbox: two parallel tests (or a
+// test and the host) binding the same ones do not collide.
+TEST(Sandbox, SocketNamesAndPortsArePerSandbox) {
+    const std::string name = "musicservice";
+    const uint16_t port = 13588;
+    const int socket = bindAbstract(name);
+    ASSERT_GE(socket, 0) << strerror(errno);
+    const int udp = bindUdp(port);
+    ASSERT_GE(udp, 0) << strerror(errno);
+    // Within one sandbox both are taken...
+    EXPECT_LT(bindAbstract(name), 0);
+    EXPECT_EQ(errno, EADDRINUSE);
+    EXPECT_LT(bindUdp(port), 0);
+    EXPECT_EQ(errno, EADDRINUSE);
+    // ... while another sandbox binds them beside this one.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string why;
+        if (!sandbox::enter(&why))
+            _exit(2);
+        _exit(bindAbstract(name) >= 0 && bindUdp(port) >= 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    close(socket);
+    close(udp);
+}
+
+TEST(Sandbox, OnlyLoopbackIsThereAndUp) {
+    std::vector<std::string> names;
+    struct if_nameindex* list = if_nameindex();
+    ASSERT_NE(list, nullptr);
+    for (struct if_nameindex* i = list; i->if_index != 0; ++i) names.emplace_back(i->if_name);
+    if_freenameindex(list);
+    EXPECT_EQ(names, std::vector<std::string>{"lo"});
+    // A round trip on 127.0.0.1.
+    const int server = bindUdp(0), client = bindUdp(0);
+    ASSERT_GE(server, 0);
+    ASSERT_GE(client, 0);
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    ASSERT_EQ(sendto(client, "ping", 4, 0, reinterpret_cast<sockaddr*>(&addr), len), 4);
+    pollfd p{server, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 5000), 1);
+    char buf[8] = {};
+    sockaddr_in from{};
+    socklen_t fromLen = sizeof from;
+    ASSERT_EQ(recvfrom(server, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &fromLen), 4);
+    ASSERT_EQ(sendto(server, "pong", 4, 0, reinterpret_cast<sockaddr*>(&from), fromLen), 4);
+    p = {client, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 5000), 1);
+    EXPECT_EQ(recv(client, buf, sizeof buf, 0), 4);
+    EXPECT_EQ(std::string(buf, 4), "pong");
+    close(server);
+    close(client);
+}
+
+// The sandbox tool, run inside this sandbox, makes one of its own.
+struct ToolCase {
+    const char* name;
+    const char* script;
+    int status;
+    const char* out;
+};
+
+void PrintTo(const ToolCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SandboxTool : public ::testing::TestWithParam<ToolCase> {};
+
+TEST_P(SandboxTool, PassesTheProgramsEndThrough) {
+    auto r = sandbox::run({SANDBOX_BIN, "--", "sh", "-c", GetParam().script});
+    EXPECT_EQ(r.status, GetParam().status) << r.err;
+    EXPECT_EQ(r.out, GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, SandboxTool,
+                         ::testing::Values(ToolCase{"Exit", "exit 7", 7, ""},
+                                           ToolCase{"Signal", "kill -TERM $$", 128 + SIGTERM, ""},
+                                           // The program is the first process's only child.
+                                           ToolCase{"FirstChild", "echo $$ $PPID", 0, "2 1\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SeedCase {
+    const char* name;
+    std::vector<std::string> files;
+    const char* refused;  // the top-level entry refused, or null
+};
+
+void PrintTo(const SeedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SandboxSeed : public ::testing::TestWithParam<SeedCase> {};
+
+// A seed only fills private folders; one that would write elsewhere is
+// refused whole, with the reason, and the program does not run.
+TEST_P(SandboxSeed, FillsOnlyPrivateFolders) {
+    sandbox::removeAll("/tmp/seed");
+    std::string show;
+    for (const std::string& file : GetParam().files) {
+        sandbox::writeFile("/tmp/seed/" + file, file + "\n");
+        show += "cat /" + file + "; ";
+    }
+    auto r = sandbox::run({SANDBOX_BIN, "--seed", "/tmp/seed", "--", "sh", "-c", show});
+    if (!GetParam().refused) {
+        std::string expected;
+        for (const std::string& file : GetParam().files) expected += file + "\n";
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, expected);
+        return;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(std::string("sandbox: seed /tmp/seed: ") + GetParam().refused +
+                         " is not one of the sandbox's private folders"),
+              std::string::npos)
+        << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, SandboxSeed,
+                         ::testing::Values(SeedCase{"PrivateFolders",
+                                                    {"mnt/SDCARD/Roms/GBA/a.gba", "mnt/UDISK/system.json",
+                                                     "sys/class/power_supply/battery/capacity"},
+                                                    nullptr},
+                                           SeedCase{"Opt", {"opt/x"}, "/opt"},
+                                           SeedCase{"PrivateAndSrv", {"mnt/UDISK/a", "srv/b"}, "/srv"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// With a display, its X11 socket folder stays in view (read-only), so that
+// SDL can open a window from the simulated device.
+TEST(SandboxToolDisplay, KeepsTheX11SocketsInView) {
+    sandbox::makeDirs("/tmp/.X11-unix");
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    strcpy(addr.sun_path, "/tmp/.X11-unix/X0");
+    unlink(addr.sun_path);
+    const int server = boundSocket(AF_UNIX, SOCK_STREAM, addr);
+    ASSERT_GE(server, 0) << strerror(errno);
+    ASSERT_EQ(listen(server, 1), 0);
+    const char* probe =
+        "test -S /tmp/.X11-unix/X0 && echo shown; touch /tmp/.X11-unix/new 2>/dev/null && echo writable";
+    EXPECT_EQ(sandbox::run({"env", "DISPLAY=:0", SANDBOX_BIN, "--", "sh", "-c", probe}).out, "shown\n");
+    EXPECT_EQ(sandbox::run({"env", "-u", "DISPLAY", SANDBOX_BIN, "--", "sh", "-c", probe}).out, "");
+    close(server);
+    sandbox::removeAll("/tmp/.X11-unix");
 }
 
 }  // namespace

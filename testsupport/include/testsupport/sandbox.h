@@ -1,9 +1,20 @@
-// Test isolation: every test process moves into private mount and IPC
-// namespaces before any test runs, so the device paths the programs use
-// (/tmp, /mnt/UDISK, /mnt/SDCARD, /sys, /dev, /etc, /var, /usr/kavlon) and
-// the System V key of the settings record are private to the process and its
-// children. The project's source and build trees stay in view wherever they
-// lie, even under /tmp or /mnt.
+// Test isolation: every test process moves into private mount, IPC, PID,
+// network and host-name namespaces before any test runs (user-namespaced when
+// not started as root).
+// - Files: the device paths the programs use are private: /tmp, /mnt (with
+//   /mnt/UDISK and /mnt/SDCARD), /sys and /dev are fresh, /etc, /var and /usr
+//   (with /usr/kavlon) are copy-on-write views of the host's folders. The rest
+//   of the host's tree (/root, /home, /opt, /srv, ...) is in view read-only;
+//   the project's source and build trees stay in view and writable wherever
+//   they lie, even under /tmp or /mnt.
+// - Processes: the test runs as the only child of the PID namespace's first
+//   process, which reaps orphans and passes the test's exit status on; a
+//   fresh /proc shows only the sandbox's processes (the kernel's settings
+//   under /proc/sys stay read-only). Children the test starts end with it.
+// - Network: only the loopback interface, up; abstract socket names and ports
+//   are the sandbox's own, so parallel tests bind the same ones side by side.
+// - The System V key of the settings record is private to the process and
+//   its children.
 #pragma once
 
 #include <functional>
@@ -12,9 +23,16 @@
 
 namespace sandbox {
 
-// Sets up the namespaces and mounts. Returns false with a reason when this
-// machine cannot make them; nothing of the host is touched in that case.
-bool enter(std::string* why);
+// The folders that are the sandbox's own (fresh or copy-on-write).
+const std::vector<std::string>& privateFolders();
+
+// Sets up the namespaces and mounts. Once the namespaces are made, only the
+// child of the PID namespace's first process returns from here; the calling
+// process ends as that child ends. Host paths in `readOnlyPaths` stay in view
+// at their place, read-only, where a private folder would hide them. Returns
+// false with a reason when this machine cannot make the namespaces; nothing
+// of the host is touched in that case.
+bool enter(std::string* why, const std::vector<std::string>& readOnlyPaths = {});
 
 // Whether enter() succeeded in this process (or an ancestor's set-up is
 // inherited after fork).
