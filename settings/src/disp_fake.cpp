@@ -63,47 +63,47 @@ std::string format(const FakeDispState& s) {
 
 bool parse(const std::string& text, FakeDispState* s) {
     *s = FakeDispState{};
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string word;
-        if (!(words >> word))
-            continue;
-        bool ok = true;
+    return parseStateLines(text, [&](const std::string& word, std::istream& words) {
         if (word == "open-fails") {
             int v = 0;
-            ok = static_cast<bool>(words >> v);
+            bool ok = static_cast<bool>(words >> v);
             s->openFails = v != 0;
-        } else if (word == "fail") {
+            return ok;
+        }
+        if (word == "fail") {
             for (unsigned long r; words >> r;) s->failing.insert(r);
-        } else if (word == "brightness") {
-            ok = static_cast<bool>(words >> s->brightness);
-        } else if (word == "layer-size") {
-            ok = static_cast<bool>(words >> s->layerSize);
-        } else if (word == "layer") {
+            return true;
+        }
+        if (word == "brightness")
+            return static_cast<bool>(words >> s->brightness);
+        if (word == "layer-size")
+            return static_cast<bool>(words >> s->layerSize);
+        if (word == "layer") {
             std::string hex;
-            ok = words >> hex && fromHex(hex, &s->layer);
-        } else if (word == "opens") {
-            ok = static_cast<bool>(words >> s->opens);
-        } else if (word == "request") {
+            return words >> hex && fromHex(hex, &s->layer);
+        }
+        if (word == "opens")
+            return static_cast<bool>(words >> s->opens);
+        if (word == "request") {
             FakeDispCall c;
             std::string hex;
-            ok = words >> c.fd >> c.request >> c.args[0] >> c.args[1] >> c.args[2] >> c.args[3] >> c.size >>
-                     hex &&
-                 fromHex(hex, &c.buffer);
+            bool ok = words >> c.fd >> c.request >> c.args[0] >> c.args[1] >> c.args[2] >> c.args[3] >>
+                          c.size >> hex &&
+                      fromHex(hex, &c.buffer);
             s->calls.push_back(std::move(c));
-        } else if (word == "close") {
-            int fd = -1;
-            ok = static_cast<bool>(words >> fd);
-            s->closed.push_back(fd);
-        } else {
-            ok = false;
+            return ok;
         }
-        if (!ok)
-            return false;
-    }
-    return true;
+        if (word == "close") {
+            int fd = -1;
+            bool ok = static_cast<bool>(words >> fd);
+            s->closed.push_back(fd);
+            return ok;
+        }
+        return false;
+    });
 }
+
+const StateFormat<FakeDispState> kFormat = {parse, format};
 
 class FakeDispDriver : public DispDriver {
 public:
@@ -196,19 +196,11 @@ private:
 }  // namespace
 
 bool readFakeDispState(const std::string& path, FakeDispState* state) {
-    std::string text;
-    return readStateFile(path, &text) && parse(text, state);
+    return readState(path, kFormat, state);
 }
 
 bool editFakeDispState(const std::string& path, const std::function<void(FakeDispState&)>& edit) {
-    return editStateFile(path, [&](std::string& text) {
-        FakeDispState state;
-        if (!parse(text, &state))
-            return false;
-        edit(state);
-        text = format(state);
-        return true;
-    });
+    return editState(path, kFormat, edit);
 }
 
 std::unique_ptr<DispDriver> makeFakeDispDriver(const std::string& path, std::string* error) {

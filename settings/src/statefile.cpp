@@ -5,6 +5,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <sstream>
+
 namespace statora {
 namespace {
 
@@ -63,6 +65,18 @@ bool editStateFile(const std::string& path, const std::function<bool(std::string
     bool ok = lockFile(fd, LOCK_EX) == 0 && readAll(fd, &text) && edit(text) && writeAll(fd, text);
     close(fd);
     return ok;
+}
+
+bool parseStateLines(const std::string& text,
+                     const std::function<bool(const std::string& word, std::istream& rest)>& line) {
+    std::istringstream in(text);
+    for (std::string content; std::getline(in, content);) {
+        std::istringstream words(content);
+        std::string word;
+        if ((words >> word) && !line(word, words))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace statora

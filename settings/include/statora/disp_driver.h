@@ -20,7 +20,7 @@
 #define DISP_LCD_SET_BRIGHTNESS 0x102
 #define DISP_LCD_GET_BRIGHTNESS 0x103
 
-/* Alpha modes of a layer. */
+// Alpha modes of a layer.
 #define DISP_ALPHA_PIXEL 0
 #define DISP_ALPHA_GLOBAL 1
 #define DISP_ALPHA_PIXEL_AND_GLOBAL 2

@@ -22,52 +22,41 @@ std::string format(const FakeMixerState& s) {
 
 bool parse(const std::string& text, FakeMixerState* s) {
     *s = FakeMixerState{};
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string word;
-        if (!(words >> word))
-            continue;
-        if (word == "open-now") {
-            if (!(words >> s->openNow))
-                return false;
-        } else if (word == "card") {
+    return statora::parseStateLines(text, [&](const std::string& word, std::istream& words) {
+        if (word == "open-now")
+            return static_cast<bool>(words >> s->openNow);
+        if (word == "card") {
             unsigned number;
             std::string opens;
             int count;
             if (!(words >> number >> opens >> count) || opens != "opens")
                 return false;
             s->cards[number].opens = count;
-        } else if (word == "control") {
+            return true;
+        }
+        if (word == "control") {
             unsigned number, id;
             FakeControl ctl;
             if (!(words >> number >> id >> ctl.min >> ctl.max >> ctl.writes))
                 return false;
             for (int v; words >> v;) ctl.values.push_back(v);
             s->cards[number].controls[id] = ctl;
-        } else {
-            return false;
+            return true;
         }
-    }
-    return true;
+        return false;
+    });
 }
+
+const statora::StateFormat<FakeMixerState> kFormat = {parse, format};
 
 }  // namespace
 
 bool readFakeMixerState(const std::string& path, FakeMixerState* state) {
-    std::string text;
-    return statora::readStateFile(path, &text) && parse(text, state);
+    return statora::readState(path, kFormat, state);
 }
 
 bool editFakeMixerState(const std::string& path, const std::function<void(FakeMixerState&)>& edit) {
-    return statora::editStateFile(path, [&](std::string& text) {
-        FakeMixerState state;
-        if (!parse(text, &state))
-            return false;
-        edit(state);
-        text = format(state);
-        return true;
-    });
+    return statora::editState(path, kFormat, edit);
 }
 
 }  // namespace kavlonmixer
