@@ -149,7 +149,7 @@ bool stopped(PadHalf* half) {
 }
 
 // Sleeps `ms`, ending early when the half is stopped.
-void pause(PadHalf* half, int ms) {
+void rest(PadHalf* half, int ms) {
     while (ms > 0 && !stopped(half)) {
         int step = ms < kStopCheckMs ? ms : kStopCheckMs;
         usleep(static_cast<useconds_t>(step) * 1000);
@@ -193,7 +193,7 @@ bool readPort(PadHalf* half, int fd) {
                 pk_handle_frame(half, buffer);
         }
         waited = 0;
-        pause(half, 16);
+        rest(half, 16);
     }
     return false;
 }
@@ -223,8 +223,8 @@ void followPad(FlagLoopState* state) {
 }  // namespace
 
 PadCalibration s_cal_l = kDefaultCalibration;
-PadPollTiming gPollTiming;
 PadCalibration s_cal_r = kDefaultCalibration;
+PadPollTiming gPollTiming;
 std::atomic<bool> gRotatedMap{false};
 
 PadHalf gLeftHalf{"/dev/ttyS4",
@@ -315,7 +315,7 @@ void pk_poll_half(PadHalf* half) {
         int fd = openPort(half->port, !lost);
         if (fd < 0) {
             lost = true;
-            pause(half, delay.next());
+            rest(half, delay.next());
             continue;
         }
         if (lost)
@@ -326,7 +326,7 @@ void pk_poll_half(PadHalf* half) {
             lost = true;
         kavlon_uart_Close(fd);
         if (lost)
-            pause(half, delay.next());
+            rest(half, delay.next());
     }
 }
 

@@ -134,6 +134,9 @@ LogCapture::~LogCapture() {
     dup2(savedErr_, STDERR_FILENO);
     close(savedOut_);
     close(savedErr_);
+    // The test's own failure messages went to the file as well.
+    if (::testing::Test::HasFailure())
+        printf("--- captured output:\n%s", text().c_str());
 }
 
 std::string LogCapture::text() const {

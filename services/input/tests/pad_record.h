@@ -61,7 +61,8 @@ struct Port {
 };
 
 // Standard output and error of this process go to a file while this lives,
-// to be read as the threads under test write.
+// to be read as the threads under test write; a failed test shows the file
+// when it ends.
 class LogCapture {
 public:
     LogCapture();
