@@ -12,3 +12,7 @@ if [ -x "$statora" ]; then
 else
     echo "statora is not built yet"
 fi
+xqv="$build/tools/wlan/xqv"
+if [ -x "$xqv" ]; then
+    "$xqv" help
+fi
