@@ -93,9 +93,6 @@ void drawFrame(SDL_Surface* screen) {
 }
 
 int run(const Presenter& present) {
-    // Whole lines reach a log that reads the output, also when the program
-    // is stopped.
-    setvbuf(stdout, nullptr, _IOLBF, 0);
     s_dip_value = -1;
     resetAxisGate();
     // A stop signal ends the program as it ends any other: SDL would turn

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,33 +18,13 @@ namespace keyslate {
 
 namespace {
 
-bool writeAll(int fd, const char* data, size_t length) {
-    while (length > 0) {
-        ssize_t n = write(fd, data, length);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Copies everything of `in` to `out`.
+// Copies everything of `in` to `out` inside the kernel.
 bool copyContent(int in, int out) {
-    char buffer[16384];
     for (;;) {
-        ssize_t n = read(in, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
+        ssize_t n = sendfile(out, in, nullptr, 1 << 20);
         if (n == 0)
             return true;
-        if (!writeAll(out, buffer, static_cast<size_t>(n)))
+        if (n < 0 && errno != EINTR)
             return false;
     }
 }

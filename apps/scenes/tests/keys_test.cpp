@@ -36,14 +36,6 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         return pad;
     }
-
-    static void pushAxis(Uint8 axis, Sint16 value) {
-        SDL_Event event{};
-        event.type = SDL_JOYAXISMOTION;
-        event.jaxis.axis = axis;
-        event.jaxis.value = value;
-        ASSERT_EQ(SDL_PushEvent(&event), 1);
-    }
 };
 
 TEST_F(KeyslateKeys, KeyboardKeysGiveTheirCodesOnPress) {
@@ -115,7 +107,7 @@ TEST_F(KeyslateKeys, AxesBeyondHalfOfFullScaleGiveDirections) {
                  {2, 32767, KEY_NONE},  {5, 32767, KEY_NONE},  {0, 0, KEY_NONE}};
     for (const auto& c : cases) {
         resetAxisGate();
-        pushAxis(c.axis, c.value);
+        fixture::pushAxis(c.axis, c.value);
         EXPECT_EQ(wait_event(), c.code) << "axis " << int(c.axis) << " at " << c.value;
     }
 }

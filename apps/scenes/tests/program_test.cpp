@@ -48,14 +48,6 @@ protected:
         frames_.push_back(frame);
     }
 
-    static void pushAxis(Uint8 axis, Sint16 value) {
-        SDL_Event event{};
-        event.type = SDL_JOYAXISMOTION;
-        event.jaxis.axis = axis;
-        event.jaxis.value = value;
-        ASSERT_EQ(SDL_PushEvent(&event), 1);
-    }
-
     std::vector<SDL_Surface*> frames_;
 };
 
@@ -193,7 +185,7 @@ TEST_F(KeyslateProgram, KeysAndThePadInstallAndRemoveScripts) {
         button(1);                      // A: checks b
         fixture::pushKey(SDLK_DOWN);    // to c
         fixture::pushKey(SDLK_LSHIFT);  // X: unchecks c
-        pushAxis(1, 30000);             // to d
+        fixture::pushAxis(1, 30000);    // to d
         button(0);                      // B: leaves
     });
     // SDL_Quit in the program closed the pad.

@@ -160,6 +160,14 @@ void pushKey(SDL_Keycode key) {
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
+void pushAxis(Uint8 axis, Sint16 value) {
+    SDL_Event event{};
+    event.type = SDL_JOYAXISMOTION;
+    event.jaxis.axis = axis;
+    event.jaxis.value = value;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
 SDL_Keycode keyFor(int code) {
     switch (code) {
         case keyslate::KEY_A:

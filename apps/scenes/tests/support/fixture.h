@@ -64,6 +64,8 @@ Uint32 pixelAt(SDL_Surface* frame, int x, int y);
 
 // Queues a key press of the keyboard.
 void pushKey(SDL_Keycode key);
+// Queues a stick movement.
+void pushAxis(Uint8 axis, Sint16 value);
 // The keyboard key that gives a code.
 SDL_Keycode keyFor(int code);
 
