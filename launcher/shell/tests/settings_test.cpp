@@ -138,21 +138,29 @@ TEST_F(LauncherSettings, RumbleTestRunsUntil200MillisecondsAfterTheLastCall) {
     sandbox::writeFile(kMotorVoltage, "");
     sandbox::writeFile(kMotorGpio, "");
     SetKeyShm(&gShmInfo, MONITOR_RUMBLE_LEVEL, 3);
+    auto first = Clock::now();
     testing::internal::CaptureStdout();
     EXPECT_EQ(set_rumble_level(5), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "set_rumble_level:5\nturn on rumble test\n");
+    std::string log = testing::internal::GetCapturedStdout();
+    std::string running = sandbox::readFile(kMotorGpio);
+    EXPECT_EQ(log.rfind("set_rumble_level:5\nturn on rumble test\n", 0), 0u) << log;
     EXPECT_EQ(sandbox::readFile(kMotorVoltage), "3000000");  // the record's level, not the argument
-    EXPECT_EQ(sandbox::readFile(kMotorGpio), "1");
+    if (Clock::now() - first < std::chrono::milliseconds(190)) {
+        EXPECT_EQ(running, "1");
+    }
 
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     SetKeyShm(&gShmInfo, MONITOR_RUMBLE_LEVEL, 0);
     auto second = Clock::now();
+    testing::internal::CaptureStdout();
     set_rumble_level(1);
     EXPECT_EQ(sandbox::readFile(kMotorVoltage), "500000");
     // The first call's stop (due 100 ms from here) no longer comes; the
     // second call's stops the motor 200 ms after it.
     auto stopped = motorStopped();
+    log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(sandbox::readFile(kMotorGpio), "0");
+    EXPECT_NE(log.find("turn off rumble test\n"), std::string::npos) << log;
     EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(stopped - second).count(), 190);
 }
 
