@@ -40,7 +40,7 @@ void write2File(const char* path, const char* text) {
     fclose(file);
 }
 
-int LayerConfig(int fd, unsigned long request, DispLayerConfig* config) {
+int LayerConfig(int fd, unsigned long request, statora::DispLayerBuffer* config) {
     return statora::dispLayerRequest(fd, request, config) < 0 ? -1 : 0;
 }
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "statora_test/fake_disp_driver.h"
+#include "statora_test/fake_disp.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -176,26 +176,29 @@ TEST_F(LauncherSettings, TextFileIsCreatedOrTruncated) {
 }
 
 // The display driver seen by the layer request, through the test driver.
-using FakeDisplay = statora_test::FakeDispDriver;
+using FakeDisplay = statora_test::FakeDisp;
 
 TEST_F(LauncherSettings, LayerRequestCarriesScreenConfigurationAndCount) {
     FakeDisplay display;
     int fd = statora::dispOpen();
-    DispLayerConfig config{};
-    config.channel = 1;
-    config.alphaValue = 200;
+    statora::DispLayerBuffer config;
+    config.set(statora::DISP_LAYER_CHANNEL, 1);
+    config.set(statora::DISP_LAYER_ALPHA_VALUE, 200);
     EXPECT_EQ(LayerConfig(fd, DISP_LAYER_SET_CONFIG, &config), 0);
-    ASSERT_EQ(display.calls.size(), 1u);
-    const FakeDisplay::Call& call = display.calls[0];
+    std::vector<statora::FakeDispCall> calls = display.calls();
+    ASSERT_EQ(calls.size(), 1u);
+    const statora::FakeDispCall& call = calls[0];
     EXPECT_EQ(call.fd, fd);
     EXPECT_EQ(call.request, static_cast<unsigned long>(DISP_LAYER_SET_CONFIG));
     EXPECT_EQ(call.args[0], 0u);
-    EXPECT_EQ(call.args[1], reinterpret_cast<unsigned long>(&config));
+    EXPECT_EQ(call.args[1], reinterpret_cast<unsigned long>(config.bytes));
     EXPECT_EQ(call.args[2], 1u);
     EXPECT_EQ(call.args[3], 0u);
-    EXPECT_EQ(call.layer.alphaValue, 200);
+    ASSERT_EQ(call.buffer.size(), statora::kDispLayerBufferSize);
+    EXPECT_EQ(statora::dispLayerGet(call.buffer.data(), statora::DISP_LAYER_ALPHA_VALUE), 200u);
+    EXPECT_EQ(statora::dispLayerGet(call.buffer.data(), statora::DISP_LAYER_CHANNEL), 1u);
 
-    display.failingRequests.insert(DISP_LAYER_GET_CONFIG);
+    display.failRequests({DISP_LAYER_GET_CONFIG});
     EXPECT_EQ(LayerConfig(fd, DISP_LAYER_GET_CONFIG, &config), -1);
     statora::dispClose(fd);
 }

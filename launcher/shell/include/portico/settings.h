@@ -33,7 +33,7 @@ void write2File(const char* path, const char* text);
 
 // A layer request on an open display driver for one layer of screen 0: 0, or
 // -1 when the request fails.
-int LayerConfig(int fd, unsigned long request, DispLayerConfig* config);
+int LayerConfig(int fd, unsigned long request, statora::DispLayerBuffer* config);
 
 // Background music at level (0..20 of MONITOR_BGM_VOLUME) * 64 / 20. 0.
 int set_bgm_volume(int level);
