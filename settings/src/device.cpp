@@ -1,16 +1,14 @@
 #include "statora/device.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "statora/disp_driver.h"
 #include "statora/logger.h"
+#include "statora/sysfs.h"
 
 namespace {
 
@@ -43,38 +41,22 @@ int clamp(int value, int lo, int hi) {
     return value < lo ? lo : (value > hi ? hi : value);
 }
 
-// Writes text to an existing kernel attribute (never creates one). The close
-// result, or -1 when it cannot be opened; that is logged when asked.
+// Writes text to an existing kernel attribute (never creates one): -1 when
+// it cannot be opened, logged when asked; otherwise 0, since write errors
+// are not reported: the attribute is best effort.
 int writeAttribute(const char* path, const char* text, bool logFailure) {
-    int fd = open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) {
+    if (statora::writeAttrText(path, text) == statora::kAttrNotOpened) {
         if (logFailure)
             tprintf("open %s fail: %s\n", path, strerror(errno));
         return -1;
     }
-    // Write errors are not reported: the attribute is best effort.
-    ssize_t ignored = write(fd, text, strlen(text));
-    (void)ignored;
-    return close(fd);
+    return 0;
 }
 
 int writeNumber(const char* path, long value, bool logFailure) {
     char text[24];
     snprintf(text, sizeof text, "%ld", value);
     return writeAttribute(path, text, logFailure);
-}
-
-// Up to size - 1 bytes of a file, NUL-terminated: the count, or -1.
-int readAttribute(const char* path, char* text, size_t size) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    ssize_t n = read(fd, text, size - 1);
-    close(fd);
-    if (n < 0)
-        return -1;
-    text[n] = '\0';
-    return static_cast<int>(n);
 }
 
 int applyColour(Colour& colour, int level) {
@@ -157,29 +139,25 @@ int setLCDKernelBrightness(int value) {
 }
 
 int getLCDKernelBrightness(void) {
-    int fd = statora::dispOpen();
-    if (fd < 0)
-        return -1;
-    int value = statora::dispRequest(fd, DISP_LCD_GET_BRIGHTNESS, 0, 0, 0, 0);
-    statora::dispClose(fd);
-    return value;
+    return statora::dispLcdBrightness();
 }
 
 int disp2_ui_transparent(int enable) {
     int fd = statora::dispOpen();
     if (fd < 0)
         return -1;
-    DispLayerConfig config;
-    memset(&config, 0, sizeof config);
-    config.channel = 1;
-    config.layerId = 0;
+    // The driver copies its own configuration in and out: the buffer has
+    // room for any, and only the named fields are touched.
+    statora::DispLayerBuffer config;
+    config.set(statora::DISP_LAYER_CHANNEL, 1);
+    config.set(statora::DISP_LAYER_ID, 0);
     int result = statora::dispLayerRequest(fd, DISP_LAYER_GET_CONFIG, &config);
     if (result < 0) {
         // Writing back a configuration that was never read would clear the layer.
         tprintf("%s: get layer config fail: %s\n", __func__, strerror(errno));
     } else {
-        config.alphaMode = enable ? DISP_ALPHA_PIXEL : DISP_ALPHA_GLOBAL;
-        config.alphaValue = 255;
+        config.set(statora::DISP_LAYER_ALPHA_MODE, enable ? DISP_ALPHA_PIXEL : DISP_ALPHA_GLOBAL);
+        config.set(statora::DISP_LAYER_ALPHA_VALUE, 255);
         result = statora::dispLayerRequest(fd, DISP_LAYER_SET_CONFIG, &config);
         if (result < 0) {
             tprintf("%s: set layer config fail: %s\n", __func__, strerror(errno));
@@ -223,14 +201,10 @@ void rumbleOnOff(int on) {
 }
 
 int readBatteryCapacity(void) {
-    char text[16];
-    if (readAttribute(kBatteryCapacity, text, sizeof text) < 0)
+    int value = 0;
+    if (statora::readAttrInt(kBatteryCapacity, &value) != statora::kAttrNumber || value < 0 || value > 100000)
         return -1;
-    char* end = nullptr;
-    long value = strtol(text, &end, 10);
-    if (end == text || value < 0 || value > 100000)
-        return -1;
-    return static_cast<int>(value);
+    return value;
 }
 
 int readBatteryADC(void) {
@@ -240,27 +214,26 @@ int readBatteryADC(void) {
 
 int ischarging(void) {
     char text[16];
-    return readAttribute(kBatteryStatus, text, sizeof text) >= 0 && strncmp(text, "Charging", 8) == 0;
+    return statora::readAttrText(kBatteryStatus, text, sizeof text) >= 0 && strncmp(text, "Charging", 8) == 0;
 }
 
 int isUsbOnline(void) {
     char text[4];
-    return readAttribute(kUsbOnline, text, sizeof text) > 0 && text[0] == '1';
+    return statora::readAttrText(kUsbOnline, text, sizeof text) > 0 && text[0] == '1';
 }
 
 int readDIPSwitchValue(void) {
-    FILE* file = fopen(kDipSwitchGpio, "rb");
-    if (!file) {
-        tprintf("Cannot open file: %s\n", kDipSwitchGpio);
-        return -1;
-    }
-    char text[5] = {};
-    size_t n = fread(text, 1, 4, file);
-    fclose(file);
-    text[n] = '\0';
+    // Four bytes at most; a file without a number reads as 0.
     int value = 0;
-    if (sscanf(text, "%d", &value) != 1)
-        value = 0;
+    switch (statora::readAttrInt(kDipSwitchGpio, &value, 4)) {
+        case statora::kAttrMissing:
+            tprintf("Cannot open file: %s\n", kDipSwitchGpio);
+            return -1;
+        case statora::kAttrNoNumber:
+            return 0;
+        case statora::kAttrNumber:
+            break;
+    }
     return value;
 }
 

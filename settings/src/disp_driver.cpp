@@ -6,6 +6,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <string>
+
+#include "statora/backend.h"
+#include "statora/disp_fake.h"
 #include "statora/logger.h"
 
 namespace statora {
@@ -14,25 +18,40 @@ namespace {
 class DeviceDispDriver : public DispDriver {
 public:
     int open() override { return ::open(DISP_DEVICE, O_RDWR | O_CLOEXEC); }
-    int request(int fd, unsigned long request, unsigned long args[4]) override {
-        return ::ioctl(fd, request, args);
+    int request(int fd, unsigned long request, const unsigned long args[4]) override {
+        unsigned long words[4] = {args[0], args[1], args[2], args[3]};
+        return ::ioctl(fd, request, words);
+    }
+    // The driver copies its own configuration size: the caller's buffer
+    // must hold it.
+    int bufferRequest(int fd, unsigned long code, const unsigned long args[4], size_t) override {
+        return request(fd, code, args);
     }
     void close(int fd) override { ::close(fd); }
 };
 
-DeviceDispDriver sDevice;
-DispDriver* sDriver = &sDevice;
+std::unique_ptr<DispDriver> makeDevice(const std::string&, std::string*) {
+    return std::make_unique<DeviceDispDriver>();
+}
+
+const Backend<DispDriver> kDispBackends[] = {
+    {"device", makeDevice},
+    {"fake", makeFakeDispDriver},
+};
+
+BackendSlot sDriver("KAVLON_DISP", kDispBackends);
 
 }  // namespace
 
-DispDriver* setDispDriver(DispDriver* driver) {
-    DispDriver* previous = sDriver;
-    sDriver = driver ? driver : &sDevice;
-    return previous;
-}
-
 int dispOpen() {
-    int fd = sDriver->open();
+    std::string why;
+    std::shared_ptr<DispDriver> d = sDriver.get(&why);
+    if (!d) {
+        tprintf("open %s fail: %s\n", DISP_DEVICE, why.c_str());
+        errno = ENODEV;
+        return -1;
+    }
+    int fd = d->open();
     if (fd < 0)
         tprintf("open %s fail: %s\n", DISP_DEVICE, strerror(errno));
     return fd;
@@ -40,17 +59,42 @@ int dispOpen() {
 
 int dispRequest(int fd, unsigned long request, unsigned long a0, unsigned long a1, unsigned long a2,
                 unsigned long a3) {
-    unsigned long args[4] = {a0, a1, a2, a3};
-    return sDriver->request(fd, request, args);
+    std::shared_ptr<DispDriver> d = sDriver.get();
+    if (!d) {
+        errno = ENODEV;
+        return -1;
+    }
+    const unsigned long args[4] = {a0, a1, a2, a3};
+    return d->request(fd, request, args);
 }
 
-int dispLayerRequest(int fd, unsigned long request, DispLayerConfig* config) {
-    return dispRequest(fd, request, 0, reinterpret_cast<unsigned long>(config), 1, 0);
+int dispLayerRequest(int fd, unsigned long request, DispLayerBuffer* buffer) {
+    std::shared_ptr<DispDriver> d = sDriver.get();
+    if (!d) {
+        errno = ENODEV;
+        return -1;
+    }
+    const unsigned long args[4] = {0, reinterpret_cast<unsigned long>(buffer->bytes), 1, 0};
+    return d->bufferRequest(fd, request, args, sizeof buffer->bytes);
 }
 
 void dispClose(int fd) {
-    if (fd >= 0)
-        sDriver->close(fd);
+    std::shared_ptr<DispDriver> d = sDriver.get();
+    if (fd >= 0 && d)
+        d->close(fd);
+}
+
+int dispLcdBrightness() {
+    int fd = dispOpen();
+    if (fd < 0)
+        return -1;
+    int brightness = dispRequest(fd, DISP_LCD_GET_BRIGHTNESS, 0, 0, 0, 0);
+    if (brightness < 0) {
+        int err = errno;
+        tprintf("ioctl error: %d, %s\n", err, strerror(err));
+    }
+    dispClose(fd);
+    return brightness;
 }
 
 }  // namespace statora

@@ -5,10 +5,10 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <mutex>
 
+#include "statora/flagfile.h"
 #include "statora/json.h"
 #include "statora/logger.h"
 #include "statora/system_state.h"
@@ -91,12 +91,8 @@ void copyLanguage(char (&out)[64]) {
 }
 
 void createFlagFile(const char* path) {
-    int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    if (statora::createFlag(path) != 0)
         tprintf("create %s fail\n", path);
-        return;
-    }
-    close(fd);
 }
 
 FILE* openFeatureFile() {

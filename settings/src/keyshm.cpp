@@ -37,16 +37,19 @@ int InitKeyShm(KeyShmInfo* info) {
         // then cannot be used (another size or mode).
         int createErr = errno;
         if (createErr != EEXIST) {
-            fprintf(stderr, "[%s]: create shm fail : %s, size %d\n", __func__, strerror(createErr), KEY_SHM_SIZE);
+            fprintf(stderr, "[%s]: create shm fail : %s, size %d\n", __func__, strerror(createErr),
+                    KEY_SHM_SIZE);
         }
         info->id = shmget(KEY_SHM_KEY, KEY_SHM_SIZE, IPC_CREAT | 0666);
         if (info->id < 0) {
             int err = errno;
             if (createErr == EEXIST) {
-                fprintf(stderr, "[%s]: create shm fail : %s, size %d\n", __func__, strerror(createErr), KEY_SHM_SIZE);
+                fprintf(stderr, "[%s]: create shm fail : %s, size %d\n", __func__, strerror(createErr),
+                        KEY_SHM_SIZE);
             }
             errno = err;
-            fprintf(stderr, "[%s]: shmget failed, error is %s, size %d\n", __func__, strerror(errno), KEY_SHM_SIZE);
+            fprintf(stderr, "[%s]: shmget failed, error is %s, size %d\n", __func__, strerror(errno),
+                    KEY_SHM_SIZE);
             info->addr = kFailedAddr;
             return -1;
         }
@@ -61,14 +64,16 @@ int InitKeyShm(KeyShmInfo* info) {
 
 int SetKeyShm(KeyShmInfo* info, MonitorValue key, int value) {
     int32_t* p = slot(info, key, __func__);
-    if (!p) return -1;
+    if (!p)
+        return -1;
     std::atomic_ref<int32_t>(*p).store(value, std::memory_order_release);
     return 0;
 }
 
 int GetKeyShm(KeyShmInfo* info, MonitorValue key) {
     int32_t* p = slot(info, key, __func__);
-    if (!p) return -1;
+    if (!p)
+        return -1;
     return std::atomic_ref<int32_t>(*p).load(std::memory_order_acquire);
 }
 

@@ -13,17 +13,21 @@ namespace {
 
 int sLogging = 0;
 
-void closeLog() { closelog(); }
+void closeLog() {
+    closelog();
+}
 
 void readProcName() {
     char path[64];
     snprintf(path, sizeof path, "/proc/%d/comm", static_cast<int>(getpid()));
     FILE* f = fopen(path, "r");
-    if (!f) return;
+    if (!f)
+        return;
     char line[64];
     if (fgets(line, 63, f)) {
         size_t n = strlen(line);
-        if (n > 0 && line[n - 1] == '\n') line[n - 1] = '\0';
+        if (n > 0 && line[n - 1] == '\n')
+            line[n - 1] = '\0';
         memcpy(procname, line, strlen(line) + 1);
     }
     fclose(f);
@@ -33,7 +37,8 @@ void readProcName() {
 
 void initLogger(int enable) {
     sLogging = enable;
-    if (!enable) return;
+    if (!enable)
+        return;
     readProcName();
     // No name read: the system log's own default identity.
     openlog(procname[0] ? procname : nullptr, LOG_PID, LOG_USER);

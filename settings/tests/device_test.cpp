@@ -1,11 +1,12 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "statora/device.h"
 #include "statora/disp_driver.h"
-#include "statora_test/fake_disp_driver.h"
+#include "statora_test/fake_disp.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -82,7 +83,7 @@ TEST_F(Colour, MissingAttributeFailsAndIsLogged) {
 
 class Display : public testing::Test {
 protected:
-    statora_test::FakeDispDriver disp;
+    statora_test::FakeDisp disp;
 };
 
 TEST_F(Display, LcdBrightnessLevels) {
@@ -91,31 +92,32 @@ TEST_F(Display, LcdBrightnessLevels) {
         unsigned long kernel;
     } cases[] = {{0, 4}, {6, 133}, {10, 220}, {15, 220}, {-3, 4}};
     for (const Case& c : cases) {
-        disp.calls.clear();
+        disp.clearCalls();
         testing::internal::CaptureStdout();
         EXPECT_EQ(setLCDBrightness(c.level), 0);
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   "setLCDBrightness " + std::to_string(c.kernel) + "\n");
-        ASSERT_EQ(disp.calls.size(), 1u);
-        const auto& call = disp.calls[0];
+        const auto calls = disp.calls();
+        ASSERT_EQ(calls.size(), 1u);
+        const auto& call = calls[0];
         EXPECT_EQ(call.request, DISP_LCD_SET_BRIGHTNESS);
         EXPECT_EQ(call.args[0], 0u);
         EXPECT_EQ(call.args[1], c.kernel) << c.level;
         EXPECT_EQ(call.args[2], 0u);
         EXPECT_EQ(call.args[3], 0u);
     }
-    EXPECT_EQ(disp.closed.size(), 5u);  // each call closes what it opened
+    EXPECT_EQ(disp.closed().size(), 5u);  // each call closes what it opened
 }
 
 TEST_F(Display, KernelBrightnessFailures) {
-    disp.failingRequests = {DISP_LCD_SET_BRIGHTNESS};
+    disp.failRequests({DISP_LCD_SET_BRIGHTNESS});
     testing::internal::CaptureStdout();
     EXPECT_EQ(setLCDKernelBrightness(1), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "setLCDBrightness 1\nioctl error: 22, Invalid argument\n");
-    EXPECT_EQ(disp.closed.size(), 1u);
+    EXPECT_EQ(disp.closed().size(), 1u);
 
-    disp.openFails = true;
+    disp.setOpenFails(true);
     testing::internal::CaptureStdout();
     EXPECT_EQ(setLCDKernelBrightness(0), -1);
     EXPECT_EQ(getLCDKernelBrightness(), -1);
@@ -126,57 +128,100 @@ TEST_F(Display, KernelBrightnessFailures) {
 }
 
 TEST_F(Display, GetKernelBrightness) {
-    disp.brightness = 133;
+    disp.setBrightness(133);
     EXPECT_EQ(getLCDKernelBrightness(), 133);
-    ASSERT_EQ(disp.calls.size(), 1u);
-    EXPECT_EQ(disp.calls[0].request, DISP_LCD_GET_BRIGHTNESS);
-    for (unsigned long word : disp.calls[0].args) EXPECT_EQ(word, 0u);
+    const auto calls = disp.calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].request, DISP_LCD_GET_BRIGHTNESS);
+    for (unsigned long word : calls[0].args) EXPECT_EQ(word, 0u);
+    EXPECT_EQ(disp.closed().size(), 1u);
+}
+
+// A driver configuration of the largest size a layer request allows, every
+// byte set: what the system does not name must come back as it was.
+std::vector<unsigned char> driverLayer() {
+    std::vector<unsigned char> layer(statora::kDispLayerBufferSize);
+    for (size_t i = 0; i < layer.size(); ++i) layer[i] = static_cast<unsigned char>(i * 7 + 3);
+    statora::dispLayerSet(layer.data(), statora::DISP_LAYER_CHANNEL, 1);
+    statora::dispLayerSet(layer.data(), statora::DISP_LAYER_ID, 0);
+    statora::dispLayerSet(layer.data(), statora::DISP_LAYER_ALPHA_MODE, DISP_ALPHA_PIXEL_AND_GLOBAL);
+    statora::dispLayerSet(layer.data(), statora::DISP_LAYER_ALPHA_VALUE, 80);
+    return layer;
 }
 
 TEST_F(Display, UiTransparencyEditsTheReadConfiguration) {
-    disp.layer.channel = 1;
-    disp.layer.zorder = 4;
-    disp.layer.enable = 1;
-    disp.layer.alphaMode = DISP_ALPHA_PIXEL_AND_GLOBAL;
-    disp.layer.alphaValue = 80;
-    disp.layer.screenWin = {0, 0, 720, 1280};
+    const std::vector<unsigned char> given = driverLayer();
+    disp.edit([&](statora::FakeDispState& s) { s.layer = given; });
     for (int enable : {1, 0}) {
-        disp.calls.clear();
+        disp.clearCalls();
         EXPECT_EQ(disp2_ui_transparent(enable), 0);
         EXPECT_EQ(disp.requests(), (std::vector<unsigned long>{DISP_LAYER_GET_CONFIG, DISP_LAYER_SET_CONFIG,
                                                                DISP_LAYER_GET_CONFIG}));
-        const auto& first = disp.calls[0];
-        EXPECT_EQ(first.layer.channel, 1u);  // the layer asked for: channel 1, layer 0
-        EXPECT_EQ(first.layer.layerId, 0u);
-        for (const auto& call : disp.calls) {
+        const auto calls = disp.calls();
+        ASSERT_EQ(calls.size(), 3u);
+        for (const auto& call : calls) {
             EXPECT_EQ(call.args[0], 0u);
             EXPECT_NE(call.args[1], 0u);
             EXPECT_EQ(call.args[2], 1u);
             EXPECT_EQ(call.args[3], 0u);
+            EXPECT_EQ(call.size, statora::kDispLayerBufferSize);  // room for the driver's whole configuration
         }
-        const DispLayerConfig& written = disp.calls[1].layer;
-        EXPECT_EQ(written.alphaMode, enable ? DISP_ALPHA_PIXEL : DISP_ALPHA_GLOBAL);
-        EXPECT_EQ(written.alphaValue, 255);
-        EXPECT_EQ(written.zorder, 4);  // everything else as the driver gave it
-        EXPECT_EQ(written.enable, 1);
-        EXPECT_EQ(written.screenWin.height, 1280u);
+        // The layer asked for: channel 1, layer 0, in a buffer zeroed otherwise.
+        std::vector<unsigned char> asked(statora::kDispLayerBufferSize);
+        statora::dispLayerSet(asked.data(), statora::DISP_LAYER_CHANNEL, 1);
+        EXPECT_EQ(calls[0].buffer, asked);
+
+        std::vector<unsigned char> expected = given;
+        statora::dispLayerSet(expected.data(), statora::DISP_LAYER_ALPHA_MODE,
+                              enable ? DISP_ALPHA_PIXEL : DISP_ALPHA_GLOBAL);
+        statora::dispLayerSet(expected.data(), statora::DISP_LAYER_ALPHA_VALUE, 255);
+        EXPECT_EQ(calls[1].buffer, expected);  // everything else as the driver gave it
+        EXPECT_EQ(disp.state().layer, expected);
     }
 }
 
 TEST_F(Display, UiTransparencyNeverWritesAnUnreadConfiguration) {
-    disp.failingRequests = {DISP_LAYER_GET_CONFIG};
+    disp.failRequests({DISP_LAYER_GET_CONFIG});
     testing::internal::CaptureStdout();
     EXPECT_EQ(disp2_ui_transparent(1), -1);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(disp.requests(), (std::vector<unsigned long>{DISP_LAYER_GET_CONFIG}));
-    EXPECT_EQ(disp.closed.size(), 1u);
+    EXPECT_EQ(disp.closed().size(), 1u);
 
-    disp.calls.clear();
-    disp.failingRequests = {DISP_LAYER_SET_CONFIG};
+    disp.clearCalls();
+    disp.failRequests({DISP_LAYER_SET_CONFIG});
     testing::internal::CaptureStdout();
     EXPECT_EQ(disp2_ui_transparent(1), -1);  // a refused write is not reported as done
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(disp.requests(), (std::vector<unsigned long>{DISP_LAYER_GET_CONFIG, DISP_LAYER_SET_CONFIG}));
+}
+
+TEST_F(Display, FakeDriverRefusesABufferSmallerThanItsConfiguration) {
+    disp.edit([](statora::FakeDispState& s) { s.layerSize = statora::kDispLayerBufferSize + 1; });
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(disp2_ui_transparent(1), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "disp2_ui_transparent: get layer config fail: Bad address\n");
+    EXPECT_EQ(disp.requests(), (std::vector<unsigned long>{DISP_LAYER_GET_CONFIG}));
+}
+
+TEST(DisplayBackEnd, UnknownOrIncompleteChoiceFailsCleanly) {
+    struct Case {
+        const char* value;
+        const char* log;
+    } cases[] = {
+        {"virtual", "open /dev/disp fail: KAVLON_DISP: unknown back end \"virtual\" (known: device, fake)\n"},
+        {"fake",
+         "open /dev/disp fail: KAVLON_DISP: back end \"fake\" cannot be made: the fake driver needs a "
+         "state file (fake:FILE)\n"},
+    };
+    for (const Case& c : cases) {
+        setenv("KAVLON_DISP", c.value, 1);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(getLCDKernelBrightness(), -1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.log);
+    }
+    unsetenv("KAVLON_DISP");
 }
 
 TEST(DisplayDevice, HostWithoutDeviceFailsCleanly) {

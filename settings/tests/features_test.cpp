@@ -107,6 +107,19 @@ TEST_F(Features, StayAwakeKeepsExistingFile) {
     EXPECT_EQ(sandbox::readFile("/tmp/stay_awake"), "x");
 }
 
+TEST_F(Features, StayAwakeIsNeverCreatedThroughALink) {
+    sandbox::removeAll("/tmp/elsewhere");
+    ASSERT_EQ(symlink("/tmp/elsewhere", "/tmp/stay_awake"), 0);
+    sandbox::writeFile("/usr/kavlon/features.json", R"({"suspend":0})");
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(inChild([] {
+        loadSystemFunction();
+        return isSuspendEnabled() == 0;
+    }));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "create /tmp/stay_awake fail\n");
+    EXPECT_FALSE(sandbox::exists("/tmp/elsewhere"));
+}
+
 TEST_F(Features, BluetoothFlagNeedsFeatureAndSwitch) {
     ASSERT_GE(InitKeyShm(&gShmInfo), 0);
     sandbox::writeFile("/mnt/SDCARD/features.json", R"({"bluetooth":2})");

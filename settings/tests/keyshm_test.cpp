@@ -14,7 +14,8 @@ namespace {
 // Runs `body` in a child process; returns its exit status.
 int inChild(const std::function<int()>& body) {
     pid_t pid = fork();
-    if (pid == 0) _exit(body());
+    if (pid == 0)
+        _exit(body());
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
@@ -49,13 +50,17 @@ TEST(KeyShm, OtherProcessesShareSlotsInOrder) {
                   KeyShmInfo other{};
                   testing::internal::CaptureStderr();
                   int otherId = InitKeyShm(&other);
-                  if (!testing::internal::GetCapturedStderr().empty()) return 1;
-                  if (otherId != id) return 2;
+                  if (!testing::internal::GetCapturedStderr().empty())
+                      return 1;
+                  if (otherId != id)
+                      return 2;
                   auto* raw = static_cast<int32_t*>(shmat(id, nullptr, SHM_RDONLY));
                   for (int k = 0; k < MONITOR_VALUE_MAX; ++k) {
-                      if (raw[k] != k * 3 - 7) return 3;
+                      if (raw[k] != k * 3 - 7)
+                          return 3;
                   }
-                  if (GetKeyShm(&other, MONITOR_VOLUME) != -7) return 4;
+                  if (GetKeyShm(&other, MONITOR_VOLUME) != -7)
+                      return 4;
                   SetKeyShm(&other, MONITOR_B_CONFIRM, 1);
                   return UninitKeyShm(&other) == 0 ? 0 : 5;
               }),
@@ -73,7 +78,8 @@ TEST(KeyShm, OtherProcessesShareSlotsInOrder) {
 TEST(KeyShm, SegmentOfAnotherSizeIsRefused) {
     // Start from no segment, whatever earlier tests in this process left.
     int old = shmget(0x4E4F4D4B, 0, 0);
-    if (old >= 0) shmctl(old, IPC_RMID, nullptr);
+    if (old >= 0)
+        shmctl(old, IPC_RMID, nullptr);
     int small = shmget(0x4E4F4D4B, 40, IPC_CREAT | IPC_EXCL | 0666);
     ASSERT_GE(small, 0);
     KeyShmInfo info{};
@@ -81,7 +87,8 @@ TEST(KeyShm, SegmentOfAnotherSizeIsRefused) {
     EXPECT_EQ(InitKeyShm(&info), -1);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("[InitKeyShm]: create shm fail : File exists, size 80\n"), std::string::npos) << err;
-    EXPECT_NE(err.find("[InitKeyShm]: shmget failed, error is Invalid argument, size 80\n"), std::string::npos)
+    EXPECT_NE(err.find("[InitKeyShm]: shmget failed, error is Invalid argument, size 80\n"),
+              std::string::npos)
         << err;
     EXPECT_LT(info.id, 0);
 
@@ -109,7 +116,8 @@ TEST(KeyShm, InvalidHandlesAndKeysFailWithoutTouchingMemory) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(SetKeyShm(&info, static_cast<MonitorValue>(key), 5), -1) << key;
         EXPECT_EQ(GetKeyShm(&info, static_cast<MonitorValue>(key)), -1) << key;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "[SetKeyShm] invalid addr\n[GetKeyShm] invalid addr\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "[SetKeyShm] invalid addr\n[GetKeyShm] invalid addr\n");
     }
 
     // A detached handle is invalid, not dangling.
@@ -118,7 +126,8 @@ TEST(KeyShm, InvalidHandlesAndKeysFailWithoutTouchingMemory) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(GetKeyShm(&info, MONITOR_VOLUME), -1);
     EXPECT_EQ(UninitKeyShm(&info), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[GetKeyShm] invalid addr\n[UninitKeyShm] invalid addr\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[GetKeyShm] invalid addr\n[UninitKeyShm] invalid addr\n");
 }
 
 TEST(KeyShm, GlobalHandleIsExported) {

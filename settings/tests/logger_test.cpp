@@ -60,7 +60,8 @@ TEST(Logger, ProcessNameComesFromComm) {
         prctl(PR_SET_NAME, "a-very-long-daemon-name");  // the kernel keeps 15 characters
         initLogger(1);
         tprintf("x");
-        if (std::string(procname) != "a-very-long-dae") _exit(1);
+        if (std::string(procname) != "a-very-long-dae")
+            _exit(1);
     });
     EXPECT_EQ(status, 0);
     EXPECT_NE(log.next().find("a-very-long-dae["), std::string::npos);

@@ -2,7 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <linux/uinput.h>
+#include <linux/input-event-codes.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -13,43 +13,6 @@
 
 namespace {
 
-const char* requestName(unsigned long request) {
-    switch (request) {
-        case UI_SET_EVBIT:
-            return "UI_SET_EVBIT";
-        case UI_SET_KEYBIT:
-            return "UI_SET_KEYBIT";
-        case UI_SET_SWBIT:
-            return "UI_SET_SWBIT";
-        case UI_SET_ABSBIT:
-            return "UI_SET_ABSBIT";
-        case UI_ABS_SETUP:
-            return "UI_ABS_SETUP";
-        case UI_DEV_SETUP:
-            return "UI_DEV_SETUP";
-        case UI_DEV_CREATE:
-            return "UI_DEV_CREATE";
-        case UI_DEV_DESTROY:
-            return "UI_DEV_DESTROY";
-        default:
-            return "UNKNOWN";
-    }
-}
-
-bool failRequested(const char* name) {
-    FILE* f = fopen(kPadRecordFailPath, "r");
-    if (!f)
-        return false;
-    char line[64];
-    bool found = false;
-    while (!found && fgets(line, sizeof line, f)) {
-        line[strcspn(line, "\r\n")] = '\0';
-        found = strcmp(line, name) == 0;
-    }
-    fclose(f);
-    return found;
-}
-
 bool putLine(int fd, const std::string& line) {
     std::string text = line + "\n";
     return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
@@ -57,56 +20,78 @@ bool putLine(int fd, const std::string& line) {
 
 class RecordSink : public PadSink {
 public:
-    int open() override { return ::open(kPadRecordPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644); }
+    explicit RecordSink(std::string path) : path_(std::move(path)), failPath_(path_ + ".fail") {}
 
-    int control(int fd, unsigned long request, uintptr_t arg) override {
-        const char* name = requestName(request);
-        if (failRequested(name)) {
-            errno = EIO;
-            return -1;
-        }
-        char text[192];
-        if (request == UI_ABS_SETUP) {
-            const auto* abs = reinterpret_cast<const uinput_abs_setup*>(arg);
-            snprintf(text, sizeof text, "%s %u %d %d %d %d %d", name, abs->code, abs->absinfo.minimum,
-                     abs->absinfo.maximum, abs->absinfo.fuzz, abs->absinfo.flat, abs->absinfo.resolution);
-        } else if (request == UI_DEV_SETUP) {
-            const auto* dev = reinterpret_cast<const uinput_setup*>(arg);
-            snprintf(text, sizeof text, "%s %04x %04x %04x %04x %u %.*s", name, dev->id.bustype,
-                     dev->id.vendor, dev->id.product, dev->id.version, dev->ff_effects_max,
-                     UINPUT_MAX_NAME_SIZE, dev->name);
-        } else if (request == UI_DEV_CREATE || request == UI_DEV_DESTROY) {
-            snprintf(text, sizeof text, "%s", name);
-        } else {
-            snprintf(text, sizeof text, "%s %lu", name, static_cast<unsigned long>(arg));
-        }
-        if (!putLine(fd, text))
-            return -1;
-        return 0;
+    int open() override { return ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644); }
+
+    PadResult declareEventType(int fd, int type) override { return number(fd, "UI_SET_EVBIT", type); }
+    PadResult declareKey(int fd, int code) override { return number(fd, "UI_SET_KEYBIT", code); }
+    PadResult declareSwitch(int fd, int code) override { return number(fd, "UI_SET_SWBIT", code); }
+
+    PadResult declareAxis(int fd, int code, int minimum, int maximum) override {
+        PadResult bit = number(fd, "UI_SET_ABSBIT", code);
+        if (!bit.ok())
+            return bit;
+        char text[96];
+        snprintf(text, sizeof text, "%d %d %d 0 0 0", code, minimum, maximum);
+        return record(fd, "UI_ABS_SETUP", text);
     }
 
-    ssize_t write(int fd, const void* data, size_t size) override {
-        if (size % sizeof(input_event) != 0) {
-            errno = EINVAL;
-            return -1;
-        }
-        std::string line = "EV";
-        const auto* events = static_cast<const input_event*>(data);
-        for (size_t i = 0; i < size / sizeof(input_event); ++i) {
-            line += " " + std::to_string(events[i].type) + ":" + std::to_string(events[i].code) + ":" +
-                    std::to_string(events[i].value);
-        }
-        if (!putLine(fd, line))
-            return -1;
-        return static_cast<ssize_t>(size);
+    PadResult create(int fd, const PadIdentity& id) override {
+        char text[160];
+        snprintf(text, sizeof text, "%04x %04x %04x %04x %u %s", id.bustype, id.vendor, id.product,
+                 id.version, id.ffEffectsMax, id.name);
+        PadResult setup = record(fd, "UI_DEV_SETUP", text);
+        return setup.ok() ? record(fd, "UI_DEV_CREATE", "") : setup;
+    }
+
+    PadResult destroy(int fd) override { return record(fd, "UI_DEV_DESTROY", ""); }
+
+    int writeEvent(int fd, uint16_t type, uint16_t code, int32_t value) override {
+        std::string line = "EV " + std::to_string(type) + ":" + std::to_string(code) + ":" +
+                           std::to_string(value) + " " + std::to_string(EV_SYN) + ":" +
+                           std::to_string(SYN_REPORT) + ":0";
+        return putLine(fd, line) ? 0 : -1;
     }
 
     int close(int fd) override { return ::close(fd); }
+
+private:
+    bool failRequested(const char* name) const {
+        FILE* f = fopen(failPath_.c_str(), "r");
+        if (!f)
+            return false;
+        char line[64];
+        bool found = false;
+        while (!found && fgets(line, sizeof line, f)) {
+            line[strcspn(line, "\r\n")] = '\0';
+            found = strcmp(line, name) == 0;
+        }
+        fclose(f);
+        return found;
+    }
+
+    PadResult record(int fd, const char* name, const std::string& text) {
+        if (failRequested(name)) {
+            errno = EIO;
+            return {name};
+        }
+        return putLine(fd, text.empty() ? name : std::string(name) + " " + text) ? PadResult{}
+                                                                                 : PadResult{name};
+    }
+
+    PadResult number(int fd, const char* name, int value) { return record(fd, name, std::to_string(value)); }
+
+    std::string path_;
+    std::string failPath_;
 };
 
 }  // namespace
 
-PadSink& padSink() {
-    static RecordSink sSink;
-    return sSink;
+std::unique_ptr<PadSink> makeRecordSink(const std::string& path, std::string* error) {
+    if (path.empty()) {
+        *error = "the recording pad needs a file (record:FILE)";
+        return nullptr;
+    }
+    return std::make_unique<RecordSink>(path);
 }

@@ -1,7 +1,6 @@
 #include "relay.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <linux/input-event-codes.h>
 #include <stdlib.h>
 #include <string.h>
@@ -10,8 +9,10 @@
 
 #include <iterator>
 
-#include "backlight.h"
+#include "statora/disp_driver.h"
+#include "statora/flagfile.h"
 #include "statora/logger.h"
+#include "statora/sysfs.h"
 #include "uart.h"
 #include "xpad.h"
 
@@ -74,28 +75,27 @@ void sendAxisOnStep(uint16_t code, int value, int* last) {
     *last = value;
 }
 
-// The switch position, or -1 when it cannot be read.
+// The switch position from four bytes at most, or -1 when it cannot be read
+// or holds no number.
 int readSwitch() {
-    int fd = ::open(kSwitchValue, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        tprintf("Cannot open file: %s\n", kSwitchValue);
-        return -1;
+    int value = -1;
+    switch (statora::readAttrInt(kSwitchValue, &value, 4)) {
+        case statora::kAttrMissing:
+            tprintf("Cannot open file: %s\n", kSwitchValue);
+            return -1;
+        case statora::kAttrNoNumber:
+            return -1;
+        case statora::kAttrNumber:
+            break;
     }
-    char text[5] = {};
-    ssize_t n = ::read(fd, text, 4);
-    ::close(fd);
-    if (n <= 0)
-        return -1;
-    char* end = nullptr;
-    long value = strtol(text, &end, 10);
-    return end == text ? -1 : static_cast<int>(value);
+    return value;
 }
 
 void followTurbo(PadHalf* half) {
     for (size_t i = 0; i < half->turboCount; ++i) {
         const PadTurbo& row = half->turbo[i];
         uint8_t bits = half->turboBits.load(std::memory_order_relaxed);
-        if (pk_flag_exists(row.flag)) {
+        if (statora::flagExists(row.flag)) {
             if (!(bits & row.bit))
                 tprintf("enable turbo: %s\n", row.name);
             bits |= row.bit;
@@ -115,7 +115,7 @@ void releaseGrabbedKeys() {
 }
 
 void followGrab(FlagLoopState* state) {
-    if (pk_flag_exists(kGrabFlag)) {
+    if (statora::flagExists(kGrabFlag)) {
         if (!state->grabbed)
             tprintf("padrelay handle grab\n");
         state->grabbed = true;
@@ -129,28 +129,102 @@ void followGrab(FlagLoopState* state) {
 // A suspend flag left behind while the screen is lit would keep the halves
 // from being read.
 void clearStaleSuspend() {
-    if (!pk_flag_exists(kSuspendFlag))
+    if (!statora::flagExists(kSuspendFlag))
         return;
-    if (pk_lcd_brightness() > 0) {
+    if (statora::dispLcdBrightness() > 0) {
         tprintf("padrelay work around suspend for backlight\n");
-        ::unlink(kSuspendFlag);
+        statora::removeFlag(kSuspendFlag);
     }
 }
 
-bool writeSysfs(const char* path, const char* text) {
-    int fd = ::open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
-    bool ok = fd >= 0 && ::write(fd, text, strlen(text)) == static_cast<ssize_t>(strlen(text));
-    if (!ok)
+void writeSysfs(const char* path, const char* text) {
+    if (statora::writeAttrText(path, text) != statora::kAttrWritten)
         tprintf("cannot write %s: %s\n", path, strerror(errno));
-    if (fd >= 0)
-        ::close(fd);
-    return ok;
+}
+
+constexpr int kStopCheckMs = 50;
+
+bool stopped(PadHalf* half) {
+    return half->stop.load(std::memory_order_relaxed);
+}
+
+// Sleeps `ms`, ending early when the half is stopped.
+void rest(PadHalf* half, int ms) {
+    while (ms > 0 && !stopped(half)) {
+        int step = ms < kStopCheckMs ? ms : kStopCheckMs;
+        usleep(static_cast<useconds_t>(step) * 1000);
+        ms -= step;
+    }
+}
+
+// The half's port opened and set up, or -1 (logged when asked).
+int openPort(const char* port, bool reportFailures) {
+    int fd = pk_uart_open(port, reportFailures);
+    if (fd >= 0 && pk_uart_set(fd, 19200, 0, 8, 1, 'N', reportFailures) < 0) {
+        kavlon_uart_Close(fd);
+        fd = -1;
+    }
+    return fd;
+}
+
+// Handles the port's frames until it hangs up (true, logged once) or the
+// half is stopped (false).
+bool readPort(PadHalf* half, int fd) {
+    uint8_t buffer[1024];
+    int waited = 0;
+    while (!stopped(half)) {
+        int slice = gPollTiming.receiveTimeoutMs - waited;
+        if (slice > kStopCheckMs)
+            slice = kStopCheckMs;
+        ssize_t n = 0;
+        UartInput input = pk_uart_wait(fd, buffer, 99, slice, &n);
+        if (input == UartInput::Closed) {
+            tprintf("%s: %s, reopening\n", half->port, n == 0 ? "end of file" : strerror(errno));
+            return true;
+        }
+        if (input == UartInput::TimedOut) {
+            waited += slice;
+            if (waited < gPollTiming.receiveTimeoutMs)
+                continue;
+            tprintf("cannot receive data\n");
+        } else {
+            buffer[n] = 0;
+            if (pk_accept_read(buffer, n))
+                pk_handle_frame(half, buffer);
+        }
+        waited = 0;
+        rest(half, 16);
+    }
+    return false;
+}
+
+// Sets the virtual pad up again while its set-up fails, after a growing
+// number of passes; only the first failure (at start-up) was logged.
+void followPad(FlagLoopState* state) {
+    if (pk_xpad_ready(kSlot)) {
+        state->padFailing = false;
+        return;
+    }
+    if (!state->padFailing) {
+        state->padFailing = true;
+        state->padDelay.reset();
+        state->padWait = state->padDelay.next();
+    }
+    if (--state->padWait > 0)
+        return;
+    if (pk_setup_xpad(kSlot, false) == 0) {
+        tprintf("virtual pad ready\n");
+        state->padFailing = false;
+        return;
+    }
+    state->padWait = state->padDelay.next();
 }
 
 }  // namespace
 
 PadCalibration s_cal_l = kDefaultCalibration;
 PadCalibration s_cal_r = kDefaultCalibration;
+PadPollTiming gPollTiming;
 std::atomic<bool> gRotatedMap{false};
 
 PadHalf gLeftHalf{"/dev/ttyS4",
@@ -166,7 +240,8 @@ PadHalf gLeftHalf{"/dev/ttyS4",
                   -1,
                   -1,
                   {},
-                  {0}};
+                  {0},
+                  {false}};
 PadHalf gRightHalf{"/dev/ttyS3",
                    kRightButtons,
                    std::size(kRightButtons),
@@ -180,7 +255,8 @@ PadHalf gRightHalf{"/dev/ttyS3",
                    -1,
                    -1,
                    {},
-                   {0}};
+                   {0},
+                   {false}};
 
 void pk_reset_half(PadHalf* half) {
     memset(half->last, 0, sizeof half->last);
@@ -189,10 +265,11 @@ void pk_reset_half(PadHalf* half) {
     half->lastX = -1;
     half->lastY = -1;
     half->turboBits.store(0);
+    half->stop.store(false);
 }
 
 bool pk_accept_read(const uint8_t* data, ssize_t length) {
-    if (pk_flag_exists(kSuspendFlag) && !pk_flag_exists(kStayAliveFlag))
+    if (statora::flagExists(kSuspendFlag) && !statora::flagExists(kStayAliveFlag))
         return false;
     if (length < static_cast<ssize_t>(kFrameSize))
         return false;
@@ -232,28 +309,29 @@ void pk_handle_frame(PadHalf* half, const uint8_t* data) {
 }
 
 void pk_poll_half(PadHalf* half) {
-    int fd = kavlon_uart_open(half->port);
-    if (fd < 0)
-        return;
-    if (kavlon_uart_set(fd, 19200, 0, 8, 1, 'N') < 0) {
-        kavlon_uart_Close(fd);
-        return;
-    }
-    uint8_t buffer[1024];
-    for (;;) {
-        ssize_t n = kavlon_uart_recv(fd, buffer, 99);
-        if (n <= 0) {
-            tprintf("cannot receive data\n");
-        } else {
-            buffer[n] = 0;
-            if (pk_accept_read(buffer, n))
-                pk_handle_frame(half, buffer);
+    RetryDelay delay(gPollTiming.retryBaseMs, gPollTiming.retryMaxMs);
+    bool lost = false;  // the port is missing or hung up, and that was logged
+    while (!half->stop.load()) {
+        int fd = openPort(half->port, !lost);
+        if (fd < 0) {
+            lost = true;
+            rest(half, delay.next());
+            continue;
         }
-        usleep(16 * 1000);
+        if (lost)
+            tprintf("%s is back\n", half->port);
+        lost = false;
+        delay.reset();
+        if (readPort(half, fd))
+            lost = true;
+        kavlon_uart_Close(fd);
+        if (lost)
+            rest(half, delay.next());
     }
 }
 
 void pk_flag_pass(FlagLoopState* state) {
+    followPad(state);
     int position = readSwitch();
     if (position >= 0 && position != state->lastSwitch) {
         kavlon_vsw(kSlot, SW_TABLET_MODE, position);
@@ -261,17 +339,12 @@ void pk_flag_pass(FlagLoopState* state) {
     }
     followTurbo(&gLeftHalf);
     followTurbo(&gRightHalf);
-    gRotatedMap.store(pk_flag_exists(kRotateFlag), std::memory_order_relaxed);
+    gRotatedMap.store(statora::flagExists(kRotateFlag), std::memory_order_relaxed);
     followGrab(state);
     if (++state->passes > 3) {
         state->passes = 0;
         clearStaleSuspend();
     }
-}
-
-bool pk_flag_exists(const char* path) {
-    struct stat st;
-    return fstatat(AT_FDCWD, path, &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 void pk_make_flag_folder() {

@@ -48,7 +48,36 @@ struct PadHalf {
     uint16_t heldCode[8];
     // Written by the flag loop.
     std::atomic<uint8_t> turboBits;
+    // Set to end the poll thread (it never ends otherwise).
+    std::atomic<bool> stop;
 };
+
+// A growing wait between retries: base, twice that, four times... up to max.
+class RetryDelay {
+public:
+    RetryDelay(int base, int max) : base_(base), max_(max), next_(base) {}
+    // The wait before the next try; each call doubles the following one.
+    int next() {
+        int now = next_;
+        next_ = next_ > max_ / 2 ? max_ : next_ * 2;
+        return now;
+    }
+    void reset() { next_ = base_; }
+
+private:
+    int base_;
+    int max_;
+    int next_;
+};
+
+// How the poll threads wait: for input (the time-out logs "cannot receive
+// data"), and between tries to open a port that is missing or hung up.
+struct PadPollTiming {
+    int receiveTimeoutMs = 10000;
+    int retryBaseMs = 1000;
+    int retryMaxMs = 30000;
+};
+extern PadPollTiming gPollTiming;
 
 extern PadCalibration s_cal_l;
 extern PadCalibration s_cal_r;
@@ -64,8 +93,10 @@ void pk_reset_half(PadHalf* half);
 bool pk_accept_read(const uint8_t* data, ssize_t length);
 // Turbo, button and stick handling of one accepted frame.
 void pk_handle_frame(PadHalf* half, const uint8_t* frame);
-// The poll thread's body: returns only when the port cannot be opened or set
-// up.
+// The poll thread's body, until the half's stop is set. A port that is
+// missing, cannot be set up, or hangs up (end of file or an error) is logged
+// once, closed and opened again after a growing wait; its coming back is
+// logged.
 void pk_poll_half(PadHalf* half);
 
 // State of the flag loop (main thread).
@@ -73,12 +104,16 @@ struct FlagLoopState {
     int lastSwitch = -1;
     bool grabbed = false;
     int passes = 0;
+    // The virtual pad, while its set-up fails: passes until the next try,
+    // and the growing wait in passes (seconds).
+    bool padFailing = false;
+    int padWait = 0;
+    RetryDelay padDelay{1, 30};
 };
-// One pass of the flag loop, without its one-second sleep.
+// One pass of the flag loop, without its one-second sleep. A virtual pad
+// whose set-up failed is set up again after 1, 2, 4 ... 30 passes.
 void pk_flag_pass(FlagLoopState* state);
 
-// The existence of a flag file, not following a symbolic link.
-bool pk_flag_exists(const char* path);
 // Creates the flag folder "/tmp/padrelay" when missing.
 void pk_make_flag_folder();
 // Drives GPIO 110 and 114 high and makes GPIO 243 (the slide switch) an input.

@@ -1,5 +1,6 @@
 #include "uart.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdio.h>
@@ -21,20 +22,26 @@ const SpeedEntry kSpeeds[] = {{115200, B115200}, {19200, B19200}, {9600, B9600},
 
 }  // namespace
 
-int kavlon_uart_open(const char* path) {
+int pk_uart_open(const char* path, bool reportFailures) {
     int fd = ::open(path, O_RDWR | O_NOCTTY | O_NDELAY | O_CLOEXEC);
     if (fd < 0) {
-        perror("Can't Open Serial Port");
+        if (reportFailures)
+            perror("Can't Open Serial Port");
         return -1;
     }
     // Back to blocking reads.
     if (fcntl(fd, F_SETFL, 0) < 0) {
-        tprintf("fcntl failed!\n");
+        if (reportFailures)
+            tprintf("fcntl failed!\n");
         ::close(fd);
         return -1;
     }
     tprintf("fd=%d\n", fd);
     return fd;
+}
+
+int kavlon_uart_open(const char* path) {
+    return pk_uart_open(path, true);
 }
 
 int kavlon_uart_config(termios* settings, int speed, int flow, int databits, int stopbits, int parity) {
@@ -114,31 +121,58 @@ int kavlon_uart_config(termios* settings, int speed, int flow, int databits, int
     return 0;
 }
 
-int kavlon_uart_set(int fd, int speed, int flow, int databits, int stopbits, int parity) {
+int pk_uart_set(int fd, int speed, int flow, int databits, int stopbits, int parity, bool reportFailures) {
     termios options{};
     if (tcgetattr(fd, &options) != 0) {
-        perror("SetupSerial 1");
+        if (reportFailures)
+            perror("SetupSerial 1");
         return -1;
     }
     if (kavlon_uart_config(&options, speed, flow, databits, stopbits, parity) < 0)
         return -1;
     tcflush(fd, TCIFLUSH);
     if (tcsetattr(fd, TCSANOW, &options) != 0) {
-        perror("com set error!");
+        if (reportFailures)
+            perror("com set error!");
         return -1;
     }
     return 0;
+}
+
+int kavlon_uart_set(int fd, int speed, int flow, int databits, int stopbits, int parity) {
+    return pk_uart_set(fd, speed, flow, databits, stopbits, parity, true);
 }
 
 int kavlon_uart_Close(int fd) {
     return ::close(fd);
 }
 
-ssize_t kavlon_uart_recv(int fd, void* buf, size_t size) {
+UartInput pk_uart_wait(int fd, void* buf, size_t size, int timeoutMs, ssize_t* got) {
+    *got = 0;
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 10000) <= 0)
-        return -1;
-    return ::read(fd, buf, size);
+    int ready;
+    while ((ready = poll(&p, 1, timeoutMs)) < 0 && errno == EINTR) {
+    }
+    if (ready == 0)
+        return UartInput::TimedOut;
+    if (ready < 0) {
+        *got = -1;
+        return UartInput::Closed;
+    }
+    ssize_t n;
+    while ((n = ::read(fd, buf, size)) < 0 && errno == EINTR) {
+    }
+    *got = n;
+    if (n > 0)
+        return UartInput::Data;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return UartInput::TimedOut;
+    return UartInput::Closed;
+}
+
+ssize_t kavlon_uart_recv(int fd, void* buf, size_t size) {
+    ssize_t got = 0;
+    return pk_uart_wait(fd, buf, size, 10000, &got) == UartInput::TimedOut ? -1 : got;
 }
 
 ssize_t kavlon_uart_send(int fd, const void* data, size_t len) {

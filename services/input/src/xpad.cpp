@@ -1,12 +1,13 @@
 #include "xpad.h"
 
 #include <errno.h>
-#include <linux/uinput.h>
+#include <linux/input.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/time.h>
 
+#include <memory>
 #include <mutex>
+#include <string>
 
 #include "pad_sink.h"
 #include "statora/logger.h"
@@ -16,10 +17,12 @@ namespace {
 constexpr int kSlots = 4;
 
 const char* const s_name[kSlots] = {"KAVLON Player1", "KAVLON Player2", "KAVLON Player3", "KAVLON Player4"};
-int s_fd[kSlots] = {-1, -1, -1, -1};
 
-// Serialises every write to the pad, whichever thread sends.
+// Guards the slots and serialises every write to the pad, whichever thread
+// sends. A slot keeps the back end it was created on.
 std::mutex sWriteLock;
+int s_fd[kSlots] = {-1, -1, -1, -1};
+std::shared_ptr<PadSink> s_sink[kSlots];
 
 // BTN_THUMBL and BTN_THUMBR are declared for the programs that expect a full
 // pad; no control of the device sends them.
@@ -35,108 +38,116 @@ const AxisRange kAxes[] = {{ABS_HAT0X, -1, 1},      {ABS_HAT0Y, -1, 1}, {ABS_X, 
                            {ABS_Y, -32767, 32767},  {ABS_Z, 0, 255},    {ABS_RX, -32767, 32767},
                            {ABS_RY, -32767, 32767}, {ABS_RZ, 0, 255}};
 
-void report(const char* request) {
-    tprintf("%s failed: %s\n", request, strerror(errno));
-}
+const PadIdentity kIdentity = {BUS_USB, 0x045E, 0x028E, 0x0114, 0, nullptr};
 
-// A declaration that fails is reported and the set-up goes on.
-void declare(int fd, unsigned long request, const char* name, uintptr_t arg) {
-    if (padSink().control(fd, request, arg) < 0)
-        report(name);
+void report(const char* step) {
+    tprintf("%s failed: %s\n", step, strerror(errno));
 }
 
 bool validIndex(int index) {
     return index >= 0 && index < kSlots;
 }
 
-int slotFd(int slot) {
-    return validIndex(slot) ? s_fd[slot] : -1;
+// Writes on the slot's back end; the lock is held.
+int reportLocked(PadSink* sink, int fd, uint16_t type, uint16_t code, int32_t value) {
+    if (fd < 0 || !sink)
+        return -1;
+    return sink->writeEvent(fd, type, code, value);
+}
+
+int sendOnSlot(int slot, uint16_t type, int code, int value) {
+    std::lock_guard<std::mutex> hold(sWriteLock);
+    if (!validIndex(slot))
+        return -1;
+    return reportLocked(s_sink[slot].get(), s_fd[slot], type, static_cast<uint16_t>(code), value);
 }
 
 }  // namespace
 
-int kavlon_setup_xpad(int index) {
+int pk_setup_xpad(int index, bool reportFailures) {
     if (!validIndex(index))
         return -1;
-    PadSink& sink = padSink();
-    int fd = sink.open();
+    std::string why;
+    std::shared_ptr<PadSink> sink = padSink(&why);
+    if (!sink) {
+        if (reportFailures)
+            tprintf("open /dev/uinput: %s\n", why.c_str());
+        return 1;
+    }
+    int fd = sink->open();
     if (fd < 0) {
-        perror("open /dev/uinput");
+        if (reportFailures)
+            perror("open /dev/uinput");
         return 1;
     }
-    for (int type : {EV_KEY, EV_ABS, EV_SW}) declare(fd, UI_SET_EVBIT, "UI_SET_EVBIT", type);
-    for (int key : kKeys) declare(fd, UI_SET_KEYBIT, "UI_SET_KEYBIT", key);
-    declare(fd, UI_SET_SWBIT, "UI_SET_SWBIT", SW_TABLET_MODE);
-    for (const AxisRange& axis : kAxes) {
-        declare(fd, UI_SET_ABSBIT, "UI_SET_ABSBIT", axis.code);
-        uinput_abs_setup abs{};
-        abs.code = static_cast<uint16_t>(axis.code);
-        abs.absinfo.minimum = axis.minimum;
-        abs.absinfo.maximum = axis.maximum;
-        declare(fd, UI_ABS_SETUP, "UI_ABS_SETUP", reinterpret_cast<uintptr_t>(&abs));
-    }
-    uinput_setup dev{};
-    dev.id.bustype = BUS_USB;
-    dev.id.vendor = 0x045E;
-    dev.id.product = 0x028E;
-    dev.id.version = 0x0114;
-    snprintf(dev.name, sizeof dev.name, "%s", s_name[index]);
-    dev.ff_effects_max = 0;
-    if (sink.control(fd, UI_DEV_SETUP, reinterpret_cast<uintptr_t>(&dev)) < 0) {
-        report("UI_DEV_SETUP");
-        sink.close(fd);
+    // A declaration that fails is reported and the set-up goes on.
+    auto declare = [&](PadResult result) {
+        if (!result.ok() && reportFailures)
+            report(result.failedStep);
+    };
+    for (int type : {EV_KEY, EV_ABS, EV_SW}) declare(sink->declareEventType(fd, type));
+    for (int key : kKeys) declare(sink->declareKey(fd, key));
+    declare(sink->declareSwitch(fd, SW_TABLET_MODE));
+    for (const AxisRange& axis : kAxes) declare(sink->declareAxis(fd, axis.code, axis.minimum, axis.maximum));
+    PadIdentity identity = kIdentity;
+    identity.name = s_name[index];
+    PadResult created = sink->create(fd, identity);
+    if (!created.ok()) {
+        if (reportFailures)
+            report(created.failedStep);
+        sink->close(fd);
         return 1;
     }
-    if (sink.control(fd, UI_DEV_CREATE, 0) < 0) {
-        report("UI_DEV_CREATE");
-        sink.close(fd);
-        return 1;
-    }
+    std::lock_guard<std::mutex> hold(sWriteLock);
     s_fd[index] = fd;
+    s_sink[index] = sink;
     return 0;
 }
 
+int kavlon_setup_xpad(int index) {
+    return pk_setup_xpad(index, true);
+}
+
+bool pk_xpad_ready(int index) {
+    std::lock_guard<std::mutex> hold(sWriteLock);
+    return validIndex(index) && s_fd[index] >= 0;
+}
+
 int kavlon_close_xpad(int index) {
+    std::lock_guard<std::mutex> hold(sWriteLock);
     if (!validIndex(index) || s_fd[index] < 0)
         return -1;
-    PadSink& sink = padSink();
-    std::lock_guard<std::mutex> hold(sWriteLock);
-    if (sink.control(s_fd[index], UI_DEV_DESTROY, 0) < 0) {
-        report("UI_DEV_DESTROY");
+    PadSink& sink = *s_sink[index];
+    PadResult destroyed = sink.destroy(s_fd[index]);
+    if (!destroyed.ok()) {
+        report(destroyed.failedStep);
         return 1;
     }
     sink.close(s_fd[index]);
     s_fd[index] = -1;
+    s_sink[index].reset();
     return 0;
 }
 
 int kavlon_report_event(int fd, uint16_t type, uint16_t code, int32_t value) {
-    if (fd < 0)
-        return -1;
-    input_event events[2]{};
-    timeval now{};
-    gettimeofday(&now, nullptr);
-    events[0].input_event_sec = now.tv_sec;
-    events[0].input_event_usec = now.tv_usec;
-    events[0].type = type;
-    events[0].code = code;
-    events[0].value = value;
-    events[1].input_event_sec = now.tv_sec;
-    events[1].input_event_usec = now.tv_usec;
-    events[1].type = EV_SYN;
-    events[1].code = SYN_REPORT;
     std::lock_guard<std::mutex> hold(sWriteLock);
-    return padSink().write(fd, events, sizeof events) == static_cast<ssize_t>(sizeof events) ? 0 : -1;
+    // The descriptor's own back end when it is a slot's, else the current one.
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (fd >= 0 && s_fd[slot] == fd)
+            return reportLocked(s_sink[slot].get(), fd, type, code, value);
+    }
+    std::shared_ptr<PadSink> sink = padSink();
+    return reportLocked(sink.get(), fd, type, code, value);
 }
 
 int kavlon_vkey(int slot, int code, int value) {
-    return kavlon_report_event(slotFd(slot), EV_KEY, static_cast<uint16_t>(code), value);
+    return sendOnSlot(slot, EV_KEY, code, value);
 }
 
 int kavlon_vaxis(int slot, int code, int value) {
-    return kavlon_report_event(slotFd(slot), EV_ABS, static_cast<uint16_t>(code), value);
+    return sendOnSlot(slot, EV_ABS, code, value);
 }
 
 int kavlon_vsw(int slot, int code, int value) {
-    return kavlon_report_event(slotFd(slot), EV_SW, static_cast<uint16_t>(code), value);
+    return sendOnSlot(slot, EV_SW, code, value);
 }

@@ -7,6 +7,10 @@
 // Creates slot `index` (0..3). 0 on success; 1 when the device cannot be
 // opened, set up or created (the slot stays unset); -1 for a bad index.
 int kavlon_setup_xpad(int index);
+// The same, logging its failures only when asked (a retry stays quiet).
+int pk_setup_xpad(int index, bool reportFailures);
+// Whether slot `index` is set.
+bool pk_xpad_ready(int index);
 // Destroys and closes slot `index`. 0 on success (the slot is unset again);
 // 1 when the destroy request fails; -1 for a bad index or an unset slot.
 int kavlon_close_xpad(int index);

@@ -1,12 +1,7 @@
 // The whole daemon: pseudo-terminals stand in for the two serial ports and
 // the test build records what the virtual pad receives.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
-#include <sys/ioctl.h>
-#include <sys/mount.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <map>
 #include <memory>
@@ -14,6 +9,7 @@
 #include <vector>
 
 #include "pad_record.h"
+#include "statora_test/fake_disp.h"
 #include "testsupport/background.h"
 #include "testsupport/sandbox.h"
 
@@ -29,40 +25,10 @@ Bytes operator+(Bytes a, const Bytes& b) {
     return a;
 }
 
-// One serial port of a half, as the daemon sees it.
-struct Port {
-    explicit Port(const char* device) : path(device) {
-        sandbox::bindOnto(pty.slavePath, device);
-        slave = open(pty.slavePath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    }
-    ~Port() {
-        if (slave >= 0)
-            close(slave);
-        umount2(path, MNT_DETACH);
-    }
-    bool raw() {
-        termios t{};
-        return tcgetattr(pty.master, &t) == 0 && !(t.c_lflag & ICANON) && cfgetispeed(&t) == B19200;
-    }
-    // Writes the bytes as one piece and waits until the daemon has read them,
-    // so that the next delivery is a read of its own.
-    void deliver(const Bytes& bytes) {
-        ASSERT_EQ(write(pty.master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        usleep(30 * 1000);
-        EXPECT_TRUE(sandbox::waitUntil([&] {
-            int pending = 0;
-            return ioctl(slave, FIONREAD, &pending) == 0 && pending == 0;
-        }));
-        usleep(30 * 1000);
-    }
-    const char* path;
-    sandbox::Pty pty;
-    int slave = -1;
-};
-
 class PadrelayDaemon : public ::testing::Test {
 protected:
     void SetUp() override {
+        useRecordingPad();
         clearRecord();
         sandbox::removeAll(kOutput);
         for (const char* path :
@@ -230,6 +196,18 @@ TEST_F(PadrelayDaemon, AHalfWithoutItsPortLeavesTheOtherWorking) {
     ASSERT_TRUE(waitLog("Can't Open Serial Port")) << daemon->output();
     right->deliver(padFrame(0x01));
     EXPECT_EQ(waitEvents(1), (Events{key(BTN_TR, 1)}));
+}
+
+TEST_F(PadrelayDaemon, StaleSuspendFlagIsClearedWhileTheScreenIsLit) {
+    withPorts();
+    statora_test::FakeDisp display("/tmp/padrelay_disp.state");  // the daemon asks the same driver
+    display.setBrightness(120);
+    sandbox::writeFile("/tmp/system_suspend", "");
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_TRUE(sandbox::waitUntil([] { return !sandbox::exists("/tmp/system_suspend"); }, 15000))
+        << daemon->output();
+    EXPECT_TRUE(waitLog("padrelay work around suspend for backlight\n")) << daemon->output();
+    EXPECT_EQ(display.requests(), (std::vector<unsigned long>{DISP_LCD_GET_BRIGHTNESS}));
 }
 
 }  // namespace

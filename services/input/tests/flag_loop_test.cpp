@@ -8,7 +8,7 @@
 
 #include "pad_record.h"
 #include "relay.h"
-#include "statora_test/fake_disp_driver.h"
+#include "statora_test/fake_disp.h"
 #include "testsupport/sandbox.h"
 #include "xpad.h"
 
@@ -109,9 +109,12 @@ TEST_F(PadrelayFlagLoop, GrabEndReleasesEveryMappedKey) {
 }
 
 TEST_F(PadrelayFlagLoop, FlagsAreNotFollowedThroughLinks) {
+    sandbox::writeFile(kSwitch, "0");
+    pass();
     ASSERT_EQ(symlink("/nowhere", "/tmp/padrelay/grab"), 0);
-    EXPECT_TRUE(pk_flag_exists("/tmp/padrelay/grab"));
-    EXPECT_FALSE(pk_flag_exists("/tmp/padrelay/turbo_a"));
+    std::string log;
+    pass(&log);
+    EXPECT_EQ(log, "padrelay handle grab\n");  // a dangling link is the flag all the same
 }
 
 struct SuspendCase {
@@ -132,17 +135,17 @@ class PadrelayStaleSuspend : public PadrelayFlagLoop, public ::testing::WithPara
 // suspend flag exists, and removes the flag when the screen is lit.
 TEST_P(PadrelayStaleSuspend, EveryFourthPass) {
     const SuspendCase& c = GetParam();
-    statora_test::FakeDispDriver display;
-    display.openFails = c.openFails;
+    statora_test::FakeDisp display;
+    display.setOpenFails(c.openFails);
     if (c.requestFails)
-        display.failingRequests.insert(DISP_LCD_GET_BRIGHTNESS);
-    display.brightness = c.brightness;
+        display.failRequests({DISP_LCD_GET_BRIGHTNESS});
+    display.setBrightness(c.brightness);
     sandbox::writeFile(kSwitch, "0");
     sandbox::removeAll("/tmp/system_suspend");
     if (c.flag)
         sandbox::writeFile("/tmp/system_suspend", "");
     for (int i = 0; i < 3; ++i) pass();
-    EXPECT_TRUE(display.calls.empty());
+    EXPECT_TRUE(display.calls().empty());
     EXPECT_EQ(sandbox::exists("/tmp/system_suspend"), c.flag);
     std::string log;
     pass(&log);
@@ -150,12 +153,13 @@ TEST_P(PadrelayStaleSuspend, EveryFourthPass) {
     EXPECT_EQ(log.find("padrelay work around suspend for backlight\n") != std::string::npos, c.removed)
         << log;
     if (c.flag && !c.openFails) {
-        ASSERT_EQ(display.calls.size(), 1u);
-        EXPECT_EQ(display.calls[0].request, static_cast<unsigned long>(DISP_LCD_GET_BRIGHTNESS));
-        for (unsigned long word : display.calls[0].args) EXPECT_EQ(word, 0u);
-        EXPECT_EQ(display.closed.size(), 1u);
+        const auto calls = display.calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].request, static_cast<unsigned long>(DISP_LCD_GET_BRIGHTNESS));
+        for (unsigned long word : calls[0].args) EXPECT_EQ(word, 0u);
+        EXPECT_EQ(display.closed().size(), 1u);
     } else {
-        EXPECT_TRUE(display.calls.empty());
+        EXPECT_TRUE(display.calls().empty());
     }
 }
 
@@ -166,6 +170,47 @@ INSTANTIATE_TEST_SUITE_P(Display, PadrelayStaleSuspend,
                                            SuspendCase{"RequestFails", true, false, true, 120, false},
                                            SuspendCase{"NoFlag", false, false, false, 120, false}),
                          CaseName());
+
+// The pad cannot be created at start: the flag loop sets it up again after
+// 1, 2, 4, 8 ... passes, quietly, until it can.
+TEST(PadrelayPadRetry, FailedSetUpIsRetriedWithAGrowingWait) {
+    useRecordingPad();
+    clearRecord();
+    sandbox::removeAll("/tmp/padrelay");
+    sandbox::removeAll("/tmp/system_suspend");
+    sandbox::writeFile("/sys/class/gpio/gpio243/value", "0");
+    sandbox::writeFile(kPadRecordFailPath, "UI_DEV_CREATE\n");
+    auto attempts = [] {
+        int n = 0;
+        for (const std::string& line : recordLines()) n += line.rfind("UI_DEV_SETUP", 0) == 0;
+        return n;
+    };
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(kavlon_setup_xpad(0), 1);
+    FlagLoopState state;
+    std::vector<int> retriedAt;
+    int pass = 0;
+    while (pass < 40) {
+        int before = attempts();
+        ++pass;
+        pk_flag_pass(&state);
+        if (attempts() > before)
+            retriedAt.push_back(pass);
+    }
+    EXPECT_EQ(retriedAt, (std::vector<int>{1, 3, 7, 15, 31}));
+    sandbox::removeAll(kPadRecordFailPath);
+    while (!pk_xpad_ready(0) && pass < 100) {
+        ++pass;
+        pk_flag_pass(&state);
+    }
+    EXPECT_EQ(pass, 61);  // 30 passes after the last try: the wait stops growing
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log, "UI_DEV_CREATE failed: Input/output error\nvirtual pad ready\n");
+    clearRecord();
+    EXPECT_EQ(kavlon_vkey(0, BTN_A, 1), 0);
+    EXPECT_EQ(recordedEvents(), (Events{key(BTN_A, 1)}));
+    kavlon_close_xpad(0);
+}
 
 TEST(PadrelayFlagFolder, CreatedWhenMissing) {
     sandbox::removeAll("/tmp/padrelay");

@@ -1,16 +1,31 @@
 #include "pad_record.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <sstream>
 
-#include <unistd.h>
-
-#include "record_sink.h"
 #include "relay.h"
+#include "testsupport/background.h"
 #include "testsupport/sandbox.h"
 #include "xpad.h"
+
+namespace {
+
+const char* const kLogPath = "/tmp/padrelay_test.log";
+
+}  // namespace
+
+void useRecordingPad() {
+    setenv("KAVLON_PAD", ("record:" + kPadRecordPath).c_str(), 1);
+}
 
 std::ostream& operator<<(std::ostream& out, const PadEvent& event) {
     return out << "{" << event.type << ", " << event.code << ", " << event.value << "}";
@@ -61,7 +76,7 @@ std::vector<PadEvent> recordedEvents() {
 
 // Emptied in place: the pad's descriptor stays on the same file.
 void clearRecord() {
-    truncate(kPadRecordPath, 0);
+    truncate(kPadRecordPath.c_str(), 0);
 }
 
 std::vector<uint8_t> padFrame(uint8_t bits, int x, int y) {
@@ -75,7 +90,72 @@ std::vector<uint8_t> padFrame(uint8_t bits, int x, int y) {
             0xFE};
 }
 
+Port::Port(const char* device) : path(device) {
+    sandbox::bindOnto(pty.slavePath, device);
+    slave = open(pty.slavePath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
+Port::~Port() {
+    if (slave >= 0)
+        close(slave);
+    umount2(path, MNT_DETACH);
+}
+
+bool Port::raw() {
+    termios t{};
+    return tcgetattr(pty.master, &t) == 0 && !(t.c_lflag & ICANON) && cfgetispeed(&t) == B19200;
+}
+
+void Port::deliver(const std::vector<uint8_t>& bytes) {
+    ASSERT_EQ(write(pty.master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    usleep(30 * 1000);
+    EXPECT_TRUE(sandbox::waitUntil([&] {
+        int pending = 0;
+        return ioctl(slave, FIONREAD, &pending) == 0 && pending == 0;
+    }));
+    usleep(30 * 1000);
+}
+
+LogCapture::LogCapture() {
+    fflush(stdout);
+    fflush(stderr);
+    int log = open(kLogPath, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    savedOut_ = dup(STDOUT_FILENO);
+    savedErr_ = dup(STDERR_FILENO);
+    dup2(log, STDOUT_FILENO);
+    dup2(log, STDERR_FILENO);
+    close(log);
+}
+
+LogCapture::~LogCapture() {
+    fflush(stdout);
+    fflush(stderr);
+    dup2(savedOut_, STDOUT_FILENO);
+    dup2(savedErr_, STDERR_FILENO);
+    close(savedOut_);
+    close(savedErr_);
+    // The test's own failure messages went to the file as well.
+    if (::testing::Test::HasFailure())
+        printf("--- captured output:\n%s", text().c_str());
+}
+
+std::string LogCapture::text() const {
+    return sandbox::readFile(kLogPath);
+}
+
+size_t LogCapture::count(const std::string& line) const {
+    const std::string all = text();
+    size_t n = 0;
+    for (size_t at = all.find(line); at != std::string::npos; at = all.find(line, at + line.size())) ++n;
+    return n;
+}
+
+bool LogCapture::waitFor(const std::string& line, int timeoutMs) const {
+    return sandbox::waitUntil([&] { return text().find(line) != std::string::npos; }, timeoutMs);
+}
+
 void PadFixture::SetUp() {
+    useRecordingPad();
     clearRecord();
     ASSERT_EQ(kavlon_setup_xpad(0), 0);
     clearRecord();

@@ -1,4 +1,5 @@
-// Reading what the recording pad received.
+// The recording pad and what it received, the serial ports of the halves,
+// and the log of this process.
 #pragma once
 
 #include <stdint.h>
@@ -8,6 +9,16 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "testsupport/sandbox.h"
+
+// The record of the recording back end, and its fail file (a step named on
+// one of its lines fails).
+inline const std::string kPadRecordPath = "/tmp/padrelay.record";
+inline const std::string kPadRecordFailPath = kPadRecordPath + ".fail";
+// Selects the recording back end on kPadRecordPath (KAVLON_PAD), for this
+// process and the programs it starts.
+void useRecordingPad();
 
 struct PadEvent {
     int type;
@@ -30,6 +41,42 @@ void clearRecord();
 
 // An 8-byte serial frame of a half.
 std::vector<uint8_t> padFrame(uint8_t bits, int x = 2150, int y = 2150);
+
+// One serial port of a half: a pseudo-terminal bound at the device's path
+// until destroyed; the daemon's end is the bound slave.
+struct Port {
+    explicit Port(const char* device);
+    ~Port();
+    Port(const Port&) = delete;
+    Port& operator=(const Port&) = delete;
+    // Whether the daemon has set the port up (raw, 19200).
+    bool raw();
+    // Writes the bytes as one piece and waits until the daemon has read
+    // them, so that the next delivery is a read of its own.
+    void deliver(const std::vector<uint8_t>& bytes);
+
+    const char* path;
+    sandbox::Pty pty;
+    int slave = -1;
+};
+
+// Standard output and error of this process go to a file while this lives,
+// to be read as the threads under test write; a failed test shows the file
+// when it ends.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    std::string text() const;
+    size_t count(const std::string& line) const;
+    bool waitFor(const std::string& line, int timeoutMs = 10000) const;
+
+private:
+    int savedOut_ = -1;
+    int savedErr_ = -1;
+};
 
 // The virtual pad created on the recording sink with an empty record, both
 // halves at their start-up state with the default calibration, and the

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "pad_record.h"
-#include "record_sink.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -15,6 +14,7 @@ namespace {
 class PadrelayVirtualPad : public ::testing::Test {
 protected:
     void SetUp() override {
+        useRecordingPad();
         clearRecord();
         sandbox::removeAll(kPadRecordFailPath);
     }
@@ -115,6 +115,32 @@ TEST_F(PadrelayVirtualPad, DeviceThatCannotOpen) {
     EXPECT_EQ(kavlon_setup_xpad(0), 1);
     EXPECT_EQ(kavlon_vkey(0, BTN_A, 1), -1);
     sandbox::removeAll(kPadRecordPath);
+}
+
+TEST_F(PadrelayVirtualPad, BackEndIsChosenByTheVariable) {
+    struct Case {
+        const char* value;
+        const char* log;
+    } cases[] = {
+        {"joystick", "open /dev/uinput: KAVLON_PAD: unknown back end \"joystick\" (known: uinput, record)\n"},
+        {"record",
+         "open /dev/uinput: KAVLON_PAD: back end \"record\" cannot be made: the recording pad needs a "
+         "file (record:FILE)\n"},
+    };
+    for (const Case& c : cases) {
+        setenv("KAVLON_PAD", c.value, 1);
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(kavlon_setup_xpad(0), 1);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.log);
+    }
+    // A slot keeps the back end it was created on.
+    useRecordingPad();
+    ASSERT_EQ(kavlon_setup_xpad(0), 0);
+    setenv("KAVLON_PAD", "uinput", 1);
+    EXPECT_EQ(kavlon_vkey(0, BTN_A, 1), 0);
+    EXPECT_EQ(recordLines().back(), "EV 1:304:1 0:0:0");
+    EXPECT_EQ(kavlon_close_xpad(0), 0);
+    EXPECT_EQ(recordLines().back(), "UI_DEV_DESTROY");
 }
 
 TEST_F(PadrelayVirtualPad, CloseDestroysAndUnsets) {

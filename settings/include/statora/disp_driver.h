@@ -1,16 +1,17 @@
-#ifndef STATORA_DISP_DRIVER_H
-#define STATORA_DISP_DRIVER_H
+// The display engine driver "/dev/disp": its requests behind one small
+// interface with named back ends, chosen by the KAVLON_DISP variable (see
+// statora/backend.h):
+//
+//   device (the default)   ioctl requests on DISP_DEVICE
+//   fake:STATE             a driver kept in the file STATE (statora/disp_fake.h),
+//                          which tests and other processes read and set
+//
+// Every request takes four argument words; the first names the screen.
+#pragma once
 
-/* The display engine driver "/dev/disp": its requests behind one small
- * interface, so that a test (or a host without the device) can stand in for
- * it. Every request takes four argument words; the first names the screen.
- *
- * This file and disp_driver.cpp depend only on the C library and the logger
- * (tprintf), so a program that links no library can compile them in. */
-
+#include <stddef.h>
 #include <stdint.h>
-
-#include "statora/export.h"
+#include <string.h>
 
 #define DISP_DEVICE "/dev/disp"
 
@@ -19,77 +20,119 @@
 #define DISP_LCD_SET_BRIGHTNESS 0x102
 #define DISP_LCD_GET_BRIGHTNESS 0x103
 
-/* Alpha modes of a layer. */
+// Alpha modes of a layer.
 #define DISP_ALPHA_PIXEL 0
 #define DISP_ALPHA_GLOBAL 1
 #define DISP_ALPHA_PIXEL_AND_GLOBAL 2
 
-typedef struct DispRect {
-    int32_t x;
-    int32_t y;
-    uint32_t width;
-    uint32_t height;
-} DispRect;
-
-/* A rectangle in the driver's 32.32 fixed point. */
-typedef struct DispRect64 {
-    int64_t x;
-    int64_t y;
-    int64_t width;
-    int64_t height;
-} DispRect64;
-
-typedef struct DispSize {
-    uint32_t width;
-    uint32_t height;
-} DispSize;
-
-/* One layer's configuration as this system reads and writes it: the layer is
- * named by its channel and its number in the channel. */
-typedef struct DispLayerConfig {
-    uint32_t channel;
-    uint32_t layerId;
-    int32_t enable;
-    uint8_t zorder;
-    uint8_t alphaMode;
-    uint8_t alphaValue;
-    DispRect screenWin;
-    uint64_t fbAddr[3];
-    DispSize fbSize[3];
-    int32_t fbFormat;
-    DispRect64 fbCrop;
-} DispLayerConfig;
-
-#ifdef __cplusplus
 namespace statora {
 
-/* Where requests go. The default driver opens DISP_DEVICE read-write and
- * issues ioctl requests on it. */
+// One layer's configuration, as the driver lays it out. The layout is the
+// display driver's own and larger than anything this system names: a layer
+// request hands the driver a zeroed buffer of kDispLayerBufferSize bytes,
+// more than any driver's configuration, and only the fields of
+// kDispLayerFields are read or written, at their offsets.
+inline constexpr size_t kDispLayerBufferSize = 4096;
+
+enum DispLayerField {
+    DISP_LAYER_CHANNEL,
+    DISP_LAYER_ID,  // the layer's number in its channel
+    DISP_LAYER_ALPHA_MODE,
+    DISP_LAYER_ALPHA_VALUE,
+    DISP_LAYER_FIELD_COUNT
+};
+
+struct DispLayerPlace {
+    DispLayerField field;
+    size_t offset;
+    size_t size;  // 1 or 4 bytes, native byte order
+};
+
+// The offsets of the named fields, to be checked against the device
+// kernel's own layer configuration.
+inline constexpr DispLayerPlace kDispLayerFields[] = {
+    {DISP_LAYER_CHANNEL, 0, 4},
+    {DISP_LAYER_ID, 4, 4},
+    {DISP_LAYER_ALPHA_MODE, 13, 1},
+    {DISP_LAYER_ALPHA_VALUE, 14, 1},
+};
+
+namespace detail {
+constexpr bool dispLayerTableHolds() {
+    constexpr size_t n = sizeof kDispLayerFields / sizeof kDispLayerFields[0];
+    if (n != DISP_LAYER_FIELD_COUNT)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        const DispLayerPlace& a = kDispLayerFields[i];
+        if (a.field != static_cast<DispLayerField>(i) || (a.size != 1 && a.size != 4) ||
+            a.offset % a.size != 0 || a.offset + a.size > kDispLayerBufferSize)
+            return false;
+        for (size_t j = 0; j < i; ++j) {
+            const DispLayerPlace& b = kDispLayerFields[j];
+            if (a.offset < b.offset + b.size && b.offset < a.offset + a.size)
+                return false;
+        }
+    }
+    return true;
+}
+}  // namespace detail
+static_assert(detail::dispLayerTableHolds(),
+              "one entry per field, in order, aligned, apart and inside the buffer");
+
+// Field access on a configuration of at least kDispLayerBufferSize bytes.
+inline uint32_t dispLayerGet(const unsigned char* config, DispLayerField field) {
+    const DispLayerPlace& place = kDispLayerFields[field];
+    if (place.size == 1)
+        return config[place.offset];
+    uint32_t value;
+    memcpy(&value, config + place.offset, sizeof value);
+    return value;
+}
+inline void dispLayerSet(unsigned char* config, DispLayerField field, uint32_t value) {
+    const DispLayerPlace& place = kDispLayerFields[field];
+    if (place.size == 1)
+        config[place.offset] = static_cast<unsigned char>(value);
+    else
+        memcpy(config + place.offset, &value, sizeof value);
+}
+
+// The buffer a layer request goes through: zeroed, kDispLayerBufferSize bytes.
+struct DispLayerBuffer {
+    alignas(8) unsigned char bytes[kDispLayerBufferSize] = {};
+
+    uint32_t get(DispLayerField field) const { return dispLayerGet(bytes, field); }
+    void set(DispLayerField field, uint32_t value) { dispLayerSet(bytes, field, value); }
+};
+
+// Where requests go.
 class DispDriver {
 public:
     virtual ~DispDriver() = default;
-    /* A descriptor, or -1 with errno set. */
+    // A descriptor, or -1 with errno set.
     virtual int open() = 0;
-    /* The request's result, or -1 with errno set. */
-    virtual int request(int fd, unsigned long request, unsigned long args[4]) = 0;
+    // A request whose argument words are numbers: its result, or -1 with
+    // errno set.
+    virtual int request(int fd, unsigned long request, const unsigned long args[4]) = 0;
+    // A request whose second argument word is the address of a buffer of
+    // `size` bytes that the driver reads and writes (the layer requests).
+    virtual int bufferRequest(int fd, unsigned long request, const unsigned long args[4], size_t size) = 0;
     virtual void close(int fd) = 0;
 };
 
-/* Makes `driver` the one every call below uses (null: the device again);
- * returns the previous one. */
-STATORA_API DispDriver* setDispDriver(DispDriver* driver);
+// A descriptor of the display driver, or -1 after a log line (also when
+// KAVLON_DISP names no back end that can be made).
+int dispOpen();
+// Request with the argument words {a0, a1, a2, a3}: its result, or -1 with
+// errno set.
+int dispRequest(int fd, unsigned long request, unsigned long a0, unsigned long a1, unsigned long a2,
+                unsigned long a3);
+// A layer request on screen 0 for one configuration: {0, buffer, 1, 0}.
+int dispLayerRequest(int fd, unsigned long request, DispLayerBuffer* buffer);
+void dispClose(int fd);
 
-/* A descriptor of the display driver, or -1 after a log line. */
-STATORA_API int dispOpen();
-/* Request with the argument words {a0, a1, a2, a3}: its result, or -1 with
- * errno set. */
-STATORA_API int dispRequest(int fd, unsigned long request, unsigned long a0, unsigned long a1,
-                            unsigned long a2, unsigned long a3);
-/* A layer request on screen 0 for one configuration: {0, config, 1, 0}. */
-STATORA_API int dispLayerRequest(int fd, unsigned long request, DispLayerConfig* config);
-STATORA_API void dispClose(int fd);
+// The LCD brightness of screen 0 (request DISP_LCD_GET_BRIGHTNESS): the
+// kernel value, or -1 when the driver cannot be opened or the request fails
+// (logged).
+int dispLcdBrightness();
 
 }  // namespace statora
-#endif
-
-#endif

@@ -45,8 +45,8 @@ typedef struct KeyShmValue {
 } KeyShmValue;
 
 typedef struct KeyShmInfo {
-    int32_t id;          /* segment id; negative when not attached */
-    KeyShmValue* addr;   /* attached record; (void*)-1 when attaching failed */
+    int32_t id;        /* segment id; negative when not attached */
+    KeyShmValue* addr; /* attached record; (void*)-1 when attaching failed */
 } KeyShmInfo;
 
 STATORA_API extern KeyShmInfo gShmInfo;

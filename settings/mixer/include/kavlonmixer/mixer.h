@@ -3,8 +3,11 @@
 
 /* Mixer controls of a sound card, addressed by card number and control
  * number (the control's position in the card's element list). The settings
- * store calls these; a program that sets the volume links the library that
- * provides them (libkavlonmixer on the device, the fake back end in tests). */
+ * store calls these; a program that sets the volume links libkavlonmixer.
+ *
+ * The back end is chosen by the KAVLON_MIXER variable (see statora/backend.h):
+ *   alsa (the default)   the ALSA control interface of card "hw:N"
+ *   fake:STATE           cards kept in the file STATE (kavlonmixer/fake.h) */
 
 #ifdef __cplusplus
 extern "C" {
@@ -13,7 +16,8 @@ extern "C" {
 struct mixer;
 struct mixer_ctl;
 
-/* The card's mixer, or NULL when the card cannot be opened. */
+/* The card's mixer, or NULL when the card cannot be opened (or KAVLON_MIXER
+ * names no back end that can be made; logged on standard error). */
 struct mixer* mixer_open(unsigned int card);
 void mixer_close(struct mixer* mixer);
 /* Control number `id`, or NULL when the card has no such control. */

@@ -1,0 +1,3 @@
+#!/bin/sh
+# Scene script: sound muted
+echo "scene silent.sh: sound muted"

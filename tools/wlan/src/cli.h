@@ -1,0 +1,100 @@
+// The command line of xqv: one command per run, through the command table;
+// the help table and the option tables of the commands.
+#pragma once
+
+#include <getopt.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "api.h"
+#include "netlink.h"
+#include "settings_file.h"
+
+namespace xqv {
+
+constexpr int kVersionMajor = 2;
+constexpr int kVersionMinor = 0;
+constexpr int kVersionPatch = 7;
+constexpr uint32_t kToolVersionWord = kVersionMajor << 24 | kVersionMinor << 16 | kVersionPatch;
+
+constexpr const char* kHintLine = "Input [help] for help message.Add options for more details!";
+
+// Everything one run of the tool holds; a run starts from a fresh one.
+struct Run {
+    Run() = default;
+    ~Run();
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    TestParams settings;
+    Adapter adapter;
+    XqvApiContext* api = nullptr;
+    uint8_t sddConfigValue = 0;  // sent by connect and sdd_config
+};
+
+// A command's handler gets the whole command line: argv[1] is the command
+// word. 0 success, 1 usage shown, anything else failure.
+using Handler = int (*)(Run& run, int argc, char** argv);
+
+struct Command {
+    const char* name;
+    Handler handler;
+    const char* description;
+};
+constexpr size_t kCommandCount = 45;
+extern const Command kCommands[kCommandCount + 1];  // ends with a null name
+
+struct HelpRow {
+    char flag;  // 'g' in the short list, 'd' only in the full one
+    int id;
+    const char* name;
+    const char* columns[4];  // null: not printed
+};
+constexpr size_t kHelpRowCount = 36;
+extern const HelpRow kHelpRows[kHelpRowCount + 1];  // ends with a null name
+
+// Option tables of getopt_long, each ending with a zero entry.
+extern const option kTxOptions[20];
+extern const option kToneOptions[8];
+extern const option kRateOptions[3];
+extern const option kSetMacOptions[4];
+extern const option kMemoryOptions[9];
+extern const option kHelpOptions[8];
+constexpr const char* kTxOptionLetters = "a:b:c:d:f:g:h:i:l:n:p:s:u:w:x:y:z:C:N:";
+constexpr const char* kToneOptionLetters = "a:b:d:f:g:l:m:";
+constexpr const char* kRateOptionLetters = "m:r:";
+constexpr const char* kSetMacOptionLetters = "d:s:t:";
+constexpr const char* kMemoryOptionLetters = "a:d:l:p:r:st:v:";
+constexpr const char* kHelpOptionLetters = "amMortT";
+constexpr const char* kUserAreaOptionLetters = "s:l:";
+
+// Prints the help list: selector 0 the short list, -1 every row, n > 0 the
+// row with id n.
+void print_help_list(int selector);
+// Reports the words argv[first..] as ignored, one line each.
+void report_extra_arguments(const char* command, int argc, char** argv, int first);
+// Prepares getopt_long for a new parse (a run parses more than once).
+void reset_options();
+
+// The first row whose name begins with `word`, or none.
+const Command* find_command(const char* word);
+// Runs the command of argv[1]; `*matched` is its row (none when unknown).
+int dispatch(Run& run, int argc, char** argv, const Command** matched);
+
+int cmd_help(Run& run, int argc, char** argv);
+
+struct RunOptions {
+    std::string settingsPath = "./settings.ini";
+    FILE* out = stdout;
+    FILE* err = stderr;
+    std::function<void(const std::string&)> diagnostic;  // none: notes print nothing
+};
+
+// One whole run of the tool. The exit status: 0 when the command succeeded
+// or help was shown, 255 when the connection could not be initialised, 1
+// otherwise.
+int runXqv(int argc, char** argv, const RunOptions& options = {});
+
+}  // namespace xqv

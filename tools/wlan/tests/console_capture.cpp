@@ -1,0 +1,100 @@
+#include "console_capture.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <regex>
+#include <thread>
+
+namespace xqvtest {
+
+ConsoleCapture::ConsoleCapture()
+    : out_(open_memstream(&outBuffer_, &outSize_)), err_(open_memstream(&errBuffer_, &errSize_)) {}
+
+ConsoleCapture::~ConsoleCapture() {
+    fclose(out_);
+    fclose(err_);
+    free(outBuffer_);
+    free(errBuffer_);
+}
+
+xqv::Console ConsoleCapture::console() {
+    xqv::Console use;
+    use.out = out_;
+    use.err = err_;
+    use.diagnostic = [this](const std::string& text) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        notes_.push_back(text);
+    };
+    return use;
+}
+
+xqv::RunOptions ConsoleCapture::runOptions(const std::string& settingsPath) {
+    xqv::Console use = console();
+    xqv::RunOptions options;
+    options.settingsPath = settingsPath;
+    options.out = use.out;
+    options.err = use.err;
+    options.diagnostic = use.diagnostic;
+    return options;
+}
+
+std::string ConsoleCapture::read(FILE* stream, char* const& buffer, const size_t& size) {
+    flockfile(stream);
+    fflush(stream);
+    std::string text(buffer ? buffer : "", size);
+    funlockfile(stream);
+    return text;
+}
+
+std::string ConsoleCapture::out() const {
+    return read(out_, outBuffer_, outSize_);
+}
+
+std::string ConsoleCapture::err() const {
+    return read(err_, errBuffer_, errSize_);
+}
+
+std::vector<std::string> ConsoleCapture::notes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return notes_;
+}
+
+bool ConsoleCapture::hasNote(const std::string& text) const {
+    for (const std::string& note : notes())
+        if (note == text)
+            return true;
+    return false;
+}
+
+bool ConsoleCapture::waitForOut(const std::string& text, int timeoutMs) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (out().find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+RunOutcome runTool(const std::vector<std::string>& args, const std::string& settingsPath) {
+    std::vector<std::string> words = {"xqv"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ConsoleCapture capture;
+    RunOutcome outcome;
+    outcome.status =
+        xqv::runXqv(static_cast<int>(words.size()), argv.data(),
+                    capture.runOptions(settingsPath.empty() ? "/tmp/xqv-no-settings.ini" : settingsPath));
+    outcome.out = capture.out();
+    outcome.err = capture.err();
+    return outcome;
+}
+
+std::string withoutBuildTime(const std::string& text) {
+    static const std::regex versionLine("XQV version: 2\\.0\\.7  [^\\n]*\\n");
+    return std::regex_replace(text, versionLine, "XQV version: 2.0.7\n");
+}
+
+}  // namespace xqvtest

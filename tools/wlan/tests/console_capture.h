@@ -1,0 +1,57 @@
+// Collects what xqv prints: standard output, standard error and the notes of
+// the diagnostic channel, from every thread of a run.
+#pragma once
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "cli.h"
+#include "console.h"
+
+namespace xqvtest {
+
+class ConsoleCapture {
+public:
+    ConsoleCapture();
+    ~ConsoleCapture();
+    ConsoleCapture(const ConsoleCapture&) = delete;
+    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+
+    xqv::Console console();
+    xqv::RunOptions runOptions(const std::string& settingsPath = "/tmp/xqv-no-settings.ini");
+
+    std::string out() const;
+    std::string err() const;
+    std::vector<std::string> notes() const;
+    bool hasNote(const std::string& text) const;
+    // Waits until standard output holds `text`.
+    bool waitForOut(const std::string& text, int timeoutMs = 5000) const;
+
+private:
+    static std::string read(FILE* stream, char* const& buffer, const size_t& size);
+
+    char* outBuffer_ = nullptr;
+    size_t outSize_ = 0;
+    char* errBuffer_ = nullptr;
+    size_t errSize_ = 0;
+    FILE* out_;
+    FILE* err_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> notes_;
+};
+
+// Runs xqv with `args` after the program name; its status and output.
+struct RunOutcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+RunOutcome runTool(const std::vector<std::string>& args, const std::string& settingsPath = "");
+
+// Standard output with the build date and time of the version line taken
+// out: "XQV version: 2.0.7\n".
+std::string withoutBuildTime(const std::string& text);
+
+}  // namespace xqvtest
