@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "music/json.h"
 #include "statora/logger.h"
 #include "statora/system_state.h"
 
@@ -17,9 +18,6 @@ namespace {
 
 struct FileCloser {
     void operator()(FILE* file) const { fclose(file); }
-};
-struct JsonDeleter {
-    void operator()(cJSON* json) const { cJSON_Delete(json); }
 };
 
 // The whole open file, up to kMaxListFileSize bytes (the document reader of
@@ -76,7 +74,7 @@ ListFileState load_list_from_file(const char* path, music::MusicList* list) {
     // An empty file holds no entries and nothing to keep.
     if (text.empty())
         return ListFileState::Loaded;
-    std::unique_ptr<cJSON, JsonDeleter> root(cJSON_ParseWithLength(text.data(), text.size()));
+    music::JsonPtr root(cJSON_ParseWithLength(text.data(), text.size()));
     if (!cJSON_IsArray(root.get())) {
         tprintf("%s is not a music list\n", path);
         return ListFileState::Damaged;
@@ -93,7 +91,7 @@ ListFileState load_list_from_file(const char* path, music::MusicList* list) {
 }
 
 bool save_list_to_file(const char* path, const music::MusicList& list) {
-    std::unique_ptr<cJSON, JsonDeleter> array(cJSON_CreateArray());
+    music::JsonPtr array(cJSON_CreateArray());
     if (!array)
         return false;
     for (const music::MusicItem& item : list) {
@@ -103,12 +101,10 @@ bool save_list_to_file(const char* path, const music::MusicList& list) {
             return false;
         }
     }
-    char* printed = cJSON_Print(array.get());
-    if (!printed)
+    const std::string printed = music::printedJson(array.get(), true);
+    if (printed.empty())
         return false;
-    int result = statora::replaceFile(path, printed);
-    free(printed);
-    if (result != 0) {
+    if (statora::replaceFile(path, printed.c_str()) != 0) {
         tprintf("cannot write %s: %s\n", path, strerror(errno));
         return false;
     }

@@ -24,6 +24,7 @@ struct Service {
     tunewell::Server server{lists, playback};
     Service() { lists.setPlayer(&playback); }
 };
+Service* gService = nullptr;
 
 }  // namespace
 
@@ -32,7 +33,8 @@ int main() {
     const int listenFd = tunewell::Server::listenSocket();
     if (listenFd < 0)
         return 1;
-    Service& service = *new Service;
+    gService = new Service;
+    Service& service = *gService;
     service.lists.loadStored();
     std::error_code ec;
     std::filesystem::create_directories(kMusicTmp, ec);

@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "music/frame.h"
+#include "music/json.h"
+#include "statora/flagfile.h"
 #include "statora/json.h"
 #include "statora/logger.h"
 #include "statora/system_state.h"
@@ -22,6 +24,7 @@
 namespace tunewell {
 namespace {
 
+using music::JsonPtr;
 using music::MusicItem;
 
 constexpr int kWaitMs = 500;
@@ -29,11 +32,6 @@ constexpr int kBacklog = 4;
 constexpr size_t kDumpSize = 1024;
 constexpr char kReplyDone[] = "{\"ret\":0}";
 constexpr char kReplyFailed[] = "{\"ret\":-1}";
-
-struct JsonDeleter {
-    void operator()(cJSON* json) const { cJSON_Delete(json); }
-};
-using JsonPtr = std::unique_ptr<cJSON, JsonDeleter>;
 
 // The text of a string argument, or null (names compared without regard to case).
 const char* stringArg(const cJSON* request, const char* key) {
@@ -59,15 +57,6 @@ bool exists(const char* path) {
 const char* existingPath(const cJSON* request) {
     const char* path = stringArg(request, "path");
     return path && exists(path) ? path : nullptr;
-}
-
-std::string printed(cJSON* json, bool formatted) {
-    char* text = formatted ? cJSON_Print(json) : cJSON_PrintUnformatted(json);
-    if (!text)
-        return {};
-    std::string result = text;
-    free(text);
-    return result;
 }
 
 int sendText(int fd, const std::string& text, size_t* sent = nullptr) {
@@ -102,8 +91,7 @@ MusicItem itemFromRequest(const cJSON* request, const char* path) {
 }  // namespace
 
 bool quitRequested() {
-    struct stat st;
-    return lstat(kQuitFlag, &st) == 0;
+    return statora::flagExists(kQuitFlag);
 }
 
 int Server::listenSocket() {
@@ -233,7 +221,7 @@ void Server::replyPlayStatus(int fd) {
     if (cJSON_IsObject(status.get()) && cJSON_AddNumberToObject(status.get(), "ret", 0)) {
         const std::string path = lists_.currentPath();
         if (path.empty() || cJSON_AddStringToObject(status.get(), "path", path.c_str())) {
-            const std::string text = printed(status.get(), true);
+            const std::string text = music::printedJson(status.get(), true);
             size_t sent = 0;
             if (!text.empty() && sendText(fd, text, &sent) > 0)
                 return;
@@ -251,7 +239,7 @@ void Server::replyPlayStatus(int fd) {
     JsonPtr failed(cJSON_CreateObject());
     if (failed && cJSON_AddNumberToObject(failed.get(), "ret", -1) &&
         cJSON_AddStringToObject(failed.get(), "path", path.c_str())) {
-        sendText(fd, printed(failed.get(), false));
+        sendText(fd, music::printedJson(failed.get(), false));
     }
 }
 

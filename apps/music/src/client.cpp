@@ -1,23 +1,20 @@
 #include "music/client.h"
 
 #include <cjson/cJSON.h>
-#include <stdlib.h>
-#include <string.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "music/frame.h"
+#include "music/json.h"
 
 namespace music {
 namespace {
 
 int sendCommand(const char* name, const char* key = nullptr, int value = 0) {
-    cJSON* request = cJSON_CreateObject();
-    bool built = request && cJSON_AddStringToObject(request, "cmd", name) &&
-                 (!key || cJSON_AddNumberToObject(request, key, value));
-    int result = built ? sendRequest(request) : -1;
-    cJSON_Delete(request);
-    return result;
+    JsonPtr request(cJSON_CreateObject());
+    bool built = request && cJSON_AddStringToObject(request.get(), "cmd", name) &&
+                 (!key || cJSON_AddNumberToObject(request.get(), key, value));
+    return built ? sendRequest(request.get()) : -1;
 }
 
 }  // namespace
@@ -35,14 +32,14 @@ int connectToService() {
 }
 
 int sendRequest(const cJSON* request) {
-    char* text = cJSON_Print(request);
-    if (!text)
+    const std::string text = printedJson(request, true);
+    if (text.empty())
         return -1;
     int fd = connectToService();
-    int result = fd < 0 ? -1 : writeBuffer(fd, text, strlen(text));
-    if (fd >= 0)
-        close(fd);
-    free(text);
+    if (fd < 0)
+        return -1;
+    int result = writeBuffer(fd, text.data(), text.size());
+    close(fd);
     return result;
 }
 

@@ -1,17 +1,12 @@
 #include "music/item.h"
 
+#include "music/json.h"
+
 #include <cjson/cJSON.h>
 #include <stdlib.h>
 
-#include <memory>
-
 namespace music {
 namespace {
-
-struct JsonDeleter {
-    void operator()(cJSON* json) const { cJSON_Delete(json); }
-};
-using JsonPtr = std::unique_ptr<cJSON, JsonDeleter>;
 
 int32_t numberOr0(const cJSON* object, const char* key) {
     const cJSON* item = cJSON_GetObjectItem(object, key);
@@ -57,12 +52,7 @@ std::string listReplyText(const MusicList& list) {
             return {};
         }
     }
-    char* printed = cJSON_Print(reply.get());
-    if (!printed)
-        return {};
-    std::string text = printed;
-    free(printed);
-    return text;
+    return printedJson(reply.get(), true);
 }
 
 }  // namespace music

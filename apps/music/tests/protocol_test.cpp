@@ -101,6 +101,18 @@ TEST_F(Protocol, CmdMemberIsFoundWhateverItsCase) {
               "{\"listtype\":0}");
 }
 
+// Arguments are found by the JSON library's own lookup (names without
+// regard to case), never the settings store's localised one.
+TEST_F(Protocol, ArgumentsAreFoundByTheirPlainName) {
+    tunetest::makeFile("/mnt/SDCARD/Music/plain.mp3");
+    tunetest::makeFile("/mnt/SDCARD/Localised/other.mp3");
+    EXPECT_EQ(ask("{\"cmd\":\"set_play_dir\",\"path.en.lang\":\"/mnt/SDCARD/Localised\","
+                  "\"PATH\":\"/mnt/SDCARD/Music\"}"),
+              "{\"ret\":0}");
+    EXPECT_TRUE(log.waitFor("/mnt/SDCARD/Music/plain.mp3")) << log.all();
+    EXPECT_EQ(log.count("other.mp3"), 0);
+}
+
 TEST_F(Protocol, RequestsOnOneConnectionAreServedInOrder) {
     Conn conn;
     conn.sendRaw(frameBytes("{\"cmd\":\"get_current_list_type\"}") + frameBytes(kProbe) +
@@ -201,6 +213,19 @@ TEST_F(Protocol, OutOfRangeValuesChangeNothing) {
     tunetest::tell("{\"cmd\":\"set_volume\",\"volume\":100}");
     EXPECT_TRUE(log.waitFor("volume 100 stored"));
     EXPECT_EQ(log.count("stored"), 1) << log.all();
+}
+
+// A reply to a client that takes nothing more fails for that client only:
+// no SIGPIPE ends the service.
+TEST_F(Protocol, ReplyToAClientThatHasGoneLeavesTheServiceRunning) {
+    tunetest::makeFile("/mnt/SDCARD/Music/a.mp3");
+    for (const char* request : {kProbe, "{\"cmd\":\"get_dir_file_list\"}", "{\"cmd\":\"get_play_status\"}"}) {
+        Conn gone;
+        ASSERT_EQ(shutdown(gone.fd(), SHUT_RD), 0);
+        gone.send(request);
+        EXPECT_EQ(ask(kProbe), kProbeReply) << request;
+    }
+    EXPECT_TRUE(service->running());
 }
 
 // A client of another user is closed before anything is read.
