@@ -29,6 +29,7 @@ using music::MusicItem;
 
 constexpr int kWaitMs = 500;
 constexpr int kBacklog = 4;
+constexpr int kAcceptRetryMs = 100;
 constexpr size_t kDumpSize = 1024;
 constexpr char kReplyDone[] = "{\"ret\":0}";
 constexpr char kReplyFailed[] = "{\"ret\":-1}";
@@ -122,6 +123,8 @@ void Server::serve(int listenFd) {
         int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
             tprintf("tunewell: accept failed: %s\n", strerror(errno));
+            // Out of descriptors the pending connection stays: no busy loop.
+            usleep(kAcceptRetryMs * 1000);
             continue;
         }
         try {
