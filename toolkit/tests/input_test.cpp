@@ -134,6 +134,8 @@ TEST_F(InputTest, SticksAndTriggersGiveCodesPastHalfWayAtMostEvery150Ms) {
         clock.advance(c.advance);
         EXPECT_EQ(codeOf(c.event), c.code);
     }
+    // Stick codes do not repeat by themselves.
+    for (int key = KEY_UP; key <= KEY_RIGHT; ++key) EXPECT_EQ(panoraKeyRepeat().pressedTime(key), 0) << key;
 }
 
 TEST_F(InputTest, SystemCombinationsKeepLRAndStartQuiet) {
@@ -160,6 +162,9 @@ TEST_F(InputTest, SystemCombinationsKeepLRAndStartQuiet) {
          {keyDown(SDLK_RETURN), keyDown(SDLK_TAB), keyUp(SDLK_TAB), keyUp(SDLK_RETURN), keyDown(SDLK_RETURN),
           keyUp(SDLK_RETURN)},
          {0, 0, 0, 0, 0, KEY_START}},
+        {"the keyboard's START and R",
+         {keyDown(SDLK_RETURN), keyDown(SDLK_BACKSPACE), keyUp(SDLK_BACKSPACE), keyUp(SDLK_RETURN)},
+         {0, 0, 0, 0}},
         {"the keyboard's SELECT and R",
          {keyDown(SDLK_RCTRL), keyUp(SDLK_BACKSPACE), keyUp(SDLK_RCTRL)},
          {0, 0, KEY_SELECT_COIN}},
