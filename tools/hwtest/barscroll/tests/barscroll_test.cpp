@@ -8,26 +8,15 @@
 
 #include <string.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "hwtest/captured_run.h"
 #include "testsupport/background.h"
 #include "testsupport/sandbox.h"
 
 namespace {
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        out.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
-        at = end == std::string::npos ? text.size() : end + 1;
-    }
-    return out;
-}
 
 Uint32 screenPixel(SDL_Surface* s, int x, int y) {
     return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x];
@@ -46,22 +35,11 @@ class Barscroll : public ::testing::Test {
 protected:
     void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 1); }
 
-    struct Outcome {
-        int status = -1;
-        std::string out, err;
-    };
+    using Outcome = hwtest::CapturedRun;
 
     Outcome run(const char* speed, const barscroll::Hooks& hooks) {
-        char name[] = "barscroll";
-        std::string value = speed;
-        std::vector<char*> argv = {name, value.data()};
-        Outcome o;
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        o.status = barscroll::run(static_cast<int>(argv.size()), argv.data(), hooks);
-        o.err = testing::internal::GetCapturedStderr();
-        o.out = testing::internal::GetCapturedStdout();
-        return o;
+        return hwtest::captureRun("barscroll", {speed},
+                                  [&](int argc, char** argv) { return barscroll::run(argc, argv, hooks); });
     }
 };
 
@@ -109,7 +87,7 @@ TEST_F(Barscroll, FrameRateAndBarOnASteppedClock) {
     };
     Outcome o = run("50", hooks);  // 50 pixels a frame
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(lines(o.out), std::vector<std::string>(4, "render fps 10"));
+    EXPECT_EQ(hwtest::linesOf(o.out), std::vector<std::string>(4, "render fps 10"));
     ASSERT_EQ(bars.size(), 45u);
     auto range = [](int first, int count) {
         std::vector<int> r(count);

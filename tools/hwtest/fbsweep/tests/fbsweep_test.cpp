@@ -8,29 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "hwtest/captured_run.h"
 #include "hwtest/framebuffer.h"
 #include "testsupport/sandbox.h"
 
 namespace {
-
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-    std::vector<std::string> flips;  // the "sdl_flip" lines
-};
-
-std::vector<std::string> linesStarting(const std::string& text, const std::string& prefix) {
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (line.rfind(prefix, 0) == 0)
-            lines.push_back(line);
-        at = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
-}
 
 void pushKey(Uint8 type, SDLKey key) {
     SDL_Event event{};
@@ -58,23 +40,20 @@ protected:
         setenv(hwtest::kFrameBufferVariable, "fake:720x1280x16,file=/tmp/fb,pans=/tmp/pans", 1);
     }
 
+    struct Outcome : hwtest::CapturedRun {
+        std::vector<std::string> flips;  // the "sdl_flip" lines
+    };
+
     // Runs "fbsweep speed" in this process; without hooks every frame is
     // followed by Escape.
     Outcome run(const char* speed, fbsweep::Hooks hooks = {}) {
         if (!hooks.afterFlip)
             hooks.afterFlip = [](int, SDL_Surface*) { pressAndRelease(SDLK_ESCAPE); };
-        char name[] = "fbsweep";
-        std::vector<char*> argv = {name};
-        std::string value = speed ? speed : "";
-        if (speed)
-            argv.push_back(value.data());
         Outcome o;
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        o.status = fbsweep::run(static_cast<int>(argv.size()), argv.data(), hooks);
-        o.err = testing::internal::GetCapturedStderr();
-        o.out = testing::internal::GetCapturedStdout();
-        o.flips = linesStarting(o.out, "sdl_flip");
+        static_cast<hwtest::CapturedRun&>(o) = hwtest::captureRun(
+            "fbsweep", speed ? std::vector<std::string>{speed} : std::vector<std::string>{},
+            [&](int argc, char** argv) { return fbsweep::run(argc, argv, hooks); });
+        o.flips = hwtest::linesOf(o.out, "sdl_flip");
         return o;
     }
 };

@@ -50,18 +50,23 @@ const char* const kFragmentShaders[] = {
     "}\n",
 };
 
-// Compiles `source` into `shader`; the info log in `log` on failure.
-bool compile(GLuint shader, const char* source, std::string* log) {
+// "Setting up KIND shader N... " and the compilation of `source` into
+// `shader`, with its info log on failure.
+bool setUpStage(GLuint shader, const char* kind, int number, const char* source) {
+    say("Setting up %s shader %d... ", kind, number);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled)
-        return true;
-    char text[4096] = "";
-    glGetShaderInfoLog(shader, sizeof text, nullptr, text);
-    *log = text;
-    return false;
+    if (!compiled) {
+        char log[4096] = "";
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        fprintf(stderr, "Critical Error: Unable to compile %s shader '%s' \n - reason:\n%s\n\n", kind, source,
+                log);
+        return false;
+    }
+    say("Succesfully\n");
+    return true;
 }
 
 }  // namespace
@@ -107,21 +112,9 @@ bool Scene::setUpShaders(const RunContext& ctx) {
     program_ = glCreateProgram();
     glAttachShader(program_, vertexShader_);
     glAttachShader(program_, fragmentShader_);
-    std::string log;
-    say("Setting up vertex shader %d... ", ctx.vertexShader);
-    if (!compile(vertexShader_, vertex, &log)) {
-        fprintf(stderr, "Critical Error: Unable to compile vertex shader '%s' \n", vertex);
-        fprintf(stderr, " - reason:\n%s\n\n", log.c_str());
+    if (!setUpStage(vertexShader_, "vertex", ctx.vertexShader, vertex) ||
+        !setUpStage(fragmentShader_, "fragment", ctx.fragmentShader, fragment))
         return false;
-    }
-    say("Succesfully\n");
-    say("Setting up fragment shader %d... ", ctx.fragmentShader);
-    if (!compile(fragmentShader_, fragment, &log)) {
-        fprintf(stderr, "Critical Error: Unable to compile fragment shader '%s' \n", fragment);
-        fprintf(stderr, " - reason:\n%s\n\n", log.c_str());
-        return false;
-    }
-    say("Succesfully\n");
     glLinkProgram(program_);
     GLint linked = GL_FALSE;
     glGetProgramiv(program_, GL_LINK_STATUS, &linked);

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "hwtest/captured_run.h"
+
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <math.h>
@@ -17,17 +19,9 @@ struct Parsed {
 };
 
 Parsed parse(std::vector<std::string> args, gpuspin::RunContext ctx = {}) {
-    args.insert(args.begin(), "gpuspin");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    Parsed p;
-    p.status = gpuspin::parseOptions(static_cast<int>(argv.size()), argv.data(), &ctx);
-    p.err = testing::internal::GetCapturedStderr();
-    p.out = testing::internal::GetCapturedStdout();
-    p.ctx = ctx;
-    return p;
+    hwtest::CapturedRun run = hwtest::captureRun(
+        "gpuspin", args, [&](int argc, char** argv) { return gpuspin::parseOptions(argc, argv, &ctx); });
+    return {run.status, ctx, run.out, run.err};
 }
 
 bool has(const std::string& text, const std::string& part) {

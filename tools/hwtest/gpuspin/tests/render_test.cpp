@@ -11,6 +11,7 @@
 #include "egl_platform.h"
 #include "egl_session.h"
 #include "gpuspin.h"
+#include "hwtest/captured_run.h"
 #include "hwtest/framebuffer.h"
 #include "testsupport/sandbox.h"
 
@@ -28,9 +29,7 @@ struct Picture {
     bool operator==(const Picture&) const = default;
 };
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
+struct Outcome : hwtest::CapturedRun {
     unsigned long swaps = 0;
     Picture picture;
 };
@@ -47,10 +46,7 @@ protected:
 
     // Runs gpuspin with `args` in this process, on a stepped clock of a
     // quarter second a call; the picture is read back after the last frame.
-    Outcome run(std::vector<std::string> args) {
-        args.insert(args.begin(), "gpuspin");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
+    Outcome run(const std::vector<std::string>& args) {
         Outcome o;
         std::string error;
         auto platform = gpuspin::eglPlatform(&error);
@@ -67,11 +63,8 @@ protected:
                          o.picture.pixels.data());
             EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         };
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        o.status = gpuspin::run(static_cast<int>(argv.size()), argv.data(), hooks);
-        o.err = testing::internal::GetCapturedStderr();
-        o.out = testing::internal::GetCapturedStdout();
+        static_cast<hwtest::CapturedRun&>(o) = hwtest::captureRun(
+            "gpuspin", args, [&](int argc, char** argv) { return gpuspin::run(argc, argv, hooks); });
         if (platform)
             o.swaps = platform->swaps() - swapsBefore;
         return o;
