@@ -1,6 +1,5 @@
 #include "options.h"
 
-#include <errno.h>
 #include <limits.h>
 #include <math.h>
 #include <stdarg.h>
@@ -50,7 +49,6 @@ namespace {
 // A whole number as atoi reads it, without atoi's overflow: out-of-range
 // values become the nearest int.
 int readInt(const char* text) {
-    errno = 0;
     long v = strtol(text, nullptr, 10);
     if (v > INT_MAX)
         return INT_MAX;
