@@ -3,8 +3,12 @@
 
 // The UI toolkit libpanora.
 #include "panora/bgworker.h"
+#include "panora/clock.h"
 #include "panora/export.h"
 #include "panora/hooks.h"
+#include "panora/input.h"
+#include "panora/inputcore.h"
+#include "panora/keyrepeat.h"
 #include "panora/lang.h"
 #include "panora/langtable.h"
 #include "panora/lrucache.h"
@@ -13,5 +17,7 @@
 #include "panora/screen.h"
 #include "panora/surface.h"
 #include "panora/text.h"
+#include "panora/window.h"
+#include "panora/windowcore.h"
 
 #endif

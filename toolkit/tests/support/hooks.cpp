@@ -1,6 +1,8 @@
 // The program hooks, as a test program defines them: no filter, no rows, no
-// joystick, and the program's own folder as theme.
+// joystick (calls are counted), and the program's own folder as theme.
 #include "panora/hooks.h"
+
+#include "events.h"
 
 bool file_filter(const char*, const char*) {
     return true;
@@ -10,7 +12,9 @@ TextMenuItem* file_handler(const char*, const char*, int) {
     return nullptr;
 }
 
-void initJoyStick() {}
+void initJoyStick() {
+    ++events::initJoyStickCalls;
+}
 
 static char sThemeDefault[] = "./";
 char* gThemePath = sThemeDefault;
