@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -68,12 +69,8 @@ std::string ask(const std::string& body) {
     if (fd < 0)
         return {};
     music::writeBuffer(fd, body.data(), body.size());
-    unsigned char raw[music::kFrameHeaderSize];
     std::string reply;
-    if (music::readWithin(fd, raw, sizeof raw, 30000).end == music::ReadEnd::Complete) {
-        reply.resize(static_cast<size_t>(std::max(0, music::decodeHeader(raw).length)));
-        music::readWithin(fd, reply.data(), reply.size(), 30000);
-    }
+    music::readFrame(fd, &reply, INT32_MAX, 30000);
     close(fd);
     return reply;
 }

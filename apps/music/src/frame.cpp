@@ -94,35 +94,43 @@ ReadResult readWithin(int fd, void* buffer, size_t len, int waitMs) {
     ReadResult result;
     auto* out = static_cast<unsigned char*>(buffer);
     while (result.got < len) {
+        // Waiting first keeps the limit on a blocking descriptor too.
+        const int ready = waitFor(fd, POLLIN, waitMs);
+        if (ready <= 0) {
+            result.end = ready == 0 ? ReadEnd::TimedOut : ReadEnd::Failed;
+            result.lastResult = -1;
+            return result;
+        }
         ssize_t n = read(fd, out + result.got, len - result.got);
+        result.lastResult = static_cast<int>(n);
         if (n > 0) {
             result.got += static_cast<size_t>(n);
-            result.lastResult = static_cast<int>(n);
-            continue;
-        }
-        result.lastResult = static_cast<int>(n);
-        if (n == 0) {
+        } else if (n == 0) {
             result.end = ReadEnd::Closed;
             return result;
-        }
-        if (errno == EINTR)
-            continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+        } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
             result.end = ReadEnd::Failed;
-            return result;
-        }
-        int ready = waitFor(fd, POLLIN, waitMs);
-        if (ready < 0) {
-            result.end = ReadEnd::Failed;
-            return result;
-        }
-        if (ready == 0) {
-            result.end = ReadEnd::TimedOut;
             return result;
         }
     }
     result.end = ReadEnd::Complete;
     return result;
+}
+
+FrameRead readFrame(int fd, std::string* body, int32_t maxLength, int waitMs, FrameHeader* header) {
+    unsigned char raw[kFrameHeaderSize];
+    if (readWithin(fd, raw, sizeof raw, waitMs).end != ReadEnd::Complete)
+        return FrameRead::NoHeader;
+    const FrameHeader got = decodeHeader(raw);
+    if (header)
+        *header = got;
+    if (got.magic != kFrameMagic)
+        return FrameRead::BadMagic;
+    if (got.length < 0 || got.length > maxLength)
+        return FrameRead::BadLength;
+    body->resize(static_cast<size_t>(got.length));
+    return readWithin(fd, body->data(), body->size(), waitMs).end == ReadEnd::Complete ? FrameRead::Whole
+                                                                                       : FrameRead::BodyCut;
 }
 
 }  // namespace music

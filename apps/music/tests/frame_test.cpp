@@ -105,6 +105,12 @@ TEST(Frame, ReadWithinTellsHowAReadEnded) {
         EXPECT_EQ(result.end, c.end);
         EXPECT_EQ(result.got, c.got);
     }
+    // A blocking descriptor keeps the limit too.
+    {
+        Pair pair;
+        char buffer[8];
+        EXPECT_EQ(music::readWithin(pair.fds[1], buffer, sizeof buffer, 50).end, music::ReadEnd::TimedOut);
+    }
     // Pieces that come within the wait are put together.
     Pair pair;
     fcntl(pair.fds[1], F_SETFL, O_NONBLOCK);
@@ -118,6 +124,42 @@ TEST(Frame, ReadWithinTellsHowAReadEnded) {
     EXPECT_EQ(music::readWithin(pair.fds[1], buffer, sizeof buffer, 5000).end, music::ReadEnd::Complete);
     writer.join();
     EXPECT_EQ(std::string(buffer, 8), "12345678");
+}
+
+TEST(Frame, ReadFrameTakesOneWholeFrame) {
+    auto header = [](uint32_t magic, int32_t length) {
+        unsigned char raw[music::kFrameHeaderSize];
+        music::encodeHeader(length, raw);
+        for (int b = 0; b < 4; ++b) raw[b] = static_cast<unsigned char>(magic >> (8 * b));
+        return std::string(reinterpret_cast<char*>(raw), sizeof raw);
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        music::FrameRead result;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"whole", header(music::kFrameMagic, 2) + "{}", music::FrameRead::Whole, "{}"},
+        {"empty body", header(music::kFrameMagic, 0), music::FrameRead::Whole, ""},
+        {"at the limit", header(music::kFrameMagic, 4) + "1234", music::FrameRead::Whole, "1234"},
+        {"over the limit", header(music::kFrameMagic, 5) + "12345", music::FrameRead::BadLength, ""},
+        {"negative length", header(music::kFrameMagic, -1), music::FrameRead::BadLength, ""},
+        {"bad magic", header(0xABCDEDCC, 2) + "{}", music::FrameRead::BadMagic, ""},
+        {"short header", header(music::kFrameMagic, 2).substr(0, 5), music::FrameRead::NoHeader, ""},
+        {"body cut", header(music::kFrameMagic, 3) + "{}", music::FrameRead::BodyCut, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pair pair;
+        ASSERT_EQ(write(pair.fds[0], c.bytes.data(), c.bytes.size()), static_cast<ssize_t>(c.bytes.size()));
+        pair.closeEnd(0);
+        std::string body;
+        EXPECT_EQ(music::readFrame(pair.fds[1], &body, 4, 1000), c.result);
+        if (c.result == music::FrameRead::Whole) {
+            EXPECT_EQ(body, c.body);
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // Sends one request (a JSON text, as given) to the music service and prints
 // its reply. -n: the request has no reply, so none is waited for.
 // Exit status: 0 done, 1 no service, 2 usage, 3 no reply within 2 s.
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -31,17 +32,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     int status = 0;
+    std::string body;
     if (!noReply) {
-        unsigned char raw[music::kFrameHeaderSize];
-        std::string body;
-        bool whole = music::readWithin(fd, raw, sizeof raw, kReplyWaitMs).end == music::ReadEnd::Complete &&
-                     music::decodeHeader(raw).length >= 0;
-        if (whole) {
-            body.resize(static_cast<size_t>(music::decodeHeader(raw).length));
-            whole =
-                music::readWithin(fd, body.data(), body.size(), kReplyWaitMs).end == music::ReadEnd::Complete;
-        }
-        if (whole) {
+        if (music::readFrame(fd, &body, INT32_MAX, kReplyWaitMs) == music::FrameRead::Whole) {
             printf("%s\n", body.c_str());
         } else {
             fprintf(stderr, "%s: no reply\n", argv[0]);

@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <string>
+
 namespace music {
 
 inline constexpr uint32_t kFrameMagic = 0xABCDEDCB;
@@ -45,7 +47,14 @@ struct ReadResult {
     int lastResult = 0;  // the last read call's result (0 closed, -1 failed or nothing came)
 };
 
-// Reads exactly `len` bytes, waiting up to `waitMs` for each further piece.
+// Reads exactly `len` bytes, waiting up to `waitMs` for each piece (on a
+// blocking descriptor as well).
 ReadResult readWithin(int fd, void* buffer, size_t len, int waitMs);
+
+// How reading one whole frame ended.
+enum class FrameRead { Whole, NoHeader, BadMagic, BadLength, BodyCut };
+// Reads one frame's header and body (0 to maxLength bytes), waiting up to
+// `waitMs` for each piece; `header` receives what the header said.
+FrameRead readFrame(int fd, std::string* body, int32_t maxLength, int waitMs, FrameHeader* header = nullptr);
 
 }  // namespace music
