@@ -131,6 +131,8 @@ const Builtin kBuiltins[] = {
      [](char* b, size_t n, const char* t, const char* f) { return formatTranslated(b, n, t, f, 2.5L, 8LL); }},
     {"No conversion",
      [](char* b, size_t n, const char* t, const char* f) { return formatTranslated(b, n, t, f); }},
+    {"Track %d/%d: %s", [](char* b, size_t n, const char* t,
+                           const char* f) { return formatTranslated(b, n, t, f, 2, 9, "Song"); }},
 };
 constexpr size_t kBuiltinCount = sizeof kBuiltins / sizeof kBuiltins[0];
 

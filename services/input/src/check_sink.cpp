@@ -28,6 +28,14 @@ void checkCode(const char* call, int code, int max) {
         fault("%s: code %d outside 0..%d", call, code, max);
 }
 
+// A key (pressed or released) or a switch (off or on).
+void checkOnOff(const char* what, const std::set<int>& declared, uint16_t code, int32_t value) {
+    if (!declared.count(code))
+        fault("%s %u is not declared", what, code);
+    if (value != 0 && value != 1)
+        fault("%s %u: value %d is neither 0 nor 1", what, code, value);
+}
+
 }  // namespace
 
 int CheckSink::open() {
@@ -114,16 +122,10 @@ int CheckSink::writeEvent(int fd, uint16_t type, uint16_t code, int32_t value) {
         fault("event %u:%u:%d of an undeclared type", type, code, value);
     switch (type) {
         case EV_KEY:
-            if (!d.keys.count(code))
-                fault("key %u is not declared", code);
-            if (value != 0 && value != 1)
-                fault("key %u: value %d is neither press nor release", code, value);
+            checkOnOff("key", d.keys, code, value);
             break;
         case EV_SW:
-            if (!d.switches.count(code))
-                fault("switch %u is not declared", code);
-            if (value != 0 && value != 1)
-                fault("switch %u: value %d is neither 0 nor 1", code, value);
+            checkOnOff("switch", d.switches, code, value);
             break;
         case EV_ABS: {
             auto axis = d.axes.find(code);
