@@ -1,8 +1,8 @@
 // Language files as the toolkit's string tables read them: one file read
 // alone (LangTable::readFile), then a folder holding it twice, as en.lang
-// and as a second file of a language (LangTable::init). A file that reads
-// gives every index a text, names an icon only inside skin/, and every text
-// the table gives is a string.
+// and xx.lang: two files of one language, merged (LangTable::init). A file
+// that reads gives every index a text and names an icon only inside skin/;
+// every text the table gives is a string.
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>

@@ -53,6 +53,6 @@ CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Rel
 cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-8}" --target fuzz_all
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-names=$(cd "$top/fuzz" && ls -- *.cpp | sed 's/\.cpp$//')
-# xargs fails (123) when any harness failed.
-printf '%s\n' $names | xargs -P "${FUZZ_JOBS:-6}" -I NAME "$0" --one NAME "$seconds"
+# Each fuzz/<name>.cpp is a harness. xargs fails (123) when any of them did.
+for source in "$top"/fuzz/*.cpp; do basename "$source" .cpp; done |
+    xargs -P "${FUZZ_JOBS:-6}" -I NAME "$0" --one NAME "$seconds"
