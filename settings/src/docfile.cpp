@@ -13,6 +13,7 @@
 
 #include "statora/json.h"
 #include "statora/logger.h"
+#include "statora/regularfile.h"
 #include "statora/system_state.h"
 
 namespace {
@@ -166,26 +167,9 @@ cJSON* parseFile(const char* name, FILE* file) {
 }
 
 FILE* openDocument(const char* path) {
-    // Without O_NONBLOCK the open of a FIFO waits for a writer, for ever.
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = openRegularFile(path);
     if (fd < 0)
         return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-        int err = errno;
-        close(fd);
-        errno = err;
-        return nullptr;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        tprintf("%s is not a regular file, not read\n", path);
-        close(fd);
-        errno = EINVAL;
-        return nullptr;
-    }
-    int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     FILE* file = fdopen(fd, "r");
     if (!file) {
         int err = errno;
