@@ -9,8 +9,8 @@
 #include <string>
 
 #include "kavlonmixer/mixer.h"
-#include "process.h"
 #include "statora/logger.h"
+#include "statora/process.h"
 #include "statora/system_state.h"
 
 namespace {
