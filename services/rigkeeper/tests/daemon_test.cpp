@@ -1,0 +1,62 @@
+// The whole rigkeeper on a device without any radio: none of the Wi-Fi and
+// Bluetooth tools is there, no sound card, no display driver.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testsupport/background.h"
+#include "testsupport/sandbox.h"
+
+namespace {
+
+const char* const kRequests[] = {"wifi_turn_on", "wifi_turn_off", "bluetooth_turn_on", "bluetooth_turn_off",
+                                 "led_turn_on",  "led_turn_off",  "rumble_turn_on",    "rumble_turn_off",
+                                 "get_status",   "set_volume",    "set_brightness"};
+
+// What is left in the request folder.
+std::vector<std::string> folderEntries() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/tmp/system", ec))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+TEST(RigkeeperDaemon, RunsWithoutAnyRadioAndTakesEveryRequest) {
+    // No tool at all: not even the sandbox's recording stubs.
+    for (const char* tool : {"ifconfig", "killall", "udhcpc", "hciconfig", "wpa_supplicant", "bluetoothctl",
+                             "bluealsa", "hciattach"}) {
+        sandbox::removeAll(sandbox::fakeBinDir() + "/" + tool);
+    }
+    for (const char* path : {"/usr/sbin/wpa_supplicant", "/etc/init.d/hciattach", "/etc/bluetooth/bluetoothd",
+                             "/usr/kavlon/bin/pairwell", "/usr/bin/bluetoothctl"}) {
+        ASSERT_FALSE(sandbox::exists(path)) << path;
+    }
+    sandbox::SyslogReader syslog;
+    sandbox::removeAll("/tmp/system");
+    sandbox::Background rigkeeper({RIGKEEPER_BIN}, "/tmp/rigkeeper.out");
+    ASSERT_TRUE(syslog.waitFor("rigkeeper start")) << rigkeeper.output();
+    struct stat st;
+    ASSERT_EQ(stat("/tmp/system", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0777u);
+
+    for (const char* name : kRequests) sandbox::writeFile(std::string("/tmp/system/") + name, "5\n");
+    EXPECT_TRUE(
+        sandbox::waitUntil([] { return folderEntries() == std::vector<std::string>{"status"}; }, 20000))
+        << testing::PrintToString(folderEntries());
+    EXPECT_TRUE(rigkeeper.running()) << rigkeeper.output();
+    EXPECT_TRUE(syslog.waitFor("wpa_supplicant quit"));
+    EXPECT_TRUE(syslog.waitFor("remove turn on flag"));  // no Bluetooth on this device
+    EXPECT_TRUE(syslog.waitFor("system set brightness to 5"));
+    EXPECT_NE(sandbox::readFile("/tmp/system/status").find("\"wifi\":\t0"), std::string::npos);
+
+    // It goes on taking requests.
+    sandbox::writeFile("/tmp/system/set_volume", "9");
+    EXPECT_TRUE(syslog.waitFor("system set volume to 9"));
+    EXPECT_TRUE(rigkeeper.running());
+}
+
+}  // namespace
