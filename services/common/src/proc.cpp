@@ -1,14 +1,12 @@
 #include "services/proc.h"
 
 #include <dirent.h>
-#include <errno.h>
-#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <string>
 
+#include "services/files.h"
 #include "statora/logger.h"
 
 namespace services {
@@ -24,27 +22,6 @@ bool isPid(const char* entry) {
             return false;
     }
     return true;
-}
-
-// Up to kMaxCommandLine bytes of the file, NUL-terminated: the count, or -1.
-ssize_t readCommandLine(const std::string& path, char (&text)[kMaxCommandLine + 1]) {
-    // Non-blocking: only a made-up folder could hold a FIFO here, but it
-    // must not hang the daemon.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    size_t got = 0;
-    while (got < kMaxCommandLine) {
-        ssize_t n = read(fd, text + got, kMaxCommandLine - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    close(fd);
-    text[got] = '\0';
-    return static_cast<ssize_t>(got);
 }
 
 }  // namespace
@@ -64,7 +41,8 @@ int check_process_exist(const char* name, bool log, bool nulAsBlank, const char*
         if (!isPid(entry->d_name))
             continue;
         char text[kMaxCommandLine + 1];
-        ssize_t n = readCommandLine(std::string(procDir) + "/" + entry->d_name + "/cmdline", text);
+        const std::string path = std::string(procDir) + "/" + entry->d_name + "/cmdline";
+        ssize_t n = read_to_buf(path.c_str(), text, kMaxCommandLine);
         if (n <= 0)
             continue;
         if (nulAsBlank) {

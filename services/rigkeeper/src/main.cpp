@@ -15,7 +15,7 @@ int main() {
     const int folderError = errno;
     initLogger(1);
     if (!folder)
-        tprintf("cannot create %s: %s\n", rigkeeper::kRequestFolder, strerror(folderError));
+        tprintf("cannot create %s: %s\n", services::kSystemRequestFolder, strerror(folderError));
     InitKeyShm(&gShmInfo);
     loadSystemFunction();
     tprintf("rigkeeper start\n");

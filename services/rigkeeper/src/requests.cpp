@@ -2,7 +2,6 @@
 
 #include <cjson/cJSON.h>
 #include <errno.h>
-#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -11,6 +10,7 @@
 #include <algorithm>
 
 #include "decimal.h"
+#include "services/files.h"
 #include "statora/device.h"
 #include "statora/flagfile.h"
 #include "statora/logger.h"
@@ -18,9 +18,12 @@
 #include "statora/volume.h"
 
 namespace rigkeeper {
+
+// The request names.
+using namespace services;
+
 namespace {
 
-constexpr const char* kStatusName = "status";
 constexpr mode_t kStatusMode = 0755;
 
 }  // namespace
@@ -38,31 +41,6 @@ std::string statusDocument(const SystemStatus& status) {
     free(printed);
     cJSON_Delete(root);
     return text;
-}
-
-ssize_t read_to_buf(const char* path, char* buf, size_t n) {
-    buf[0] = '\0';
-    int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        errno = EINVAL;
-        return -1;
-    }
-    size_t got = 0;
-    while (got < n) {
-        ssize_t r = read(fd, buf + got, n - got);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            break;
-        got += static_cast<size_t>(r);
-    }
-    close(fd);
-    buf[got] = '\0';
-    return static_cast<ssize_t>(got);
 }
 
 bool makeRequestFolder(const char* folder) {
@@ -103,7 +81,7 @@ void RequestService::done(const char* name) {
 
 bool RequestService::readValue(const char* name, int max, int* value) {
     char text[kMaxValueText + 1];
-    if (read_to_buf(path(name).c_str(), text, kMaxValueText) < 0) {
+    if (services::read_to_buf(path(name).c_str(), text, kMaxValueText) < 0) {
         tprintf("cannot read %s: %s\n", path(name).c_str(), strerror(errno));
         return false;
     }
@@ -112,16 +90,16 @@ bool RequestService::readValue(const char* name, int max, int* value) {
 }
 
 void RequestService::wifi() {
-    if (pending("wifi_turn_on")) {
+    if (pending(kWifiTurnOn)) {
         if (radio_.wifi_turn_on()) {
             SetKeyShm(record_, MONITOR_WIFI_SWITCH, 1);
             tprintf("turn on wifi\n");
             saveOneItemInSystemState("wifi", 1);
         }
-        done("wifi_turn_on");
-    } else if (pending("wifi_turn_off")) {
+        done(kWifiTurnOn);
+    } else if (pending(kWifiTurnOff)) {
         radio_.wifi_turn_off();
-        done("wifi_turn_off");
+        done(kWifiTurnOff);
         SetKeyShm(record_, MONITOR_WIFI_SWITCH, 0);
         tprintf("turn off wifi\n");
         saveOneItemInSystemState("wifi", 0);
@@ -129,7 +107,7 @@ void RequestService::wifi() {
 }
 
 void RequestService::bluetooth() {
-    if (pending("bluetooth_turn_on")) {
+    if (pending(kBluetoothTurnOn)) {
         if (bluetooth_) {
             radio_.bluetooth_turn_on();
             SetKeyShm(record_, MONITOR_BLUETOOTH_SWITCH, 1);
@@ -137,39 +115,39 @@ void RequestService::bluetooth() {
             saveOneItemInSystemState("bluetooth", 1);
         }
         tprintf("remove turn on flag\n");
-        done("bluetooth_turn_on");
-    } else if (pending("bluetooth_turn_off")) {
+        done(kBluetoothTurnOn);
+    } else if (pending(kBluetoothTurnOff)) {
         radio_.bluetooth_stop();
         clock_.sleepMs(100);
         SetKeyShm(record_, MONITOR_BLUETOOTH_SWITCH, 0);
         tprintf("turn off bt\n");
         saveOneItemInSystemState("bluetooth", 0);
-        done("bluetooth_turn_off");
+        done(kBluetoothTurnOff);
         statora::removeFlag(services::kBtDevAddrFlag);
     }
 }
 
 void RequestService::lights() {
-    if (pending("led_turn_on")) {
+    if (pending(kLedTurnOn)) {
         setLEDScaleMax(GetKeyShm(record_, MONITOR_LED_BRIGHTNESS));
         SetKeyShm(record_, MONITOR_LED_SWITCH, 1);
-        done("led_turn_on");
-    } else if (pending("led_turn_off")) {
+        done(kLedTurnOn);
+    } else if (pending(kLedTurnOff)) {
         setLEDScaleMax(0);
         SetKeyShm(record_, MONITOR_LED_SWITCH, 0);
-        done("led_turn_off");
+        done(kLedTurnOff);
     }
 }
 
 void RequestService::rumble() {
-    if (pending("rumble_turn_on")) {
+    if (pending(kRumbleTurnOn)) {
         setRumbleLevel(GetKeyShm(record_, MONITOR_RUMBLE_LEVEL));
         SetKeyShm(record_, MONITOR_RUMBLE_SWITCH, 1);
-        done("rumble_turn_on");
-    } else if (pending("rumble_turn_off")) {
+        done(kRumbleTurnOn);
+    } else if (pending(kRumbleTurnOff)) {
         setRumbleLevel(0);
         SetKeyShm(record_, MONITOR_RUMBLE_SWITCH, 0);
-        done("rumble_turn_off");
+        done(kRumbleTurnOff);
     }
 }
 
@@ -181,32 +159,32 @@ void RequestService::writeStatus() {
     status.bluetooth = GetKeyShm(record_, MONITOR_BLUETOOTH_SWITCH);
     // A new file renamed over the old one: a link planted at the name is
     // replaced, never followed.
-    const std::string target = path(kStatusName);
+    const std::string target = path(services::kSystemStatus);
     if (statora::replaceFile(target.c_str(), statusDocument(status).c_str(), kStatusMode) != 0)
         tprintf("cannot write %s: %s\n", target.c_str(), strerror(errno));
 }
 
 void RequestService::statusAndValues() {
     int value = 0;
-    if (pending("get_status")) {
+    if (pending(kGetStatus)) {
         writeStatus();
-        done("get_status");
-    } else if (pending("set_volume")) {
-        if (readValue("set_volume", kMaxVolume, &value)) {
+        done(kGetStatus);
+    } else if (pending(kSetVolume)) {
+        if (readValue(kSetVolume, kMaxVolume, &value)) {
             sunxi_set_volume(value);
             SetKeyShm(record_, MONITOR_VOLUME, value);
             tprintf("system set volume to %d\n", value);
             saveOneItemInSystemState("vol", value);
         }
-        done("set_volume");
-    } else if (pending("set_brightness")) {
-        if (readValue("set_brightness", kMaxBrightness, &value)) {
+        done(kSetVolume);
+    } else if (pending(kSetBrightness)) {
+        if (readValue(kSetBrightness, kMaxBrightness, &value)) {
             setLCDBrightness(value);
             SetKeyShm(record_, MONITOR_BRIGHTNESS, value);
             tprintf("system set brightness to %d\n", value);
             saveOneItemInSystemState("brightness", value);
         }
-        done("set_brightness");
+        done(kSetBrightness);
     }
 }
 

@@ -11,11 +11,11 @@
 
 #include "services/clock.h"
 #include "services/radio.h"
+#include "services/system_requests.h"
 #include "statora/keyshm.h"
 
 namespace rigkeeper {
 
-inline constexpr const char* kRequestFolder = "/tmp/system";
 inline constexpr int kMaxVolume = 20;
 inline constexpr int kMaxBrightness = 10;
 // How many characters of a value request are read.
@@ -32,19 +32,14 @@ struct SystemStatus {
 // maxima, in a fixed order.
 std::string statusDocument(const SystemStatus& status);
 
-// At most n bytes of the file, NUL-terminated (buf holds n + 1): the count,
-// or -1 with an empty text when it cannot be opened or is not a regular
-// file (a FIFO is never waited on, a link never followed).
-ssize_t read_to_buf(const char* path, char* buf, size_t n);
-
 // Creates the request folder, mode 0777 whatever the umask, when it is
 // missing: false when it could not be made.
-bool makeRequestFolder(const char* folder = kRequestFolder);
+bool makeRequestFolder(const char* folder = services::kSystemRequestFolder);
 
 class RequestService {
 public:
     RequestService(services::Radio& radio, services::Clock& clock, KeyShmInfo* record, bool bluetoothFeature,
-                   std::string folder = kRequestFolder)
+                   std::string folder = services::kSystemRequestFolder)
         : radio_(radio),
           clock_(clock),
           record_(record),

@@ -1,5 +1,6 @@
 // The whole rigkeeper on a device without any radio: none of the Wi-Fi and
 // Bluetooth tools is there, no sound card, no display driver.
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,14 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "services/system_requests.h"
 #include "testsupport/background.h"
 #include "testsupport/sandbox.h"
 
 namespace {
 
-const char* const kRequests[] = {"wifi_turn_on", "wifi_turn_off", "bluetooth_turn_on", "bluetooth_turn_off",
-                                 "led_turn_on",  "led_turn_off",  "rumble_turn_on",    "rumble_turn_off",
-                                 "get_status",   "set_volume",    "set_brightness"};
+using namespace services;
+
+// The requests without a value.
+const char* const kRequests[] = {kWifiTurnOn, kWifiTurnOff,  kBluetoothTurnOn, kBluetoothTurnOff, kLedTurnOn,
+                                 kLedTurnOff, kRumbleTurnOn, kRumbleTurnOff,   kGetStatus};
 
 // What is left in the request folder.
 std::vector<std::string> folderEntries() {
@@ -37,13 +41,18 @@ TEST(RigkeeperDaemon, RunsWithoutAnyRadioAndTakesEveryRequest) {
     }
     sandbox::SyslogReader syslog;
     sandbox::removeAll("/tmp/system");
+    // Before the service has made its folder a request cannot be left.
+    EXPECT_EQ(leaveSystemRequest(kBluetoothTurnOff), -1);
+    EXPECT_EQ(errno, ENOENT);
     sandbox::Background rigkeeper({RIGKEEPER_BIN}, "/tmp/rigkeeper.out");
     ASSERT_TRUE(syslog.waitFor("rigkeeper start")) << rigkeeper.output();
     struct stat st;
     ASSERT_EQ(stat("/tmp/system", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0777u);
 
-    for (const char* name : kRequests) sandbox::writeFile(std::string("/tmp/system/") + name, "5\n");
+    for (const char* name : kRequests) EXPECT_EQ(leaveSystemRequest(name), 0) << name;
+    for (const char* name : {kSetVolume, kSetBrightness})
+        sandbox::writeFile(std::string("/tmp/system/") + name, "5\n");
     EXPECT_TRUE(
         sandbox::waitUntil([] { return folderEntries() == std::vector<std::string>{"status"}; }, 20000))
         << testing::PrintToString(folderEntries());

@@ -380,18 +380,4 @@ TEST(RequestFolder, MadeForEveryoneWhateverTheUmask) {
     EXPECT_FALSE(rigkeeper::makeRequestFolder("/tmp/no/such/folder"));
 }
 
-TEST(ReadToBuf, ReadsAtMostNBytes) {
-    char buf[8];
-    sandbox::writeFile("/tmp/value", "123456789");
-    EXPECT_EQ(rigkeeper::read_to_buf("/tmp/value", buf, 7), 7);
-    EXPECT_STREQ(buf, "1234567");
-    sandbox::writeFile("/tmp/value", "");
-    EXPECT_EQ(rigkeeper::read_to_buf("/tmp/value", buf, 7), 0);
-    EXPECT_STREQ(buf, "");
-    EXPECT_EQ(rigkeeper::read_to_buf("/tmp/missing", buf, 7), -1);
-    EXPECT_STREQ(buf, "");
-    sandbox::makeDirs("/tmp/folder");
-    EXPECT_EQ(rigkeeper::read_to_buf("/tmp/folder", buf, 7), -1);
-}
-
 }  // namespace
