@@ -35,9 +35,10 @@ TEST(RigkeeperDaemon, RunsWithoutAnyRadioAndTakesEveryRequest) {
                              "bluealsa", "hciattach"}) {
         sandbox::removeAll(sandbox::fakeBinDir() + "/" + tool);
     }
+    // Nor what a host may have at the paths the service calls.
     for (const char* path : {"/usr/sbin/wpa_supplicant", "/etc/init.d/hciattach", "/etc/bluetooth/bluetoothd",
                              "/usr/kavlon/bin/pairwell", "/usr/bin/bluetoothctl"}) {
-        ASSERT_FALSE(sandbox::exists(path)) << path;
+        sandbox::removeAll(path);
     }
     sandbox::SyslogReader syslog;
     sandbox::removeAll("/tmp/system");
