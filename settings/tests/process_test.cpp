@@ -77,8 +77,8 @@ TEST(Process, ProgramsThatCannotStartAreLogged) {
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("cannot run /nonexistent/tool: No such file or directory\n"), std::string::npos)
         << log;
-    EXPECT_NE(log.find("cannot run no-such-tool-here: No such file or directory\n"), std::string::npos)
-        << log;
+    // The reason depends on the folders of PATH.
+    EXPECT_NE(log.find("cannot run no-such-tool-here: "), std::string::npos) << log;
     EXPECT_NE(log.find("cannot run /nonexistent/daemon: No such file or directory\n"), std::string::npos)
         << log;
     EXPECT_NE(log.find("cannot run /nonexistent/reader"), std::string::npos) << log;

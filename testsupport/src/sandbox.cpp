@@ -472,10 +472,25 @@ void fakeTool(const std::string& name, const std::string& body) {
     std::string script = "#!/bin/sh\nprintf '%s\\0' \"$#\" \"$@\" >> " + shellWord(callLog(name)) +
                          "\nprintf '%s\\0' " + shellWord(name) + " \"$#\" \"$@\" >> " + shellWord(kJournal) +
                          "\n" + body + "\n";
-    const std::string path = name.starts_with('/') ? name : std::string(kFakeBin) + "/" + name;
-    if (name.starts_with('/'))
-        removeAll(path);
-    writeFile(path, script, 0755);
+    if (!name.starts_with('/')) {
+        writeFile(std::string(kFakeBin) + "/" + name, script, 0755);
+        return;
+    }
+    // Never written through a link that stands at the path.
+    removeAll(name);
+    try {
+        writeFile(name, script, 0755);
+    } catch (const std::runtime_error&) {
+        // In a user namespace a host folder such as /usr/sbin belongs to an
+        // unmapped owner and cannot be copied up: a copy-on-write view of
+        // that folder alone takes the tool.
+        std::string why;
+        const std::string folder = fs::path(name).parent_path().string();
+        if (!overlay(folder.c_str(), &why))
+            throw std::runtime_error("cannot write " + name + ": " + why);
+        removeAll(name);
+        writeFile(name, script, 0755);
+    }
 }
 
 std::vector<std::vector<std::string>> toolCalls(const std::string& name) {
