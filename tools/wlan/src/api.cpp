@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -315,11 +316,11 @@ int exchange(XqvApiContext* ctx, uint8_t* request, uint8_t* reply, size_t capaci
         // The time-out counts whole seconds.
         if (waitForReply(ctx, ctx->timeoutMs / 1000))
             break;
-        printOut("%s", timeoutText);
+        apiPrint(ctx, "%s", timeoutText);
     }
     const size_t size = takeReply(ctx, reply);
     if (size == 0) {
-        printOut("%s pXqvApiContext->MsgReceivedSize == 0\n", name);
+        apiPrint(ctx, "%s pXqvApiContext->MsgReceivedSize == 0\n", name);
         return kResultNoData;
     }
     if (received)
@@ -335,7 +336,7 @@ int Adapter_Request(XqvApiContext* ctx, uint8_t* request, uint8_t* reply, size_t
     if (!ctx)
         return kResultNoContext;
     if (!ctx->firmwareRunning) {
-        printOut("XQV_API_FW_NOT_RUNNING!\n");
+        apiPrint(ctx, "XQV_API_FW_NOT_RUNNING!\n");
         return kResultFirmwareNotRunning;
     }
     const uint16_t expected = (getU16(request + 2) & kIdMask) | kConfirmBit;
@@ -404,6 +405,15 @@ int Adapter_Call(XqvApiContext* ctx, const char* operation, Message& request, ui
 int Adapter_Send(XqvApiContext* ctx, const char* operation, Message& request) {
     uint8_t reply[64];
     return Adapter_Call(ctx, operation, request, reply, sizeof reply, 8);
+}
+
+void apiPrint(const XqvApiContext* ctx, const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    print(ctx, text);
 }
 
 void report_result(const XqvApiContext* ctx, int code, const char* operation) {

@@ -207,6 +207,9 @@ int Adapter_Send(XqvApiContext* ctx, const char* operation, Message& request);
 // standard error naming the operation and both lengths.
 bool replyHolds(const char* operation, size_t received, size_t needed);
 
+// Prints through the context's print callback.
+void apiPrint(const XqvApiContext* ctx, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 // Prints the failure of an API operation (nothing for code 0).
 void report_result(const XqvApiContext* ctx, int code, const char* operation);
 // report_result, then `code`.

@@ -84,7 +84,7 @@ int XQV_Connect(XqvApiContext* ctx) {
         return kResultNoContext;
     // The Bluetooth UART attach daemon shares the chip.
     if (system("pkill hciattach") == -1)
-        printOut("==========pkill hciattach err!==========\n");
+        apiPrint(ctx, "==========pkill hciattach err!==========\n");
     Message request(kIdConnect, 12);
     request.u32(4, kToolVersionWord).u32(8, kCliRecordWord);
     uint8_t reply[kConnectCapacity];
@@ -99,7 +99,7 @@ int XQV_Connect(XqvApiContext* ctx) {
         ctx->cliState->firmwareRevision = 1;
     if (bootIndicationCame(ctx))
         return kResultOk;
-    printOut("The boot loader is not running\n");
+    apiPrint(ctx, "The boot loader is not running\n");
     return reported(ctx, kName, -1);
 }
 
@@ -164,7 +164,7 @@ int XQV_Get_Cli_Param(XqvApiContext* ctx, CliState* record, bool* valid, bool re
     if (result == kResultOk && !replyHolds(kName, got, kCliDataOffset))
         result = kResultNoData;
     if (result != kResultOk) {
-        printOut("%s-%d ErrCode = %d\n", kName, 1349, result);
+        apiPrint(ctx, "%s-%d ErrCode = %d\n", kName, 1349, result);
         return reported(ctx, kName, result);
     }
     *valid = driverKeepsCliState(getU32(reply + 12));
@@ -174,10 +174,10 @@ int XQV_Get_Cli_Param(XqvApiContext* ctx, CliState* record, bool* valid, bool re
                 "*************************************************************************";
             static const char* const kSide =
                 "*                                                                       *";
-            printOut("%s\n%s\n", kRule, kSide);
-            printOut("*    Your Adapter version is too low, %d.%d.%d or above is recommended.    *\n", 1, 1,
-                     2);
-            printOut("%s\n%s\n", kSide, kRule);
+            apiPrint(ctx, "%s\n%s\n", kRule, kSide);
+            apiPrint(ctx, "*    Your Adapter version is too low, %d.%d.%d or above is recommended.    *\n", 1,
+                     1, 2);
+            apiPrint(ctx, "%s\n%s\n", kSide, kRule);
         }
         return reported(ctx, kName, -1);
     }
@@ -200,7 +200,7 @@ int XQV_Set_Cli_Param(XqvApiContext* ctx, const CliState& record) {
     if (result == kResultOk && !replyHolds(kName, got, 8))
         result = kResultNoData;
     if (result == kResultOk && getU32(reply + 4) != 0)
-        printOut("Error saving parameter!\n");
+        apiPrint(ctx, "Error saving parameter!\n");
     return reported(ctx, kName, result);
 }
 
