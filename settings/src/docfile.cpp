@@ -89,6 +89,10 @@ int replaceWith(const char* path, int mode, const std::function<bool(int)>& fill
     return 0;
 }
 
+int replaceWithText(const char* path, int mode, const char* text) {
+    return replaceWith(path, mode, [text](int fd) { return writeAll(fd, text, strlen(text)); });
+}
+
 bool copyAll(int from, int to) {
     char block[16384];
     for (;;) {
@@ -182,7 +186,11 @@ FILE* openDocument(const char* path) {
 int replaceFile(const char* path, const char* text) {
     struct stat old;
     int mode = stat(path, &old) == 0 ? static_cast<int>(old.st_mode & 07777) : -1;
-    return replaceWith(path, mode, [text](int fd) { return writeAll(fd, text, strlen(text)); });
+    return replaceWithText(path, mode, text);
+}
+
+int replaceFile(const char* path, const char* text, mode_t mode) {
+    return replaceWithText(path, static_cast<int>(mode & 07777), text);
 }
 
 int replaceDocument(const char* path, const char* text) {
