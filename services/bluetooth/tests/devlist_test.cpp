@@ -6,28 +6,16 @@
 
 #include <string>
 
+#include "support.h"
 #include "testsupport/sandbox.h"
 
+using namespace pairtest::addresses;
+using pairtest::addrs;
+using pairtest::device;
 using pairwell::device_info_t;
 using pairwell::DeviceList;
 
 namespace {
-
-const char kFile[] = "/usr/kavlon/bluetooth_devices";
-
-device_info_t device(const char* addr, const char* icon, const char* name) {
-    device_info_t d;
-    device_info_t::set(d.addr, addr);
-    device_info_t::set(d.icon, icon);
-    device_info_t::set(d.name, name);
-    return d;
-}
-
-std::vector<std::string> addrs(const DeviceList& list) {
-    std::vector<std::string> out;
-    for (const auto& d : list) out.push_back(d.addr);
-    return out;
-}
 
 class BtDeviceFile : public ::testing::Test {
 protected:

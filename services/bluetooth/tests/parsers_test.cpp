@@ -11,15 +11,13 @@
 #include "support.h"
 #include "testsupport/sandbox.h"
 
+using namespace pairtest::addresses;
 using pairtest::output;
 using pairtest::RecordedAnswers;
 using pairwell::device_info_t;
 using pairwell::DeviceList;
 
 namespace {
-
-const char kA1[] = "AA:BB:CC:DD:EE:01";
-const char kA2[] = "AA:BB:CC:DD:EE:02";
 
 std::string scanAnswer(const char* addr, const char* name, const char* icon = "", const char* theclass = "") {
     return std::string("{\"func\":\"scan\",\"addr\":\"") + addr + "\",\"icon\":\"" + icon + "\",\"name\":\"" +

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "answers.h"
+#include "device.h"
 
 namespace pairtest {
 
@@ -38,6 +39,28 @@ inline Stream output(const std::string& text) {
     }
     close(fds[1]);
     return Stream(fdopen(fds[0], "r"));
+}
+
+// Addresses and the paired-device file of the tests.
+namespace addresses {
+inline constexpr char kA1[] = "AA:BB:CC:DD:EE:01";
+inline constexpr char kA2[] = "AA:BB:CC:DD:EE:02";
+inline constexpr char kA3[] = "AA:BB:CC:DD:EE:03";
+inline constexpr char kFile[] = "/usr/kavlon/bluetooth_devices";
+}  // namespace addresses
+
+inline pairwell::device_info_t device(const char* addr, const char* icon, const char* name) {
+    pairwell::device_info_t d;
+    pairwell::device_info_t::set(d.addr, addr);
+    pairwell::device_info_t::set(d.icon, icon);
+    pairwell::device_info_t::set(d.name, name);
+    return d;
+}
+
+inline std::vector<std::string> addrs(const pairwell::DeviceList& list) {
+    std::vector<std::string> out;
+    for (const auto& d : list) out.push_back(d.addr);
+    return out;
 }
 
 class RecordedAnswers final : public pairwell::AnswerSink {
