@@ -145,11 +145,17 @@ std::string stripTerminalCodes(const std::string& line) {
             continue;
         }
         if (i + 1 < line.size() && line[i + 1] == '[') {
-            // Parameters and intermediates up to the final byte.
+            // Parameters and intermediates up to the final byte (the bytes
+            // of a character are never left in part).
             i += 2;
             while (i < line.size() && (line[i] < 0x40 || line[i] > 0x7E)) ++i;
         } else {
-            ++i;  // a two-byte sequence
+            // Intermediates and a final byte ("ESC ( B", "ESC ="); a lone
+            // ESC goes alone.
+            size_t j = i + 1;
+            while (j < line.size() && line[j] >= 0x20 && line[j] <= 0x2F) ++j;
+            if (j < line.size() && line[j] >= 0x30 && line[j] <= 0x7E)
+                i = j;
         }
     }
     return out;

@@ -124,6 +124,7 @@ TEST(BtTextFields, TerminalCodesRemoved) {
               "\r[NEW] Device x\r");
     EXPECT_EQ(pairwell::stripTerminalCodes("plain"), "plain");
     EXPECT_EQ(pairwell::stripTerminalCodes("cut \033["), "cut ");
+    EXPECT_EQ(pairwell::stripTerminalCodes("\033(Bx \033\xC3\xA9"), "x \xC3\xA9");
 }
 
 TEST(BtNamesListing, OneRecordPerDeviceLine) {
