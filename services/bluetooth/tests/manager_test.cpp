@@ -259,3 +259,20 @@ TEST_F(BtManager, RefusedScanIsStartedOnceMore) {
     EXPECT_TRUE(sandbox::waitUntil([&] { return !pairtest::alive(refused); }));
     ASSERT_EQ(manager_->scanned().size(), 1u);
 }
+
+// A device shown with a dashed address takes its name from the names
+// listing ("bluetoothctl devices", found in the search path).
+TEST_F(BtManager, ScanTakesNamesFromTheListing) {
+    manager({});
+    fake().runs("scan", std::string("echo '[NEW] Device ") + kA1 +
+                            " AA-BB-CC-DD-EE-01'\necho '[CHG] Device " + kA2 + " RSSI: -70'");
+    fake().says("devices", std::string("Device ") + kA1 + " Speaker\nDevice " + kA3 + " Other\n");
+    run(pairwell::kScanOn);
+    EXPECT_EQ(
+        answers(),
+        (Lines{std::string("{\"func\":\"scan\",\"addr\":\"") + kA1 +
+                   "\",\"icon\":\"\",\"name\":\"Speaker\",\"path\":\"\",\"theclass\":\"\",\"connected\":0}",
+               std::string("{\"func\":\"scan\",\"addr\":\"") + kA2 +
+                   "\",\"icon\":\"\",\"name\":\"\",\"path\":\"\",\"theclass\":\"\",\"connected\":0}"}));
+    EXPECT_EQ(toolCalls(), (Lines{"/bluetoothctl scan on", "bluetoothctl devices", "bluetoothctl devices"}));
+}

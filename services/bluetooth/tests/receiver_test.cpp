@@ -4,6 +4,8 @@
 #include "receiver.h"
 
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <memory>
@@ -237,6 +239,20 @@ TEST(BtReceiver, ReadsTheRequestFifo) {
                               {pairwell::kGetDevs, ""},
                               {pairwell::kCheck, ""}};
     EXPECT_TRUE(sandbox::waitUntil([&] { return waiting(s->queue) == expected; }))
+        << ::testing::PrintToString(waiting(s->queue));
+    // 46 requests of 23 bytes in one write: the first read ends inside the
+    // 45th of them, which the next read completes.
+    std::string many;
+    Waiting more = expected;
+    for (int i = 0; i < 46; ++i) {
+        char text[32];
+        snprintf(text, sizeof text, "info AA:BB:CC:DD:EE:%02X", i);
+        many.append(text, strlen(text) + 1);
+        more.emplace_back(pairwell::kInfo, text + 5);
+    }
+    ASSERT_GT(many.size(), pairwell::RequestSplitter::kReadSize);
+    send(many);
+    EXPECT_TRUE(sandbox::waitUntil([&] { return waiting(s->queue) == more; }))
         << ::testing::PrintToString(waiting(s->queue));
     close(fd);
 }
