@@ -306,17 +306,19 @@ TEST_F(BtDaemon, KilledDuringSavesKeepsTheListAndTheFifos) {
     std::mt19937 random(12345);
     size_t saved = 0;
     for (int round = 0; round < 12; ++round) {
-        if (round > 0) {
-            daemon_ = std::make_unique<sandbox::Background>(Lines{PAIRWELL_BIN, "-d"}, kOutput);
-            ASSERT_TRUE(daemon_->waitForOutput("request_read_thread start", 5000 + round));
-        }
+        const std::string out = "/tmp/pairwell." + std::to_string(round) + ".out";
+        if (round > 0)
+            daemon_ = std::make_unique<sandbox::Background>(Lines{PAIRWELL_BIN, "-d"}, out);
+        ASSERT_TRUE(round == 0 || daemon_->waitForOutput("request_read_thread start"));
         for (int i = 0; i < 20; ++i) {
             char addr[18];
             snprintf(addr, sizeof addr, "AA:BB:CC:DD:%02X:%02X", round, i);
             client_->send(std::string("connect ") + addr);
         }
         // Somewhere in the saves.
-        ASSERT_TRUE(sandbox::waitUntil([] { return sandbox::exists(kFile); }));
+        ASSERT_TRUE(sandbox::waitUntil([&] {
+            return sandbox::readFile(round ? out : kOutput).find("connecting") != std::string::npos;
+        }));
         usleep(std::uniform_int_distribution<int>(0, 60000)(random));
         kill(daemon_->pid(), SIGKILL);
         daemon_->stop();
@@ -328,7 +330,13 @@ TEST_F(BtDaemon, KilledDuringSavesKeepsTheListAndTheFifos) {
         EXPECT_GE(size, saved);
         saved = size;
     }
-    daemon_ = std::make_unique<sandbox::Background>(Lines{PAIRWELL_BIN, "-d"}, kOutput);
+    // The requests the last one did not read are left out.
+    int leftover = open(kRequest, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    char block[4096];
+    while (read(leftover, block, sizeof block) > 0) {
+    }
+    close(leftover);
+    daemon_ = std::make_unique<sandbox::Background>(Lines{PAIRWELL_BIN, "-d"}, "/tmp/pairwell.last.out");
     ASSERT_TRUE(daemon_->waitForOutput("request_read_thread start"));
     struct stat again;
     ASSERT_EQ(stat(kRequest, &again), 0);
