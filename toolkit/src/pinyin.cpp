@@ -9,8 +9,7 @@ std::map<char32_t, const char*> gPinyinMap;
 
 void InitPinYinMap() {
     gPinyinMap.clear();
-    for (size_t i = 0; i < kPinyinTableRows; ++i)
-        gPinyinMap[kPinyinTable[i].code] = kPinyinTable[i].pinyin;
+    for (size_t i = 0; i < kPinyinTableRows; ++i) gPinyinMap[kPinyinTable[i].code] = kPinyinTable[i].pinyin;
 }
 
 char* GetPinyinInitials2(const char* text) {
@@ -52,8 +51,7 @@ int PinyinStrstr(const char* text, const char* translit, const char* key, const 
     if (!*p)
         return -1;
     const unsigned char* from = p;
-    for (size_t n = strlen(key); n > 0 && *p; --n)
-        utf8Next(p);
+    for (size_t n = strlen(key); n > 0 && *p; --n) utf8Next(p);
     *matchStart = reinterpret_cast<const char*>(from);
     *matchLen = static_cast<int>(p - from);
     return 0;

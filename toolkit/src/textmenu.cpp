@@ -204,8 +204,7 @@ void TextMenuDrawer::draw() {
         return;
     }
     fitVisibleRange(mRows);
-    for (int i = mFirst; i <= mLast; ++i)
-        drawRow(i, mRect.y + (mItemHeight + mYSpaceInList) * (i - mFirst));
+    for (int i = mFirst; i <= mLast; ++i) drawRow(i, mRect.y + (mItemHeight + mYSpaceInList) * (i - mFirst));
     drawAfterRows();
     if (mDrawStatNum)
         drawListCounter(mSkin, mCursor + 1, n);
@@ -279,8 +278,8 @@ void TextMenuDrawer::drawRow(int i, int rowY) {
     const char* keyword = mSearchKeyword.c_str();
     if (subLabel.empty()) {
         drawHighlightedText(mSkin.highlight, mSkin.font, box, label.c_str(), mTextColour,
-                            mDrawTextInCenter ? 1 : 0, shadow, keyword, pinyin.c_str(), originalPinyin.c_str(),
-                            fileName.c_str());
+                            mDrawTextInCenter ? 1 : 0, shadow, keyword, pinyin.c_str(),
+                            originalPinyin.c_str(), fileName.c_str());
         return;
     }
     SDL_Rect labelBox = {box.x, rowY + 60 - fh, box.w, fh};
@@ -321,8 +320,7 @@ void TextMenu::clearItemList() {
 }
 
 void TextMenu::freeListItem() {
-    for (TextMenuItem* item : mItems)
-        delete item;
+    for (TextMenuItem* item : mItems) delete item;
     mItems.clear();
 }
 
@@ -347,13 +345,12 @@ void TextMenu::insertItemSorted(void* item, int (*cmp)(void*, void*)) {
     if (!item)
         return;
     auto at = mItems.begin();
-    while (at != mItems.end() && !(cmp && cmp(item, *at) <= 0))
-        ++at;
+    while (at != mItems.end() && !(cmp && cmp(item, *at) <= 0)) ++at;
     mItems.insert(at, static_cast<TextMenuItem*>(item));
 }
 
-void drawHighlightedText(SDL_Color highlight, TTF_Font* font, SDL_Rect rect, const char* text, SDL_Color colour,
-                         int align, bool shadow, const char* keyword, const char* pinyin,
+void drawHighlightedText(SDL_Color highlight, TTF_Font* font, SDL_Rect rect, const char* text,
+                         SDL_Color colour, int align, bool shadow, const char* keyword, const char* pinyin,
                          const char* originalPinyin, const char* fileName) {
     if (!text)
         return;

@@ -24,8 +24,7 @@ size_t utf8Count(const char* text) {
     if (!text)
         return 0;
     size_t count = 0;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++count)
-        utf8Next(p);
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++count) utf8Next(p);
     return count;
 }
 
@@ -34,7 +33,6 @@ size_t utf8Offset(const char* text, size_t index) {
         return 0;
     const unsigned char* start = reinterpret_cast<const unsigned char*>(text);
     const unsigned char* p = start;
-    for (size_t i = 0; i < index && *p; ++i)
-        utf8Next(p);
+    for (size_t i = 0; i < index && *p; ++i) utf8Next(p);
     return static_cast<size_t>(p - start);
 }

@@ -63,13 +63,13 @@ struct ListFamily {
     void (*boost)(int ms);   // raise the frame rate for ms (keeps a longer boost)
     const ListKeyRow* keys;  // the keys a list knows
     size_t keyCount;
-    ListStep otherKeys;          // what any other code does (Pass or Unhandled)
-    int firstRowStop;            // UP on the first row without wrap-around
-    const char* (*text)(int);    // a language string by index
-    ListSkin (*skin)();          // the fonts and colours of the moment
-    const char* imageDir;        // the program's own folder, tried after the theme's
-    int loadingText;             // drawn for a row that is not there yet
-    int emptyText;               // drawn for an empty list; negative: nothing
+    ListStep otherKeys;        // what any other code does (Pass or Unhandled)
+    int firstRowStop;          // UP on the first row without wrap-around
+    const char* (*text)(int);  // a language string by index
+    ListSkin (*skin)();        // the fonts and colours of the moment
+    const char* imageDir;      // the program's own folder, tried after the theme's
+    int loadingText;           // drawn for a row that is not there yet
+    int emptyText;             // drawn for an empty list; negative: nothing
 };
 
 // The family of the program's lists; each program layer defines its own.
