@@ -106,7 +106,7 @@ int ListMenu::handleEvent(int key) {
         mFamily->boost(kListBoostMs);
     switch (row->step) {
         case ListStep::Up: {
-            if (pressedForAWhile()) {
+            if (heldFor(key)) {
                 pageUp();
                 return row->result;
             }
@@ -114,7 +114,7 @@ int ListMenu::handleEvent(int key) {
             return r > 0 ? r : row->result;
         }
         case ListStep::Down:
-            if (pressedForAWhile())
+            if (heldFor(key))
                 pageDown();
             else
                 moveForward();
@@ -161,6 +161,12 @@ void ListMenu::addToPressedKeys(int key) {
         mPressedKeys.push_back(key);
         mLastKeyTime = now;
     }
+}
+
+bool ListMenu::heldFor(int key) {
+    // A long run of one key pages for that key only: another key pressed
+    // within the gap neither joins nor ends the run, and steps once.
+    return pressedForAWhile() && mPressedKeys.back() == key;
 }
 
 bool ListMenu::pressedForAWhile() {

@@ -153,6 +153,7 @@ protected:
 
 private:
     const ListKeyRow* keyRow(int key) const;
+    bool heldFor(int key);
 };
 
 // Rows a page moves, whatever the number of visible rows.
