@@ -1,7 +1,6 @@
 #include "statora/rotate.h"
 
 #include <SDL2/SDL.h>
-#include <string.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +8,7 @@
 #include <new>
 
 #include "statora/logger.h"
+#include "statora/quarter_turn.h"
 
 namespace {
 
@@ -54,52 +54,6 @@ void apply(const FrameTable& table, const uint32_t* source, uint32_t* destinatio
     for (int k = 0; k < ROTATE_FRAME_PIXELS; ++k) destination[k] = source[t[k]];
 }
 
-// Destination pixel (column, row) of source pixel (x, y) for a number of
-// clockwise quarter turns, on a w x h source.
-void target(int turns, int x, int y, int w, int h, int* col, int* row) {
-    switch (turns) {
-        case 1:
-            *col = h - 1 - y;
-            *row = x;
-            break;
-        case 2:
-            *col = w - 1 - x;
-            *row = h - 1 - y;
-            break;
-        case 3:
-            *col = y;
-            *row = w - 1 - x;
-            break;
-        default:
-            *col = x;
-            *row = y;
-            break;
-    }
-}
-
-void copyPixels(const SDL_Surface* src, SDL_Surface* dst, int turns) {
-    const int w = src->w, h = src->h;
-    const auto* from = static_cast<const uint8_t*>(src->pixels);
-    auto* to = static_cast<uint8_t*>(dst->pixels);
-    if (turns == 0) {
-        if (src->pitch == dst->pitch) {
-            memcpy(to, from, static_cast<size_t>(src->pitch) * h);
-        } else {
-            for (int y = 0; y < h; ++y)
-                memcpy(to + y * dst->pitch, from + y * src->pitch, w * sizeof(uint16_t));
-        }
-        return;
-    }
-    for (int y = 0; y < h; ++y) {
-        const auto* line = reinterpret_cast<const uint16_t*>(from + y * src->pitch);
-        for (int x = 0; x < w; ++x) {
-            int col, row;
-            target(turns, x, y, w, h, &col, &row);
-            reinterpret_cast<uint16_t*>(to + row * dst->pitch)[col] = line[x];
-        }
-    }
-}
-
 }  // namespace
 
 void make_menu_rotate_table_n90(void) {
@@ -125,7 +79,7 @@ SDL_Surface* rotateSurface90Degrees(SDL_Surface* source, int turns) {
         tprintf("%s: needs a 16-bit surface\n", __func__);
         return nullptr;
     }
-    turns = ((turns % 4) + 4) % 4;
+    turns = statora::normalQuarterTurns(turns);
     const bool odd = turns % 2 == 1;
     const SDL_PixelFormat* f = source->format;
     SDL_Surface* result = SDL_CreateRGBSurface(0, odd ? source->h : source->w, odd ? source->w : source->h,
@@ -146,7 +100,8 @@ SDL_Surface* rotateSurface90Degrees(SDL_Surface* source, int turns) {
         SDL_FreeSurface(result);
         return nullptr;
     }
-    copyPixels(source, result, turns);
+    statora::turnPixels16(source->pixels, source->pitch, source->w, source->h, result->pixels, result->pitch,
+                          turns);
     if (lockResult)
         SDL_UnlockSurface(result);
     if (lockSource)

@@ -1,0 +1,5 @@
+#include "fbsweep.h"
+
+int main(int argc, char** argv) {
+    return fbsweep::run(argc, argv);
+}
