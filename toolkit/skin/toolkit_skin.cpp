@@ -330,10 +330,10 @@ const std::vector<SkinImage>& toolkitSkin() {
         {"skin/btn-bg-n.png", 260, 72, buttonNormal},
         // List rows (96-pixel rows, drawn 10 pixels in from the list's edge):
         // half width and full width, and the setting rows' parts.
-        {"skin/bg-list-f.png", 600, 88, rowFocused},
-        {"skin/bg-list-n.png", 600, 88, rowNormal},
-        {"skin/bg-list-long-a.png", 1260, 88, rowFocused},
-        {"skin/bg-list-long-n.png", 1260, 88, rowNormal},
+        {"skin/bg-list-f.png", 600, 84, rowFocused},
+        {"skin/bg-list-n.png", 600, 84, rowNormal},
+        {"skin/bg-list-long-a.png", 1260, 84, rowFocused},
+        {"skin/bg-list-long-n.png", 1260, 84, rowNormal},
         {"skin/bg-setting-textfield.png", 476, 60, valueField},
         {"skin/ic-left-arrow-a.png", 48, 48, leftArrowFocused},
         {"skin/ic-left-arrow-n.png", 48, 48, leftArrowNormal},

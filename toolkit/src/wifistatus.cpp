@@ -199,11 +199,11 @@ WPA_MSG* rx_wifi_status() {
 }
 
 void startWifiMonitor(int periodMs) {
+    publishWifiStatus(WPA_MSG{});
     if (sRunning.load(std::memory_order_acquire)) {
         tprintf("wifi monitor already started.");
         return;
     }
-    publishWifiStatus(WPA_MSG{});
     Monitor& m = monitor();
     std::lock_guard<std::mutex> lock(m.lock);
     m.periodMs = periodMs > 0 ? periodMs : kMonitorPeriodMs;
