@@ -139,16 +139,23 @@ void playKeyTone(Mix_Chunk* chunk) {
         tprintf("Mix_PlayChunk: %s\n", Mix_GetError());
 }
 
-int pushUserEvent(int code, void* data1, void* data2) {
+int pushUserEventWith(const char* failure, int code, void* data1, void* data2) {
     SDL_Event event;
     SDL_zero(event);
     event.type = SDL_USEREVENT;
     event.user.code = code;
     event.user.data1 = data1;
     event.user.data2 = data2;
-    if (SDL_PushEvent(&event) < 0) {
-        tprintf("Failed to push SDL event %d: %s\n", code, SDL_GetError());
-        return -1;
+    int queued = SDL_PushEvent(&event);
+    if (queued < 0) {
+        if (failure)
+            tprintf("%s", failure);
+        else
+            tprintf("Failed to push SDL event %d: %s\n", code, SDL_GetError());
     }
-    return 0;
+    return queued;
+}
+
+int pushUserEvent(int code, void* data1, void* data2) {
+    return pushUserEventWith(nullptr, code, data1, data2) < 0 ? -1 : 0;
 }

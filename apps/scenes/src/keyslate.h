@@ -11,25 +11,10 @@
 #include <string>
 #include <vector>
 
-namespace keyslate {
+// The key codes every program numbers keys with.
+#include "statora/keycodes.h"
 
-// Key codes, numbered as the UI toolkit numbers them.
-enum KeyCode {
-    KEY_NONE = 0,
-    KEY_A = 1,
-    KEY_B = 2,
-    KEY_X = 3,
-    KEY_Y = 4,
-    KEY_UP = 5,
-    KEY_DOWN = 6,
-    KEY_LEFT = 7,
-    KEY_RIGHT = 8,
-    KEY_START = 9,
-    KEY_SELECT_COIN = 10,
-    KEY_MENU_KEY = 11,
-    KEY_HOTKEY1 = 12,
-    KEY_HOTKEY2 = 13,
-};
+namespace keyslate {
 
 // Results of handle_event.
 enum { EVENT_IGNORED = 0, EVENT_LEAVE = 1, EVENT_REDRAW = 2 };

@@ -2,7 +2,7 @@
 
 #include <SDL2/SDL.h>
 
-#include <statora/logger.h>
+#include "panora/inputcore.h"
 
 namespace portico {
 
@@ -52,17 +52,7 @@ static_assert(EVENT_WIFI_REMOVED == 57);
 static_assert(static_cast<int>(EVENT_WIFI_REMOVED) < static_cast<int>(STACK_CLOSE));
 
 bool postEvent(int code, const char* failure, void* data1, void* data2) {
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = SDL_USEREVENT;
-    event.user.code = code;
-    event.user.data1 = data1;
-    event.user.data2 = data2;
-    // 0 means an event filter dropped it on purpose: not a failure.
-    int queued = SDL_PushEvent(&event);
-    if (queued < 0)
-        tprintf("%s", failure ? failure : kPushFailed);
-    return queued > 0;
+    return pushUserEventWith(failure ? failure : kPushFailed, code, data1, data2) > 0;
 }
 
 }  // namespace portico

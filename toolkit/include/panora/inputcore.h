@@ -86,5 +86,9 @@ PANORA_API void playKeyTone(Mix_Chunk* chunk);
 // Posts an SDL user event with code and data: 0, or -1 with a log line
 // (never retried). Callable from any thread.
 PANORA_API int pushUserEvent(int code, void* data1 = nullptr, void* data2 = nullptr);
+// The same with the caller's own fixed log text for a failed push (null: the
+// line above): SDL_PushEvent's result, 1 queued, 0 dropped on purpose by an
+// event filter (not logged), -1 failed.
+PANORA_API int pushUserEventWith(const char* failure, int code, void* data1, void* data2);
 
 #endif

@@ -170,19 +170,19 @@ void pushAxis(Uint8 axis, Sint16 value) {
 
 SDL_Keycode keyFor(int code) {
     switch (code) {
-        case keyslate::KEY_A:
+        case KEY_A:
             return SDLK_SPACE;
-        case keyslate::KEY_B:
+        case KEY_B:
             return SDLK_LCTRL;
-        case keyslate::KEY_X:
+        case KEY_X:
             return SDLK_LSHIFT;
-        case keyslate::KEY_UP:
+        case KEY_UP:
             return SDLK_UP;
-        case keyslate::KEY_DOWN:
+        case KEY_DOWN:
             return SDLK_DOWN;
-        case keyslate::KEY_LEFT:
+        case KEY_LEFT:
             return SDLK_LEFT;
-        case keyslate::KEY_START:
+        case KEY_START:
             return SDLK_RETURN;
         default:
             return SDLK_UNKNOWN;
