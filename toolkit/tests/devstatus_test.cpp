@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "namedprocess.h"
+#include "testsupport/background.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -235,7 +235,7 @@ TEST_F(WifiMonitorTest, StartsClearTheRecordAndPollsWaitForWpaSupplicant) {
     // Polls start once the client runs.
     EXPECT_EQ(polls(), 0);
     {
-        NamedProcess client("/usr/sbin/wpa_supplicant");
+        sandbox::MadeUpProcess client({"/usr/sbin/wpa_supplicant"});
         EXPECT_TRUE(sandbox::waitUntil([] { return polls() >= 2; }, 20000));
     }
     rx_wifi_monitor_stop();
@@ -249,7 +249,7 @@ TEST_F(WifiMonitorTest, StartsClearTheRecordAndPollsWaitForWpaSupplicant) {
 
 TEST_F(WifiMonitorTest, ReadersOfTheMonitorsRecordSeeWholeRecords) {
     fakeWpaCli();
-    NamedProcess client("wpa_supplicant");
+    sandbox::MadeUpProcess client({"wpa_supplicant"});
     startWifiMonitor(1);
     int seen[3] = {0, 0, 0}, mixed = 0;
     ASSERT_TRUE(sandbox::waitUntil(
@@ -269,7 +269,7 @@ TEST_F(WifiMonitorTest, ReadersOfTheMonitorsRecordSeeWholeRecords) {
 
 TEST_F(WifiMonitorTest, AStartRightAfterAStopKeepsOneThread) {
     fakeWpaCli();
-    NamedProcess client("wpa_supplicant");
+    sandbox::MadeUpProcess client({"wpa_supplicant"});
     startWifiMonitor(1);
     ASSERT_TRUE(sandbox::waitUntil([] { return polls() >= 2 && monitorThreads() == 1; }, 20000));
 
@@ -290,9 +290,9 @@ TEST_F(WifiMonitorTest, AStartRightAfterAStopKeepsOneThread) {
 }
 
 TEST(ProcessLookup, MatchesTheProgramPathFollowedByItsEndOrABlank) {
-    NamedProcess hostapd("/usr/sbin/hostapd");
-    NamedProcess cli("hostapd_cli");
-    NamedProcess withBlank("wpa_supplicant -B -iwlan0");
+    sandbox::MadeUpProcess hostapd({"/usr/sbin/hostapd"});
+    sandbox::MadeUpProcess cli({"hostapd_cli"});
+    sandbox::MadeUpProcess withBlank({"wpa_supplicant -B -iwlan0"});
     const struct {
         const char* name;
         int pid;
@@ -320,13 +320,13 @@ TEST(ProcessLookup, MatchesTheProgramPathFollowedByItsEndOrABlank) {
 
 TEST(ProcessLookup, WifiModeByTheRunningDaemons) {
     EXPECT_EQ(getWifiMode(), 1);
-    NamedProcess hostapd("/usr/sbin/hostapd");
+    sandbox::MadeUpProcess hostapd({"/usr/sbin/hostapd"});
     EXPECT_EQ(getWifiMode(), 3);
     {
-        NamedProcess client("/usr/sbin/wpa_supplicant");
+        sandbox::MadeUpProcess client({"/usr/sbin/wpa_supplicant"});
         EXPECT_EQ(getWifiMode(), 2);
     }
-    NamedProcess cli("wpa_supplicant_cli");
+    sandbox::MadeUpProcess cli({"wpa_supplicant_cli"});
     EXPECT_EQ(getWifiMode(), 3);
 }
 

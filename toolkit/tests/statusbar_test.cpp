@@ -16,7 +16,6 @@
 
 #include "headless.h"
 #include "images.h"
-#include "namedprocess.h"
 #include "panora/devstatus.h"
 #include "panora/hooks.h"
 #include "panora/lang.h"
@@ -254,7 +253,7 @@ TEST_F(StatusBarTest, WifiIconBySignalOrHotspot) {
     SDL_FreeSurface(f);
 
     {
-        NamedProcess client("/usr/sbin/wpa_supplicant");
+        sandbox::MadeUpProcess client({"/usr/sbin/wpa_supplicant"});
         const struct {
             int state, rssi;
             const char* image;
@@ -279,7 +278,7 @@ TEST_F(StatusBarTest, WifiIconBySignalOrHotspot) {
             SDL_FreeSurface(f);
         }
     }
-    NamedProcess hotspot("/usr/sbin/hostapd");
+    sandbox::MadeUpProcess hotspot({"/usr/sbin/hostapd"});
     EXPECT_EQ(drawWith(WPA_MSG{}), 42);
     f = frame();
     expectAt(f, "skin/icon-hotspot.png", centred(icon("skin/icon-hotspot.png"), x, top));
@@ -531,7 +530,7 @@ TEST(DefaultSkinFrame, AWindowWithBothBars) {
         sandbox::writeFile(std::string(kBattery) + "status", "Charging\n");
         sandbox::writeFile("/tmp/btdev_addr", "00:11:22:33:44:55");
         sandbox::writeFile("/tmp/bluetooth_ready", "");
-        NamedProcess client("/usr/sbin/wpa_supplicant");
+        sandbox::MadeUpProcess client({"/usr/sbin/wpa_supplicant"});
         WPA_MSG msg{};
         msg.state = 4;
         msg.rssi = -58;

@@ -1,15 +1,17 @@
-#include "services/proc.h"
+#include "statora/procfind.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
 
-#include "services/files.h"
 #include "statora/logger.h"
+#include "statora/regularfile.h"
 
-namespace services {
+namespace statora {
 namespace {
 
 constexpr size_t kMaxCommandLine = 511;
@@ -24,6 +26,27 @@ bool isPid(const char* entry) {
     return true;
 }
 
+// Up to kMaxCommandLine bytes of the file, NUL-terminated: the count, or -1.
+// Opened without waiting: only a made-up folder could hold a FIFO here.
+ssize_t readCommandLine(const std::string& path, char (&text)[kMaxCommandLine + 1]) {
+    text[0] = '\0';
+    int fd = openRegularFile(path.c_str());
+    if (fd < 0)
+        return -1;
+    size_t got = 0;
+    while (got < kMaxCommandLine) {
+        ssize_t n = read(fd, text + got, kMaxCommandLine - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    text[got] = '\0';
+    return static_cast<ssize_t>(got);
+}
+
 }  // namespace
 
 int check_process_exist(const char* name, bool log, bool nulAsBlank, const char* procDir) {
@@ -32,7 +55,7 @@ int check_process_exist(const char* name, bool log, bool nulAsBlank, const char*
         tprintf("can not open %s\n", procDir);
         return -1;
     }
-    const size_t nameLength = strlen(name);
+    const size_t nameLength = name ? strlen(name) : 0;
     int found = -1;
     while (nameLength > 0 && found < 0) {
         const dirent* entry = readdir(dir);
@@ -41,8 +64,7 @@ int check_process_exist(const char* name, bool log, bool nulAsBlank, const char*
         if (!isPid(entry->d_name))
             continue;
         char text[kMaxCommandLine + 1];
-        const std::string path = std::string(procDir) + "/" + entry->d_name + "/cmdline";
-        ssize_t n = read_to_buf(path.c_str(), text, kMaxCommandLine);
+        ssize_t n = readCommandLine(std::string(procDir) + "/" + entry->d_name + "/cmdline", text);
         if (n <= 0)
             continue;
         if (nulAsBlank) {
@@ -73,4 +95,4 @@ int check_process_exist(const char* name, bool log, bool nulAsBlank, const char*
     return found;
 }
 
-}  // namespace services
+}  // namespace statora
