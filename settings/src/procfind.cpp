@@ -1,10 +1,8 @@
 #include "statora/procfind.h"
 
 #include <dirent.h>
-#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -26,27 +24,6 @@ bool isPid(const char* entry) {
     return true;
 }
 
-// Up to kMaxCommandLine bytes of the file, NUL-terminated: the count, or -1.
-// Opened without waiting: only a made-up folder could hold a FIFO here.
-ssize_t readCommandLine(const std::string& path, char (&text)[kMaxCommandLine + 1]) {
-    text[0] = '\0';
-    int fd = openRegularFile(path.c_str());
-    if (fd < 0)
-        return -1;
-    size_t got = 0;
-    while (got < kMaxCommandLine) {
-        ssize_t n = read(fd, text + got, kMaxCommandLine - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    close(fd);
-    text[got] = '\0';
-    return static_cast<ssize_t>(got);
-}
-
 }  // namespace
 
 int check_process_exist(const char* name, bool log, bool nulAsBlank, const char* procDir) {
@@ -64,7 +41,8 @@ int check_process_exist(const char* name, bool log, bool nulAsBlank, const char*
         if (!isPid(entry->d_name))
             continue;
         char text[kMaxCommandLine + 1];
-        ssize_t n = readCommandLine(std::string(procDir) + "/" + entry->d_name + "/cmdline", text);
+        ssize_t n = readSmallFile((std::string(procDir) + "/" + entry->d_name + "/cmdline").c_str(), text,
+                                  kMaxCommandLine);
         if (n <= 0)
             continue;
         if (nulAsBlank) {
