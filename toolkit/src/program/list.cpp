@@ -5,6 +5,7 @@
 #include "panora/input.h"
 #include "panora/lang.h"
 #include "panora/resources.h"
+#include "panora/skin.h"
 #include "panora/textmenu.h"
 #include "panora/window.h"
 
@@ -32,9 +33,8 @@ int readToolkitKey() {
 }
 
 ListSkin toolkitListSkin() {
-    ListSkin skin = {};
-    skin.counterY = gListNumOfStatBarOffsetY;
-    return skin;
+    return {gListFontTxt,    gListFontSubtxt, gStatFont,     gListColorSubtxt,        gListColorSeq,
+            gHighlightColor, gStatColorTxt,   gListColorTxt, gListNumOfStatBarOffsetY};
 }
 
 }  // namespace
