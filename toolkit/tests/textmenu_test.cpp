@@ -108,6 +108,15 @@ bool anyText(SDL_Surface* image, SDL_Rect area) {
     return !spanOf(image, area, isWhite).empty() || !spanOf(image, area, isHighlight).empty();
 }
 
+// A row whose transliteration the program made, as file rows have it.
+TextMenuItem* addWithPinyin(SearchList& list, const std::string& label) {
+    TextMenuItem* item = list.add(label);
+    char* initials = GetPinyinInitials2(label.c_str());
+    item->mPinyin = initials;
+    free(initials);
+    return item;
+}
+
 int textWidth(const char* text) {
     return DrawString(gListFontTxt, {0, 0, 0, 0}, text, gListColorTxt, 0, false, true);
 }
@@ -240,12 +249,8 @@ TEST_F(TextMenuTest, CutLabelsKeepTheirHitsInsideWhatIsShown) {
     label += "\xe5\x8e\xbb";  // U+53BB
     SearchList list;
     list.setDrawNum(false);
-    TextMenuItem* item = list.add(label.c_str());
-    char* pinyin = GetPinyinInitials2(label.c_str());
-    item->mPinyin = pinyin;
-    free(pinyin);
-    ASSERT_EQ(item->mPinyin.back(), 'q');
-    SDL_Rect row = {0, 80, 1280, 96}, row0 = row;
+    ASSERT_EQ(addWithPinyin(list, label)->mPinyin.back(), 'q');
+    SDL_Rect row = {0, 80, 1280, 96};
 
     list.search("q");
     SDL_Surface* frame = drawn(list);
@@ -268,13 +273,10 @@ TEST_F(TextMenuTest, CutLabelsKeepTheirHitsInsideWhatIsShown) {
     justPast += wen + zhong + zhong;
     SearchList cut;
     cut.setDrawNum(false);
-    TextMenuItem* pastRow = cut.add(justPast.c_str());
-    char* initials = GetPinyinInitials2(justPast.c_str());
-    pastRow->mPinyin = initials;
-    free(initials);
+    addWithPinyin(cut, justPast);
     cut.search("w");
     SDL_Surface* cutFrame = drawn(cut);
-    EXPECT_TRUE(spanOf(cutFrame, row0, isHighlight).empty());
+    EXPECT_TRUE(spanOf(cutFrame, row, isHighlight).empty());
     SDL_FreeSurface(cutFrame);
 
     // A hit in the part shown is highlighted where it is.
