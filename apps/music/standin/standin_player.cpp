@@ -172,13 +172,15 @@ public:
         }
     }
 
-    void finish() {
+    // The last status, unless playing never began.
+    void finish(bool started) {
         Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltMusic();
         stopped_ = true;
         tap_.clear();
         writeTap();
-        writeStatus();
+        if (started)
+            writeStatus();
         if (cmdFd_ >= 0)
             close(cmdFd_);
         if (tapFd_ >= 0)
@@ -342,11 +344,12 @@ int main(int argc, char** argv) {
         if (music) {
             mkdir(kFolder, 0777);
             Player player(music, options);
-            if (player.start()) {
+            const bool started = player.start();
+            if (started) {
                 player.run();
                 status = 0;
             }
-            player.finish();
+            player.finish(started);
             Mix_FreeMusic(music);
         } else {
             fprintf(stderr, "cannot open %s: %s\n", options.file.c_str(), Mix_GetError());
@@ -359,3 +362,15 @@ int main(int argc, char** argv) {
     SDL_Quit();
     return status;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// SDL2_mixer's FLAC decoder leaks what it allocated for a file it refuses;
+// the sanitizer build reports nothing of SDL2_mixer's (whole call stacks
+// show that an allocation is its).
+extern "C" const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0";
+}
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libSDL2_mixer-2.0.so\n";
+}
+#endif
