@@ -17,18 +17,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench_service.h"
 #include "music/client.h"
 #include "music/frame.h"
-#include "statora/logger.h"
 #include "statora/procfind.h"
-#include "testsupport/background.h"
-#include "testsupport/sandbox.h"
 
 extern char** environ;
 
@@ -151,17 +148,9 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main() {
-    std::string why;
-    if (!sandbox::enter(&why)) {
-        fprintf(stderr, "tunewell_play_bench: no sandbox: %s\n", why.c_str());
+    tunebench::BenchSandbox box("tunewell_play_bench");
+    if (!box.ok())
         return 1;
-    }
-    // What the service logs goes somewhere, as on the device.
-    sandbox::SyslogCapture capture;
-    std::atomic<bool> stop{false};
-    std::thread drain([&] {
-        while (!stop) capture.next(50);
-    });
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     sandbox::makeDirs("/usr/kavlon/bin");
     sandbox::makeDirs(kFolder);
@@ -199,16 +188,9 @@ int main() {
         return 1;
     }
 
-    sandbox::Background service({TUNEWELL_BIN}, "/tmp/tunewell.out");
-    if (!sandbox::waitUntil([] {
-            int fd = music::connectToService();
-            if (fd >= 0)
-                close(fd);
-            return fd >= 0;
-        })) {
-        fprintf(stderr, "tunewell_play_bench: tunewell does not listen\n");
+    std::unique_ptr<sandbox::Background> service = tunebench::startTunewell("tunewell_play_bench");
+    if (!service)
         return 1;
-    }
     send("{\"cmd\":\"set_play_dir\",\"path\":\"/mnt/SDCARD/Music\"}");
 
     StatusWatch watch;
@@ -230,8 +212,6 @@ int main() {
         "ms; ratio %.2f (target at most 1.2)\n",
         requestMs, floorMs, requestMs / floorMs);
 
-    service.stop();
-    stop = true;
-    drain.join();
+    service->stop();
     return 0;
 }

@@ -106,6 +106,11 @@ protected:
         EXPECT_EQ(ask(pathRequest("set_play_dir", folder)), "{\"ret\":0}");
         return tracks;
     }
+    // A play request from the folder list, and the player's status for it.
+    bool play(const std::string& path) {
+        tell(pathRequest("play_file_in_dir", path));
+        return waitForStatus(path);
+    }
     // How often the player was started on path.
     int begun(const std::string& path, int volume = 100) {
         return log.count(
@@ -120,10 +125,8 @@ protected:
 TEST_F(Playing, RequestDuringPlaybackPlaysTheRequestedFileNext) {
     start();
     const std::vector<std::string> t = tones(3, 1);
-    tell(pathRequest("play_file_in_dir", t[0]));
-    ASSERT_TRUE(waitForStatus(t[0])) << log.all();
-    tell(pathRequest("play_file_in_dir", t[2]));
-    ASSERT_TRUE(waitForStatus(t[2])) << log.all();
+    ASSERT_TRUE(play(t[0])) << log.all();
+    ASSERT_TRUE(play(t[2])) << log.all();
     EXPECT_EQ(begun(t[1]), 0);
     EXPECT_EQ(tunetest::runningPlayers().size(), 1u);
     // After the last entry the thread wraps to the first and records it.
@@ -165,8 +168,7 @@ TEST_F(Playing, RequestDuringExtractionPlaysTheRequestedFile) {
     };
     tell(pathRequest("play_file_in_dir", slow));
     ASSERT_TRUE(probing(slow));
-    tell(pathRequest("play_file_in_dir", fast));
-    ASSERT_TRUE(waitForStatus(fast)) << log.all();
+    ASSERT_TRUE(play(fast)) << log.all();
     EXPECT_EQ(begun(slow), 0);
 
     tell(command("stop"));
@@ -180,15 +182,13 @@ TEST_F(Playing, RequestDuringExtractionPlaysTheRequestedFile) {
     EXPECT_EQ(begun(slow), 0);
     EXPECT_TRUE(tunetest::runningPlayers().empty());
     // A request after "stop" starts a new thread.
-    tell(pathRequest("play_file_in_dir", fast));
-    EXPECT_TRUE(waitForStatus(fast)) << log.all();
+    EXPECT_TRUE(play(fast)) << log.all();
 }
 
 TEST_F(Playing, StopEndsThePlayerAndPlayersLeftFromElsewhere) {
     start();
     const std::vector<std::string> t = tones(2, 5);
-    tell(pathRequest("play_file_in_dir", t[0]));
-    ASSERT_TRUE(waitForStatus(t[0])) << log.all();
+    ASSERT_TRUE(play(t[0])) << log.all();
     tell(command("stop"));
     EXPECT_TRUE(waitForStatus(t[0], "stopped"));
     EXPECT_TRUE(log.waitFor("play thread ends"));
@@ -231,8 +231,7 @@ TEST_F(Playing, PlayerCommandLineCarriesTheVolume) {
         EXPECT_EQ(fifo.take(), "");
     }
     EXPECT_EQ(log.count("echo volume"), 0);
-    tell(pathRequest("play_file_in_dir", t[0]));
-    ASSERT_TRUE(waitForStatus(t[0])) << log.all();
+    ASSERT_TRUE(play(t[0])) << log.all();
     const std::vector<std::vector<std::string>> players = tunetest::runningPlayers();
     ASSERT_EQ(players.size(), 1u);
     EXPECT_EQ(players[0], (std::vector<std::string>{"/usr/kavlon/bin/mplayer", "-ao", "alsa", "-format",
@@ -248,8 +247,7 @@ TEST_F(Playing, PlayerCommandLineCarriesTheVolume) {
 TEST_F(Playing, PauseSeekAndResumeReachThePlayer) {
     start();
     const std::vector<std::string> t = tones(1, 4);
-    tell(pathRequest("play_file_in_dir", t[0]));
-    ASSERT_TRUE(waitForStatus(t[0])) << log.all();
+    ASSERT_TRUE(play(t[0])) << log.all();
     tell(command("pause"));
     EXPECT_TRUE(waitForStatus(t[0], "paused"));
     tell("{\"cmd\":\"seek\",\"ms\":2500}");
@@ -297,8 +295,7 @@ TEST_F(Playing, SuspendPausesThePlayerOrStopsPlaybackWithBluetoothAudio) {
         sandbox::removeAll("/tmp/system_suspend");
     }
     const std::vector<std::string> t = tones(1, 5);
-    tell(pathRequest("play_file_in_dir", t[0]));
-    ASSERT_TRUE(waitForStatus(t[0])) << log.all();
+    ASSERT_TRUE(play(t[0])) << log.all();
     sandbox::writeFile("/tmp/btdev_addr", "00:11:22:33:44:55");
     sandbox::writeFile("/tmp/system_suspend", "");
     EXPECT_TRUE(waitForStatus(t[0], "stopped"));
