@@ -1,6 +1,6 @@
 // tunewell: the background music service. It answers requests on the local
-// socket "musicservice", keeps the music lists and runs until the quit flag
-// "/tmp/tunewell_quit" exists.
+// socket "musicservice", keeps the music lists, plays them through the
+// outside player and runs until the quit flag "/tmp/tunewell_quit" exists.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -59,8 +59,6 @@ public:
     // Starts the detached suspend watcher.
     void startPauseCheck();
 
-    int volume() const { return volume_; }
-
 private:
     enum class Outcome { Played, Stopped, FailedAtOnce };
 
