@@ -147,14 +147,17 @@ TEST_F(Standin, FifoLinesSeekAndSetTheVolume) {
 }
 
 TEST_F(Standin, SeekPastTheEndEndsTheTrack) {
-    const std::string file = "/tmp/tracks/short.mp3";
-    tunetest::makeTone(file, 3);
-    play(file);
-    ASSERT_TRUE(waitForStatus(file, "playing")) << player->output();
-    send("seek 99999\n");
-    EXPECT_TRUE(waitForStatus(file, "stopped"));
-    EXPECT_EQ(playerStatus()->position, playerStatus()->duration);
-    EXPECT_TRUE(sandbox::waitUntil([&] { return !player->running(); }));
+    for (const char* file : {"/tmp/tracks/short.mp3", "/tmp/tracks/short.ogg"}) {
+        SCOPED_TRACE(file);
+        tunetest::makeTone(file, 3);
+        play(file);
+        ASSERT_TRUE(waitForStatus(file, "playing")) << player->output();
+        EXPECT_EQ(playerStatus()->duration, 3);
+        send("seek 99999\n");
+        EXPECT_TRUE(waitForStatus(file, "stopped"));
+        EXPECT_EQ(playerStatus()->position, 3);
+        EXPECT_TRUE(sandbox::waitUntil([&] { return !player->running(); }));
+    }
 }
 
 TEST_F(Standin, FilesItCannotPlayEndItAtOnce) {
