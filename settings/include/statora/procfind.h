@@ -2,6 +2,10 @@
 // the one search the services, the toolkit and the launcher share.
 #pragma once
 
+#include <sys/types.h>
+
+#include <vector>
+
 namespace statora {
 
 inline constexpr const char* kProcDir = "/proc";
@@ -17,5 +21,9 @@ inline constexpr const char* kProcDir = "/proc";
 // gives -1 and "can not open PROCDIR".
 int check_process_exist(const char* name, bool log = false, bool nulAsBlank = false,
                         const char* procDir = kProcDir);
+
+// Every process that matches `name` by the same rule (program path only), in
+// the folder's order; empty when there is none or the folder cannot be read.
+std::vector<pid_t> processesNamed(const char* name, const char* procDir = kProcDir);
 
 }  // namespace statora
