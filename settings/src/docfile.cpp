@@ -196,9 +196,14 @@ FILE* openDocument(const char* path) {
 }
 
 int replaceFile(const char* path, const char* text) {
+    return replaceFileBytes(path, text, strlen(text));
+}
+
+int replaceFileBytes(const char* path, const void* data, size_t size) {
     struct stat old;
     int mode = stat(path, &old) == 0 ? static_cast<int>(old.st_mode & 07777) : -1;
-    return replaceWith(path, mode, [text](int fd) { return writeAll(fd, text, strlen(text)); });
+    const char* bytes = static_cast<const char*>(data);
+    return replaceWith(path, mode, [bytes, size](int fd) { return writeAll(fd, bytes, size); });
 }
 
 int replaceDocument(const char* path, const char* text) {

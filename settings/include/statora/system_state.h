@@ -67,6 +67,8 @@ STATORA_API FILE* openDocument(const char* path);
  * over path, keeping path's permissions: readers see the old document or the
  * new one, never a part. 0, or -1 with errno set and path untouched. */
 STATORA_API int replaceFile(const char* path, const char* text);
+/* replaceFile for `size` bytes of any kind (pictures). */
+STATORA_API int replaceFileBytes(const char* path, const void* data, size_t size);
 
 /* replaceFile for a document read back through loadContent: a text of 0 or
  * more than kMaxDocumentSize bytes is not written (-1, errno EFBIG, a log
