@@ -129,7 +129,8 @@ public:
     explicit FakePad(std::string script = "/tmp/pad.script") : script_(std::move(script)) {
         sandbox::removeAll(script_);
         sandbox::removeAll(script_ + ".log");
-        lines_ = "device event0 0003 045e 028e 0110 Test Pad\n";
+        // A menu still waiting when the steps ran out fails the test at once.
+        lines_ = "abort-at-end\ndevice event0 0003 045e 028e 0110 Test Pad\n";
         setenv("KAVLON_EVDEV", ("fake:" + script_).c_str(), 1);
     }
     ~FakePad() { unsetenv("KAVLON_EVDEV"); }
