@@ -497,29 +497,6 @@ TEST_F(GameMenu, AFailedSaveShowsItsNotification) {
     EXPECT_GT(lightPixels(Frames::list()[3], {0, 640, 640, 80}), 50);
 }
 
-// The width of the light pixels' span in rect (drawn text).
-int textSpan(SDL_Surface* frame, SDL_Rect rect) {
-    int first = -1, last = -1;
-    for (int x = rect.x; x < rect.x + rect.w; ++x) {
-        if (lightPixels(frame, {x, rect.y, 1, rect.h}) > 0) {
-            if (first < 0)
-                first = x;
-            last = x;
-        }
-    }
-    return first < 0 ? 0 : last - first + 1;
-}
-
-int fontWidth(const char* text) {
-    TTF_Init();
-    TTF_Font* font = TTF_OpenFont(kFontSource.c_str(), 32);
-    int w = 0, h = 0;
-    TTF_SizeUTF8(font, text, &w, &h);
-    TTF_CloseFont(font);
-    TTF_Quit();
-    return w;
-}
-
 TEST_F(GameMenu, TranslatedFormatsAreUsedOnlyWhenTheyMatch) {
     struct Case {
         const char* name;
@@ -545,8 +522,8 @@ TEST_F(GameMenu, TranslatedFormatsAreUsedOnlyWhenTheyMatch) {
         SDL_Surface* saved = Frames::list()[3];
         int middle = kCardW + 40 - 300;
         // The drawn span is the advance less the side bearings.
-        EXPECT_NEAR(textSpan(saved, {0, 640, 1280, 80}), fontWidth(c.notice), 8) << c.name;
-        EXPECT_NEAR(textSpan(saved, {middle + 20, 508, 560, 39}), fontWidth(c.label), 8) << c.name;
+        EXPECT_NEAR(textSpan(saved, {0, 640, 1280, 80}), fontWidth(c.notice, 32), 8) << c.name;
+        EXPECT_NEAR(textSpan(saved, {middle + 20, 508, 560, 39}), fontWidth(c.label, 32), 8) << c.name;
         TearDown();
     }
     setSystemLanguage("en.lang");

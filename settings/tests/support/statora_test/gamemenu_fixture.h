@@ -4,6 +4,7 @@
 #pragma once
 
 #include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -34,12 +35,13 @@ inline constexpr Uint32 kArrowActive = 0xFF00C0C0;
 inline constexpr Uint32 kMask = 0x80000000;
 inline constexpr Uint32 kSnapshot = 0xFF00A000;
 
-// The bar's skin: a 600x60 background, caps 10 wide and a 20-wide middle
-// piece, 40 high, each in its own colour.
-inline constexpr int kBarBgW = 600, kBarBgH = 60, kCapW = 10, kMidW = 20, kPieceH = 40;
+// The bar's skin: a 600x60 background, caps 10 wide and a 24-wide middle
+// piece (its left half bright, its right half dark), 40 high.
+inline constexpr int kBarBgW = 600, kBarBgH = 60, kCapW = 10, kMidW = 24, kPieceH = 40;
 inline constexpr Uint32 kBarBg = 0xFF303030;
 inline constexpr Uint32 kBarLeft = 0xFFFF0000;
 inline constexpr Uint32 kBarMid = 0xFF00FF00;
+inline constexpr Uint32 kBarMidRight = 0xFF008000;
 inline constexpr Uint32 kBarRight = 0xFF0000FF;
 inline constexpr Uint32 kBarMask = 0xFF101010;
 
@@ -99,7 +101,13 @@ inline void writeBarSkin(const std::string& dir, const std::vector<std::string>&
         {"skin/background-mask.png", [] { return images::solid(1280, 720, kBarMask); }},
         {"skin/loading-bg.png", [] { return images::solid(kBarBgW, kBarBgH, kBarBg); }},
         {"skin/loading-progress-left.png", [] { return images::solid(kCapW, kPieceH, kBarLeft); }},
-        {"skin/loading-progress-mid.png", [] { return images::solid(kMidW, kPieceH, kBarMid); }},
+        {"skin/loading-progress-mid.png",
+         [] {
+             std::vector<Uint32> pixels(static_cast<size_t>(kMidW) * kPieceH);
+             for (size_t i = 0; i < pixels.size(); ++i)
+                 pixels[i] = static_cast<int>(i % kMidW) < kMidW / 2 ? kBarMid : kBarMidRight;
+             return images::argb(kMidW, kPieceH, pixels);
+         }},
         {"skin/loading-progress-right.png", [] { return images::solid(kCapW, kPieceH, kBarRight); }},
     };
     for (const Made& m : made)
@@ -185,6 +193,33 @@ inline int lightPixels(SDL_Surface* image, SDL_Rect rect) {
         }
     }
     return n;
+}
+
+// The width of the light pixels' span in rect (drawn text): the text's
+// advance less its side bearings.
+inline int textSpan(SDL_Surface* frame, SDL_Rect rect) {
+    int first = -1, last = -1;
+    for (int x = rect.x; x < rect.x + rect.w; ++x) {
+        if (lightPixels(frame, {x, rect.y, 1, rect.h}) > 0) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// The advance of text in the test font at a size.
+inline int fontWidth(const std::string& text, int size) {
+    TTF_Init();
+    TTF_Font* font = TTF_OpenFont(kFontSource.c_str(), size);
+    int w = 0, h = 0;
+    if (font && !text.empty())
+        TTF_SizeUTF8(font, text.c_str(), &w, &h);
+    if (font)
+        TTF_CloseFont(font);
+    TTF_Quit();
+    return w;
 }
 
 // RGB of a pixel, alpha dropped (the screen's alpha is not shown).
