@@ -106,6 +106,7 @@ struct Menu {
     std::map<int, Thumb> thumbs;
     int volume = 0;
     int openingVolume = 0;
+    SDL_Surface* layers[2] = {};  // fixedLayer() of the main and the slot views
 };
 
 Menu sMenu;
@@ -244,10 +245,38 @@ int panelY(const Menu& m) {
     return (kScreenH - m.images[IMG_PANEL]->h) / 2;
 }
 
-void drawMainView(Menu& m) {
+int cardX(const Menu& m, int card) {
+    return card * (m.images[IMG_CARD]->w + kCardGap) - kCardShift;
+}
+
+// A frame is drawn in layers: the backdrop (the snapshot under the mask),
+// the notification, the view's fixed part (the panel, or the cards), then
+// what changes (rows, thumbnails, labels).
+
+void drawBackdrop(const Menu& m, SDL_Surface* target) {
+    SDL_Surface* bg = m.background;
+    if (!bg || bg->w < target->w || bg->h < target->h)
+        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    if (bg)
+        blitAt(bg, target, std::max(0, (kScreenW - bg->w) / 2), std::max(0, (kScreenH - bg->h) / 2));
+    blitAt(m.images[IMG_MASK], target, 0, 0);
+}
+
+void drawViewFixed(const Menu& m, SDL_Surface* target, bool mainView) {
+    if (mainView) {
+        blitAt(m.images[IMG_PANEL], target, panelX(m), panelY(m));
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        blitAt(m.images[IMG_CARD], target, cardX(m, i), kCardY);
+        if (i == 1)
+            blitAt(m.images[IMG_CARD_FOCUS], target, cardX(m, i), kCardY);
+    }
+}
+
+void drawMainRows(Menu& m) {
     SDL_Surface* panel = m.images[IMG_PANEL];
     int px = panelX(m), py = panelY(m);
-    blitAt(panel, m.screen, px, py);
     SDL_Surface* arrow = m.images[IMG_ARROW_ACTIVE] ? m.images[IMG_ARROW_ACTIVE] : m.images[IMG_ARROW];
     SDL_Surface* selection = m.images[IMG_ROW_SELECTED];
     int fontH = TTF_FontHeight(m.font);
@@ -280,20 +309,16 @@ void drawMainView(Menu& m) {
     }
 }
 
-void drawSlotView(Menu& m) {
+void drawSlotCards(Menu& m) {
     bool loading = m.state.view == MENU_VIEW_LOAD;
     int n = loading ? static_cast<int>(m.loadRing.size()) : m.slotCount;
     if (n <= 0)
         return;
     int pos = std::clamp(loading ? m.state.loadPos : m.state.savePos, 0, n - 1);
-    SDL_Surface* card = m.images[IMG_CARD];
     for (int i = 0; i < 3; ++i) {
         int entry = (pos + i - 1 + n) % n;
         int slot = loading ? m.loadRing[entry] : entry;
-        int x = i * (card->w + kCardGap) - kCardShift;
-        blitAt(card, m.screen, x, kCardY);
-        if (i == 1)
-            blitAt(m.images[IMG_CARD_FOCUS], m.screen, x, kCardY);
+        int x = cardX(m, i);
         if (m.saved[slot])
             blitAt(thumbFor(m, slot), m.screen, x + kPanelMargin, kThumbY);
         std::string label = formatText(m, kTextRecord, slot + 1, m.slotCount);
@@ -301,22 +326,39 @@ void drawSlotView(Menu& m) {
     }
 }
 
-void drawMenuFrame(Menu& m) {
-    SDL_Surface* bg = m.background;
-    if (!bg || bg->w < m.screen->w || bg->h < m.screen->h)
-        SDL_FillRect(m.screen, nullptr, SDL_MapRGB(m.screen->format, 0, 0, 0));
-    if (bg)
-        blitAt(bg, m.screen, std::max(0, (kScreenW - bg->w) / 2), std::max(0, (kScreenH - bg->h) / 2));
-    blitAt(m.images[IMG_MASK], m.screen, 0, 0);
-    if (m.state.notice[0]) {
-        drawText(m, kNoticeRect, m.state.notice, gMenuTextColor, 0, false);
-        if (menuClockMs() - m.state.noticeMs > kNoticeShownMs)
-            clearnotify(&m.state);
+// The backdrop and a view's fixed part, drawn once per opening: frames
+// without a notification start from a copy of it.
+SDL_Surface* fixedLayer(Menu& m, bool mainView) {
+    SDL_Surface*& layer = m.layers[mainView ? 0 : 1];
+    if (!layer) {
+        layer = SDL_CreateRGBSurfaceWithFormat(0, m.screen->w, m.screen->h, 32, m.screen->format->format);
+        if (!layer)
+            return nullptr;
+        drawBackdrop(m, layer);
+        drawViewFixed(m, layer, mainView);
+        SDL_SetSurfaceBlendMode(layer, SDL_BLENDMODE_NONE);
     }
-    if (m.state.view == MENU_VIEW_MAIN)
-        drawMainView(m);
+    return layer;
+}
+
+void drawMenuFrame(Menu& m) {
+    bool mainView = m.state.view == MENU_VIEW_MAIN;
+    SDL_Surface* layer = m.state.notice[0] ? nullptr : fixedLayer(m, mainView);
+    if (layer) {
+        SDL_BlitSurface(layer, nullptr, m.screen, nullptr);
+    } else {
+        drawBackdrop(m, m.screen);
+        if (m.state.notice[0]) {
+            drawText(m, kNoticeRect, m.state.notice, gMenuTextColor, 0, false);
+            if (menuClockMs() - m.state.noticeMs > kNoticeShownMs)
+                clearnotify(&m.state);
+        }
+        drawViewFixed(m, m.screen, mainView);
+    }
+    if (mainView)
+        drawMainRows(m);
     else
-        drawSlotView(m);
+        drawSlotCards(m);
 }
 
 // ---- Keys
@@ -483,6 +525,7 @@ void closeMenu(Menu& m) {
     menuDevices().closeAll();
     for (auto& [slot, thumb] : m.thumbs) SDL_FreeSurface(thumb.picture);
     for (SDL_Surface*& image : m.images) SDL_FreeSurface(image);
+    for (SDL_Surface*& layer : m.layers) SDL_FreeSurface(layer);
     SDL_FreeSurface(m.background);
     if (m.font)
         TTF_CloseFont(m.font);
