@@ -6,10 +6,10 @@
 // copying the snapshot and the mask into the surface. The menu runs in the
 // test sandbox (its skin, font and settings under private folders).
 #include <SDL2/SDL_image.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,7 +42,8 @@ SDL_Surface* gradient(int w, int h, Uint32 tint) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < h; ++y) {
         Uint32* row = reinterpret_cast<Uint32*>(static_cast<char*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < w; ++x) row[x] = 0xFF000000 | tint | static_cast<Uint32>((x * 255 / w) << 8) | (y * 255 / h);
+        for (int x = 0; x < w; ++x)
+            row[x] = 0xFF000000 | tint | static_cast<Uint32>((x * 255 / w) << 8) | (y * 255 / h);
     }
     return s;
 }
@@ -60,7 +61,8 @@ void makeDevice() {
     save(solid(520, 56, 0xFF2060C0), kRes + "/skin/menu-list-sel.png");
     save(solid(24, 24, 0xFFC0C0C0), kRes + "/skin/ic-right-arrow-f.png");
     save(solid(1280, 720, 0x80000000), kRes + "/skin/background-mask.png");
-    sandbox::writeFile(kRes + "/regular.ttf", sandbox::readFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    sandbox::writeFile(kRes + "/regular.ttf",
+                       sandbox::readFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     sandbox::writeFile("/mnt/UDISK/system.json", R"({"vol": 10, "language": "en.lang"})");
     for (int slot = 0; slot < 3; ++slot)
         save(gradient(560, 315, static_cast<Uint32>(0x40 * (slot + 1)) << 16),
@@ -157,14 +159,16 @@ int main() {
     // there.
     const size_t first = kFrames + 2;
     if (sFrameMs.size() < first + kFrames) {
-        fprintf(stderr, "gamemenu_bench: the menu drew %zu frames, not %zu\n", sFrameMs.size(), first + kFrames);
+        fprintf(stderr, "gamemenu_bench: the menu drew %zu frames, not %zu\n", sFrameMs.size(),
+                first + kFrames);
         return 1;
     }
     std::vector<double> main(sFrameMs.begin(), sFrameMs.begin() + kFrames);
     std::vector<double> saveView(sFrameMs.begin() + first, sFrameMs.begin() + first + kFrames);
     printf("in-game menu frames, 1280x720, CPU time a frame (median of %d), software blits\n", kFrames);
     printf("  %-40s %7.3f ms\n", "floor (snapshot copy and mask)", floor);
-    for (auto [name, frames] : {std::pair{"main view", &main}, std::pair{"save view, three thumbnails", &saveView}}) {
+    for (auto [name, frames] :
+         {std::pair{"main view", &main}, std::pair{"save view, three thumbnails", &saveView}}) {
         double ms = median(*frames);
         printf("  %-40s %7.3f ms  %6.2f x floor  (target %.0f ms: %s)\n", name, ms, ms / floor, kTargetMs,
                ms < kTargetMs ? "within" : "OVER");

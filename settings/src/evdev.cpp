@@ -30,7 +30,9 @@ public:
         return true;
     }
 
-    int open(const std::string& path) override { return ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC); }
+    int open(const std::string& path) override {
+        return ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    }
 
     int driverVersion(int handle, int* version) override { return ioctl(handle, EVIOCGVERSION, version); }
 
@@ -61,7 +63,8 @@ public:
         int n = poll(fds.data(), fds.size(), timeoutMs);
         for (size_t i = 0; i < count; ++i) {
             short got = n > 0 ? fds[i].revents : 0;
-            ready[i] = ((got & POLLIN) ? kEvdevReadable : 0u) | ((got & (POLLERR | POLLNVAL)) ? kEvdevError : 0u) |
+            ready[i] = ((got & POLLIN) ? kEvdevReadable : 0u) |
+                       ((got & (POLLERR | POLLNVAL)) ? kEvdevError : 0u) |
                        ((got & POLLHUP) ? kEvdevHangUp : 0u);
         }
         return n;

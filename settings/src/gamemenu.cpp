@@ -60,7 +60,16 @@ constexpr int kTextSlotSaved = 102;
 constexpr int kTextOn = 104;
 constexpr int kTextOff = 105;
 
-enum ImageId { IMG_PANEL, IMG_CARD, IMG_CARD_FOCUS, IMG_ROW_SELECTED, IMG_ARROW, IMG_ARROW_ACTIVE, IMG_MASK, IMG_COUNT };
+enum ImageId {
+    IMG_PANEL,
+    IMG_CARD,
+    IMG_CARD_FOCUS,
+    IMG_ROW_SELECTED,
+    IMG_ARROW,
+    IMG_ARROW_ACTIVE,
+    IMG_MASK,
+    IMG_COUNT
+};
 
 struct ImageSpec {
     ImageId id;
@@ -145,8 +154,8 @@ std::string formatText(const Menu& m, int id, Args... args) {
 }
 
 void drawText(const Menu& m, SDL_Rect rect, const char* label, uint32_t colour, int align, bool shadow) {
-    draw_menu_string(m.screen, m.font, SDL_Point{rect.x, rect.y}, SDL_Point{rect.w, rect.h}, label, colour, align,
-                     shadow ? 1 : 0);
+    draw_menu_string(m.screen, m.font, SDL_Point{rect.x, rect.y}, SDL_Point{rect.w, rect.h}, label, colour,
+                     align, shadow ? 1 : 0);
 }
 
 // ---- Slots
@@ -287,11 +296,13 @@ void drawMainRows(Menu& m) {
         int rowY = py + kRowHeight + row * kRowHeight;
         bool selected = item == m.state.selected;
         if (selected)
-            blitAt(selection, m.screen, px + kPanelMargin, std::max(py, rowY + (kRowHeight - selection->h) / 2));
+            blitAt(selection, m.screen, px + kPanelMargin,
+                   std::max(py, rowY + (kRowHeight - selection->h) / 2));
         uint32_t colour = selected ? gMenuTextSelColor : gMenuTextColor;
         drawText(m, SDL_Rect{px, rowY, panel->w, kRowHeight}, sMenuText[item], colour, 1, selected);
         if (item == MENU_ITEM_SAVE || (item == MENU_ITEM_LOAD && m.state.savedCount > 0))
-            blitAt(arrow, m.screen, px + panel->w - kPanelMargin - arrow->w, rowY + (kRowHeight - arrow->h) / 2);
+            blitAt(arrow, m.screen, px + panel->w - kPanelMargin - arrow->w,
+                   rowY + (kRowHeight - arrow->h) / 2);
         std::string value;
         if (item == MENU_ITEM_VOLUME) {
             char digits[16];
@@ -303,7 +314,9 @@ void drawMainRows(Menu& m) {
         }
         // At the row's right, on the label's line.
         if (!value.empty())
-            drawText(m, SDL_Rect{px + kPanelMargin, rowY + (kRowHeight - fontH) / 2, panel->w - 2 * kPanelMargin, fontH},
+            drawText(m,
+                     SDL_Rect{px + kPanelMargin, rowY + (kRowHeight - fontH) / 2, panel->w - 2 * kPanelMargin,
+                              fontH},
                      value.c_str(), colour, 2, selected);
         ++row;
     }
@@ -322,7 +335,8 @@ void drawSlotCards(Menu& m) {
         if (m.saved[slot])
             blitAt(thumbFor(m, slot), m.screen, x + kPanelMargin, kThumbY);
         std::string label = formatText(m, kTextRecord, slot + 1, m.slotCount);
-        drawText(m, SDL_Rect{x + kPanelMargin, kLabelY, kThumbW, kLabelH}, label.c_str(), gMenuTextColor, 1, false);
+        drawText(m, SDL_Rect{x + kPanelMargin, kLabelY, kThumbW, kLabelH}, label.c_str(), gMenuTextColor, 1,
+                 false);
     }
 }
 
@@ -509,15 +523,16 @@ int eventStep(Menu& m) {
 // ---- Opening and closing
 
 bool validInfo(const GameMenuInfo* info) {
-    return info && info->getSavedSlots && info->getThumbPath && info->saveSlot && info->loadSlot && info->exitGame;
+    return info && info->getSavedSlots && info->getThumbPath && info->saveSlot && info->loadSlot &&
+           info->exitGame;
 }
 
 // The one way out once opening began: saves the settings when the volume
 // changed, gives back all the opening took, and leaves the state as before
 // the first call.
 void closeMenu(Menu& m) {
-    if (m.opened &&
-        (GetKeyShm(&gShmInfo, MONITOR_VOLUME_CHANGED) > 0 || GetKeyShm(&gShmInfo, MONITOR_VOLUME) != m.openingVolume))
+    if (m.opened && (GetKeyShm(&gShmInfo, MONITOR_VOLUME_CHANGED) > 0 ||
+                     GetKeyShm(&gShmInfo, MONITOR_VOLUME) != m.openingVolume))
         saveSystemState(&gShmInfo, m.theme);
     // The record stays attached when the front end attached it.
     if (m.attachedRecord)

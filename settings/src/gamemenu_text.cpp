@@ -166,8 +166,8 @@ SDL_Surface* open_image(const char* themeDir, const char* fallbackDir, const cha
     return nullptr;
 }
 
-int draw_menu_string(SDL_Surface* surface, TTF_Font* font, SDL_Point position, SDL_Point size, const char* text,
-                     uint32_t colour, int align, int shadow) {
+int draw_menu_string(SDL_Surface* surface, TTF_Font* font, SDL_Point position, SDL_Point size,
+                     const char* text, uint32_t colour, int align, int shadow) {
     if (!surface || !font || !text || !*text)
         return 0;
     std::string drawn(text, statora::utf8Prefix(text, kMaxDrawnBytes));
@@ -184,7 +184,8 @@ int draw_menu_string(SDL_Surface* surface, TTF_Font* font, SDL_Point position, S
         at.x += size.x - rendered->w;
     }
     if (shadow) {
-        if (SDL_Surface* dark = TTF_RenderUTF8_Blended(font, drawn.c_str(), statora::menuColour(gMenuTextSelShadowColor))) {
+        if (SDL_Surface* dark =
+                TTF_RenderUTF8_Blended(font, drawn.c_str(), statora::menuColour(gMenuTextSelShadowColor))) {
             SDL_Rect below = {at.x + 1, at.y + 2, dark->w, dark->h};
             SDL_BlitSurface(dark, nullptr, surface, &below);
             SDL_FreeSurface(dark);

@@ -63,8 +63,8 @@ void runBar() {
 }
 
 void runMenu(int mode) {
-    GameMenuInfo info = {testSavedSlots, testThumbPath, testSlotResult, testSlotResult, testExit,
-                         nullptr,        nullptr,       kTestSlots};
+    GameMenuInfo info = {testSavedSlots, testThumbPath, testSlotResult, testSlotResult,
+                         testExit,       nullptr,       nullptr,        kTestSlots};
     if (mode == 1) {
         info.toggleFullscreen = empty_fullscreen;
         info.isFullscreen = empty_fullscreen2;
@@ -105,11 +105,13 @@ int gameMenuTestMain(int argc, char** argv) {
         SDL_CreateWindow("Main", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kW, kH, SDL_WINDOW_SHOWN);
     // Without a GPU (a host without one) any renderer will do.
     SDL_Renderer* renderer =
-        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
+               : nullptr;
     if (window && !renderer)
         renderer = SDL_CreateRenderer(window, -1, 0);
     SDL_Texture* texture =
-        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kW, kH) : nullptr;
+        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kW, kH)
+                 : nullptr;
     if (!texture) {
         tprintf("test window fail: %s\n", SDL_GetError());
         if (renderer)
@@ -129,9 +131,10 @@ int gameMenuTestMain(int argc, char** argv) {
     if (sticks > 0) {
         stick = SDL_JoystickOpen(0);
         if (stick)
-            tprintf("opened joystick name: %s, number of axes: %d, number of buttons: %d, number of balls: %d\n",
-                    SDL_JoystickName(stick), SDL_JoystickNumAxes(stick), SDL_JoystickNumButtons(stick),
-                    SDL_JoystickNumBalls(stick));
+            tprintf(
+                "opened joystick name: %s, number of axes: %d, number of buttons: %d, number of balls: %d\n",
+                SDL_JoystickName(stick), SDL_JoystickNumAxes(stick), SDL_JoystickNumButtons(stick),
+                SDL_JoystickNumBalls(stick));
         else
             tprintf("open joystick fail: %s\n", SDL_GetError());
     }

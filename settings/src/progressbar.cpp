@@ -151,8 +151,8 @@ bool drawBarFrame(Bar& bar, const ProgressBarInfo& info) {
     drawFill(bar, bx + kBarInset, by + kBarInset, width, track);
     char percent[16];
     snprintf(percent, sizeof percent, "%02d%%", static_cast<int>(part * 100));
-    draw_menu_string(bar.canvas, bar.font, SDL_Point{bx, by + 1}, SDL_Point{bg->w, bg->h}, percent, gProgressTextColor,
-                     1, 0);
+    draw_menu_string(bar.canvas, bar.font, SDL_Point{bx, by + 1}, SDL_Point{bg->w, bg->h}, percent,
+                     gProgressTextColor, 1, 0);
     if (info.getMessage) {
         int got = info.getMessage(gShowMsg, PROGRESS_MESSAGE_SIZE);
         gShowMsg[PROGRESS_MESSAGE_SIZE - 1] = '\0';
@@ -161,7 +161,8 @@ bool drawBarFrame(Bar& bar, const ProgressBarInfo& info) {
             if (statora::utf8Count(gShowMsg) > kLongMessage)
                 message = message.substr(0, statora::utf8Offset(gShowMsg, kShownOfLong)) + "...";
             draw_menu_string(bar.canvas, bar.font, SDL_Point{kMessageStrip.x, kMessageStrip.y},
-                             SDL_Point{kMessageStrip.w, kMessageStrip.h}, message.c_str(), gMenuTextColor, 1, 0);
+                             SDL_Point{kMessageStrip.w, kMessageStrip.h}, message.c_str(), gMenuTextColor, 1,
+                             0);
         }
     }
     present(bar);
@@ -193,8 +194,8 @@ bool startBar(Bar& bar) {
     }
     bar.canvas = SDL_CreateRGBSurfaceWithFormat(0, kCanvasW, kCanvasH, 32, SDL_PIXELFORMAT_ARGB8888);
     bar.base = SDL_CreateRGBSurfaceWithFormat(0, kCanvasW, kCanvasH, 32, SDL_PIXELFORMAT_ARGB8888);
-    bar.texture = SDL_CreateTexture(bar.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kCanvasW,
-                                    kCanvasH);
+    bar.texture = SDL_CreateTexture(bar.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    kCanvasW, kCanvasH);
     if (!bar.canvas || !bar.base || !bar.texture) {
         tprintf("progress bar canvas fail: %s\n", SDL_GetError());
         return false;

@@ -70,8 +70,7 @@ TEST(FakeEvdev, DevicesTheirIdentityAndFailures) {
     EXPECT_EQ(layer->deviceId(event2, &id), -1);
     for (int h : {pad, mice, event2}) layer->close(h);
     EXPECT_EQ(layer->driverVersion(pad, &version), -1) << "a closed handle";
-    EXPECT_EQ(fakeLog(),
-              "open event0\nopen mice\nopen event2\nclose event0\nclose mice\nclose event2\n");
+    EXPECT_EQ(fakeLog(), "open event0\nopen mice\nopen event2\nclose event0\nclose mice\nclose event2\n");
 
     auto noFolder = fake("no-folder\ndevice event0\n");
     EXPECT_FALSE(noFolder->list("/dev/input", &names));

@@ -288,7 +288,9 @@ TEST_F(GameMenu, VolumeStaysWithin0And20AndIsSaved) {
         sandbox::writeFile(kSettings, "{\"vol\": " + std::to_string(c.start) + "}");
         sMenuShow[MENU_ITEM_VOLUME] = 1;
         FakePad pad;
-        pad.times(3, &FakePad::down).times(std::abs(c.rights), c.rights < 0 ? &FakePad::left : &FakePad::right).b();
+        pad.times(3, &FakePad::down)
+            .times(std::abs(c.rights), c.rights < 0 ? &FakePad::left : &FakePad::right)
+            .b();
         std::string before = sandbox::readFile(kSettings);
         EXPECT_EQ(run(pad), SHOW_MENU_RESUME);
         ASSERT_TRUE(statora::isAttached(&gShmInfo) || InitKeyShm(&gShmInfo) >= 0);
@@ -296,7 +298,8 @@ TEST_F(GameMenu, VolumeStaysWithin0And20AndIsSaved) {
         std::string after = sandbox::readFile(kSettings);
         if (c.end != c.start) {
             // Applied to the mixer (the codec takes an attenuation) and saved.
-            EXPECT_EQ(fakemixer::values(0, 3), (std::vector<int>{(20 - c.end) * 48 / 20, (20 - c.end) * 48 / 20}));
+            EXPECT_EQ(fakemixer::values(0, 3),
+                      (std::vector<int>{(20 - c.end) * 48 / 20, (20 - c.end) * 48 / 20}));
             EXPECT_TRUE(has(after, "\"vol\":\t" + std::to_string(c.end))) << after;
         } else {
             EXPECT_EQ(after, before);
@@ -412,10 +415,8 @@ struct SlotAnswer {
 
 TEST_F(GameMenu, SavedSlotAnswersAreKeptWithinRange) {
     const SlotAnswer cases[] = {
-        {"negative count", {0, 1}, -3, {}},
-        {"more than slotCount", {2, 0, 1}, 7, {2, 0, 1}},
-        {"out of range", {-1, 3, 1, 100}, 3, {1}},
-        {"twice", {1, 1, 0}, 3, {1, 0}},
+        {"negative count", {0, 1}, -3, {}},          {"more than slotCount", {2, 0, 1}, 7, {2, 0, 1}},
+        {"out of range", {-1, 3, 1, 100}, 3, {1}},   {"twice", {1, 1, 0}, 3, {1, 0}},
         {"count below the list", {2, 0, 1}, 1, {2}},
     };
     for (const SlotAnswer& c : cases) {

@@ -39,20 +39,21 @@ TEST_F(ShortLang, MissingFileMeansTheBuiltInTexts) {
     struct Case {
         int index;
         const char* text;
-    } cases[] = {{-1, "wrongbeef"}, {0, "Games"}, {92, "Continue"}, {97, "Record %d/%d"},
-                 {212, "Search All"}, {213, "wrongbeef"}};
+    } cases[] = {{-1, "wrongbeef"},    {0, "Games"},        {92, "Continue"},
+                 {97, "Record %d/%d"}, {212, "Search All"}, {213, "wrongbeef"}};
     for (const Case& c : cases) EXPECT_STREQ(getLangInJSON(nullptr, c.index), c.text) << c.index;
 }
 
 TEST_F(ShortLang, ItemsMissingOrNotTextsAreDrawnAsNothing) {
-    sandbox::writeFile(kLangDir + "/de.lang.short",
-                       R"({"92": "Weiter", "93": 5, "94": null, "95": ["Lautstärke"], "212": "Alles suchen"})");
+    sandbox::writeFile(
+        kLangDir + "/de.lang.short",
+        R"({"92": "Weiter", "93": 5, "94": null, "95": ["Lautstärke"], "212": "Alles suchen"})");
     cJSON* json = read("de.lang");
     ASSERT_NE(json, nullptr);
     struct Case {
         int index;
         const char* text;  // null: none
-    } cases[] = {{92, "Weiter"}, {93, nullptr},        {94, nullptr},      {95, nullptr}, {96, nullptr},
+    } cases[] = {{92, "Weiter"}, {93, nullptr},         {94, nullptr},     {95, nullptr},     {96, nullptr},
                  {88, nullptr},  {212, "Alles suchen"}, {-1, "wrongbeef"}, {213, "wrongbeef"}};
     for (const Case& c : cases) {
         const char* got = getLangInJSON(json, c.index);
@@ -67,7 +68,8 @@ TEST_F(ShortLang, ItemsMissingOrNotTextsAreDrawnAsNothing) {
 TEST_F(ShortLang, ItemsFollowTheLocalisedLookup) {
     // Names compare without case, and a name with the language wins; the
     // launcher never writes one, but a hand-made file may hold it.
-    sandbox::writeFile(kLangDir + "/ch.lang.short", R"({"92": "plain", "92.CH.LANG": "localised", "93": "Save"})");
+    sandbox::writeFile(kLangDir + "/ch.lang.short",
+                       R"({"92": "plain", "92.CH.LANG": "localised", "93": "Save"})");
     setSystemLanguage("ch.lang");
     cJSON* json = read("ch.lang");
     ASSERT_NE(json, nullptr);
@@ -81,11 +83,11 @@ TEST_F(ShortLang, UnusableFilesAreRefused) {
         const char* language;
         const char* content;  // null: no file written
     } cases[] = {
-        {"broken.lang", "{\"92\": "},        // not JSON
-        {"array.lang", "[\"Continue\"]"},    // not an object
-        {"text.lang", "\"Continue\""},       // not an object
-        {"empty.lang", ""},                  // nothing to read
-        {"../lang/de.lang", nullptr},        // not a file name
+        {"broken.lang", "{\"92\": "},      // not JSON
+        {"array.lang", "[\"Continue\"]"},  // not an object
+        {"text.lang", "\"Continue\""},     // not an object
+        {"empty.lang", ""},                // nothing to read
+        {"../lang/de.lang", nullptr},      // not a file name
     };
     sandbox::writeFile(kLangDir + "/de.lang.short", R"({"92": "Weiter"})");
     for (const Case& c : cases) {
@@ -114,9 +116,13 @@ TEST(BuiltInTexts, TableAndLookups) {
         const char* text;
         int index;
     } cases[] = {
-        {"Continue", 92},        {"Volume", 24},  // the first of the two ids with this text
-        {"GBA", 7},              // "GB" begins it
-        {"Refresh Roms now", 27}, {"Record 3/10", -1}, {"", -1}, {"zzz", -1},
+        {"Continue", 92},
+        {"Volume", 24},  // the first of the two ids with this text
+        {"GBA", 7},      // "GB" begins it
+        {"Refresh Roms now", 27},
+        {"Record 3/10", -1},
+        {"", -1},
+        {"zzz", -1},
     };
     for (const Case& c : cases) EXPECT_EQ(getDefLangIndex(c.text), c.index) << c.text;
     EXPECT_EQ(getDefLangIndex(nullptr), -1);
@@ -149,7 +155,7 @@ TEST(MenuTables, RowsAndLabels) {
             for (int i = 0; i < MENU_ITEM_COUNT; ++i) EXPECT_EQ(sMenuShow[i], expected[i]) << i;
         }
     }
-    const char* english[MENU_ITEM_COUNT] = {"Continue", "Save",       "Load",      "Volume",
+    const char* english[MENU_ITEM_COUNT] = {"Continue",      "Save",    "Load",       "Volume",
                                             "Advanced Menu", "Netplay", "Fullscreen", "Exit Game"};
     for (int i = 0; i < MENU_ITEM_COUNT; ++i) EXPECT_STREQ(sMenuText[i], english[i]);
 

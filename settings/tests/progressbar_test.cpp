@@ -121,7 +121,14 @@ TEST_F(ProgressBar, TheFillIsBuiltFromTheCapsAndMiddlePieces) {
         {5, {{0, kBarLeft}, {4, kBarLeft}, {5, kBarBg}}},  // part of the left cap
         {10, {{9, kBarLeft}, {10, kBarBg}}},
         // Middle pieces from 10 on, each 24 wide; the last cut to its left part.
-        {300, {{9, kBarLeft}, {10, kBarMid}, {21, kBarMid}, {22, kBarMidRight}, {298, kBarMid}, {299, kBarMid}, {300, kBarBg}}},
+        {300,
+         {{9, kBarLeft},
+          {10, kBarMid},
+          {21, kBarMid},
+          {22, kBarMidRight},
+          {298, kBarMid},
+          {299, kBarMid},
+          {300, kBarBg}}},
         {570, {{562, kBarMid}, {569, kBarMid}, {570, kBarBg}}},
         // Past 570 the middle fills up to the right cap, its last piece (8
         // wide) showing its right part, and the cap shows its right end.
@@ -137,7 +144,8 @@ TEST_F(ProgressBar, TheFillIsBuiltFromTheCapsAndMiddlePieces) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         SDL_Surface* f = script_->frames[i + 1];
         for (auto [dx, colour] : cases[i].pixels)
-            EXPECT_EQ(rgbAt(f, kBarX + dx, kBarY + 2), colour & 0xFFFFFF) << cases[i].progress << " at " << dx;
+            EXPECT_EQ(rgbAt(f, kBarX + dx, kBarY + 2), colour & 0xFFFFFF)
+                << cases[i].progress << " at " << dx;
     }
     EXPECT_EQ(rgbAt(script_->frames[0], kBarX, kBarY), kBarMask & 0xFFFFFF);
     EXPECT_EQ(count(log, "progress 300/580, width 300\n"), 1) << log;
@@ -153,7 +161,9 @@ TEST_F(ProgressBar, AtTheMaximumTheBarKeepsDrawingUntilThProgressPassesIt) {
     EXPECT_EQ(count(log, "width 580\n"), 1) << log;
     EXPECT_TRUE(log.find("show progress bar 100\n") != std::string::npos);
     // The percentage centred over the background: "00%", "50%", "100%".
-    auto percentWidth = [&](size_t frame) { return textSpan(script_->frames[frame], {kBgX, kBgY, kBarBgW, kBarBgH}); };
+    auto percentWidth = [&](size_t frame) {
+        return textSpan(script_->frames[frame], {kBgX, kBgY, kBarBgW, kBarBgH});
+    };
     EXPECT_NEAR(percentWidth(1), fontWidth("00%", 18), 4);
     EXPECT_NEAR(percentWidth(2), fontWidth("50%", 18), 4);
     EXPECT_NEAR(percentWidth(3), fontWidth("100%", 18), 4);
@@ -299,7 +309,8 @@ TEST_F(ProgressBar, MissingPiecesOrFontStopItFromStarting) {
     EXPECT_EQ(ShowProgressBar(&noProgress, renderer_), -1);
     EXPECT_EQ(ShowProgressBar(&fine, nullptr), -1);
     testing::internal::GetCapturedStderr();
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("invalid progress bar argument"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("invalid progress bar argument"),
+              std::string::npos);
 }
 
 TEST_F(ProgressBar, TheThemeComesFirst) {
@@ -314,8 +325,11 @@ TEST_F(ProgressBar, TheThemeComesFirst) {
     EXPECT_EQ(run(false, &log), 0);
     EXPECT_EQ(rgbAt(script_->frames[1], kBgX + 2, kBgY + 2), themed & 0xFFFFFF);
     EXPECT_NE(log.find(theme + "/skin/loading-bg.png open ok\n"), std::string::npos) << log;
-    EXPECT_NE(log.find(theme + "/skin/loading-progress-mid.png open fail, use /usr/kavlon/res/skin/loading-progress-mid.png\n"),
-              std::string::npos);
+    EXPECT_NE(
+        log.find(
+            theme +
+            "/skin/loading-progress-mid.png open fail, use /usr/kavlon/res/skin/loading-progress-mid.png\n"),
+        std::string::npos);
 }
 
 TEST_F(ProgressBar, FrameKept) {

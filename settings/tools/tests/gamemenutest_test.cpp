@@ -25,14 +25,20 @@ void writeSkin() {
         int w, h;
         Uint32 colour;
     } skin[] = {
-        {"menu-bg.png", 560, 600, 0xFF203040},       {"bg-record-n.png", 600, 434, 0xFF405060},
-        {"bg-record-f.png", 600, 434, 0x40E0A020},   {"menu-list-sel.png", 520, 56, 0xFF2060C0},
-        {"ic-right-arrow-f.png", 24, 24, 0xFFC0C0C0}, {"background-mask.png", 1280, 720, 0x80000000},
-        {"loading-bg.png", 600, 60, 0xFF303030},     {"loading-progress-left.png", 10, 40, 0xFFFF0000},
-        {"loading-progress-mid.png", 20, 40, 0xFF00FF00}, {"loading-progress-right.png", 10, 40, 0xFF0000FF},
+        {"menu-bg.png", 560, 600, 0xFF203040},
+        {"bg-record-n.png", 600, 434, 0xFF405060},
+        {"bg-record-f.png", 600, 434, 0x40E0A020},
+        {"menu-list-sel.png", 520, 56, 0xFF2060C0},
+        {"ic-right-arrow-f.png", 24, 24, 0xFFC0C0C0},
+        {"background-mask.png", 1280, 720, 0x80000000},
+        {"loading-bg.png", 600, 60, 0xFF303030},
+        {"loading-progress-left.png", 10, 40, 0xFFFF0000},
+        {"loading-progress-mid.png", 20, 40, 0xFF00FF00},
+        {"loading-progress-right.png", 10, 40, 0xFF0000FF},
     };
     for (const Image& i : skin) images::savePng(images::solid(i.w, i.h, i.colour), kRes + "/skin/" + i.name);
-    sandbox::writeFile(kRes + "/regular.ttf", sandbox::readFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    sandbox::writeFile(kRes + "/regular.ttf",
+                       sandbox::readFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     sandbox::writeFile("/mnt/UDISK/system.json", R"({"vol": 10, "language": "en.lang"})");
 }
 
@@ -48,7 +54,8 @@ protected:
     }
 
     // Runs the entry in `mode` with the pad pressing `keys` (script lines).
-    static sandbox::RunResult run(const std::vector<std::string>& args, const std::vector<std::string>& keys = {}) {
+    static sandbox::RunResult run(const std::vector<std::string>& args,
+                                  const std::vector<std::string>& keys = {}) {
         std::string script = "abort-at-end\ndevice event0 0003 045e 028e 0110 Pad\n";
         for (const std::string& k : keys) script += k + "\n";
         sandbox::writeFile(kScript, script);

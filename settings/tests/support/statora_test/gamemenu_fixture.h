@@ -45,12 +45,13 @@ inline constexpr Uint32 kBarMidRight = 0xFF008000;
 inline constexpr Uint32 kBarRight = 0xFF0000FF;
 inline constexpr Uint32 kBarMask = 0xFF101010;
 
-inline const std::vector<std::string> kMenuImages = {
-    "skin/menu-bg.png",      "skin/bg-record-n.png",      "skin/bg-record-f.png",     "skin/menu-list-sel.png",
-    "skin/ic-right-arrow-f.png", "skin/ic-right-arrow-a.png", "skin/background-mask.png"};
-inline const std::vector<std::string> kBarImages = {"skin/background-mask.png", "skin/loading-bg.png",
-                                                    "skin/loading-progress-left.png", "skin/loading-progress-mid.png",
-                                                    "skin/loading-progress-right.png"};
+inline const std::vector<std::string> kMenuImages = {"skin/menu-bg.png",          "skin/bg-record-n.png",
+                                                     "skin/bg-record-f.png",      "skin/menu-list-sel.png",
+                                                     "skin/ic-right-arrow-f.png", "skin/ic-right-arrow-a.png",
+                                                     "skin/background-mask.png"};
+inline const std::vector<std::string> kBarImages = {
+    "skin/background-mask.png", "skin/loading-bg.png", "skin/loading-progress-left.png",
+    "skin/loading-progress-mid.png", "skin/loading-progress-right.png"};
 
 // A w x h frame `border` pixels wide in colour, clear inside.
 inline SDL_Surface* frameImage(int w, int h, int border, Uint32 colour) {
@@ -160,7 +161,9 @@ public:
     }
     // Writes the script; the menu reads it when it opens.
     void write() const { sandbox::writeFile(script_, lines_); }
-    std::string log() const { return sandbox::exists(script_ + ".log") ? sandbox::readFile(script_ + ".log") : ""; }
+    std::string log() const {
+        return sandbox::exists(script_ + ".log") ? sandbox::readFile(script_ + ".log") : "";
+    }
 
 private:
     std::string script_;
