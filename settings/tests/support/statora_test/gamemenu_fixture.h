@@ -45,14 +45,6 @@ inline constexpr Uint32 kBarMidRight = 0xFF008000;
 inline constexpr Uint32 kBarRight = 0xFF0000FF;
 inline constexpr Uint32 kBarMask = 0xFF101010;
 
-inline const std::vector<std::string> kMenuImages = {"skin/menu-bg.png",          "skin/bg-record-n.png",
-                                                     "skin/bg-record-f.png",      "skin/menu-list-sel.png",
-                                                     "skin/ic-right-arrow-f.png", "skin/ic-right-arrow-a.png",
-                                                     "skin/background-mask.png"};
-inline const std::vector<std::string> kBarImages = {
-    "skin/background-mask.png", "skin/loading-bg.png", "skin/loading-progress-left.png",
-    "skin/loading-progress-mid.png", "skin/loading-progress-right.png"};
-
 // A w x h frame `border` pixels wide in colour, clear inside.
 inline SDL_Surface* frameImage(int w, int h, int border, Uint32 colour) {
     std::vector<Uint32> pixels(static_cast<size_t>(w) * h, 0);
@@ -63,57 +55,46 @@ inline SDL_Surface* frameImage(int w, int h, int border, Uint32 colour) {
     return images::argb(w, h, pixels);
 }
 
-// Writes the menu's images under dir, all but those named in `skip`.
-inline void writeMenuSkin(const std::string& dir, const std::vector<std::string>& skip = {}) {
-    auto wanted = [&](const std::string& name) {
-        for (const std::string& s : skip)
-            if (s == name)
-                return false;
-        return true;
-    };
-    struct Made {
-        const char* name;
-        SDL_Surface* (*make)();
-    } made[] = {
-        {"skin/menu-bg.png", [] { return images::solid(kPanelW, kPanelH, kPanel); }},
-        {"skin/bg-record-n.png", [] { return images::solid(kCardW, kCardH, kCard); }},
-        {"skin/bg-record-f.png", [] { return frameImage(kCardW, kCardH, 6, kCardFocus); }},
-        {"skin/menu-list-sel.png", [] { return images::solid(kSelW, kSelH, kSelection); }},
-        {"skin/ic-right-arrow-f.png", [] { return images::solid(kArrow, kArrow, kArrowColour); }},
-        {"skin/ic-right-arrow-a.png", [] { return images::solid(kArrow, kArrow, kArrowActive); }},
-        {"skin/background-mask.png", [] { return images::solid(1280, 720, kMask); }},
-    };
-    for (const Made& m : made)
-        if (wanted(m.name))
-            images::savePng(m.make(), dir + "/" + m.name);
+// A made-up image and the name it is written under.
+struct MadeImage {
+    const char* name;
+    SDL_Surface* (*make)();
+};
+
+inline void writeImages(const std::string& dir, const std::vector<MadeImage>& made) {
+    for (const MadeImage& m : made) images::savePng(m.make(), dir + "/" + m.name);
 }
 
-inline void writeBarSkin(const std::string& dir, const std::vector<std::string>& skip = {}) {
-    auto wanted = [&](const std::string& name) {
-        for (const std::string& s : skip)
-            if (s == name)
-                return false;
-        return true;
-    };
-    struct Made {
-        const char* name;
-        SDL_Surface* (*make)();
-    } made[] = {
-        {"skin/background-mask.png", [] { return images::solid(1280, 720, kBarMask); }},
-        {"skin/loading-bg.png", [] { return images::solid(kBarBgW, kBarBgH, kBarBg); }},
-        {"skin/loading-progress-left.png", [] { return images::solid(kCapW, kPieceH, kBarLeft); }},
-        {"skin/loading-progress-mid.png",
-         [] {
-             std::vector<Uint32> pixels(static_cast<size_t>(kMidW) * kPieceH);
-             for (size_t i = 0; i < pixels.size(); ++i)
-                 pixels[i] = static_cast<int>(i % kMidW) < kMidW / 2 ? kBarMid : kBarMidRight;
-             return images::argb(kMidW, kPieceH, pixels);
-         }},
-        {"skin/loading-progress-right.png", [] { return images::solid(kCapW, kPieceH, kBarRight); }},
-    };
-    for (const Made& m : made)
-        if (wanted(m.name))
-            images::savePng(m.make(), dir + "/" + m.name);
+// The menu's images.
+inline void writeMenuSkin(const std::string& dir) {
+    writeImages(dir,
+                {
+                    {"skin/menu-bg.png", [] { return images::solid(kPanelW, kPanelH, kPanel); }},
+                    {"skin/bg-record-n.png", [] { return images::solid(kCardW, kCardH, kCard); }},
+                    {"skin/bg-record-f.png", [] { return frameImage(kCardW, kCardH, 6, kCardFocus); }},
+                    {"skin/menu-list-sel.png", [] { return images::solid(kSelW, kSelH, kSelection); }},
+                    {"skin/ic-right-arrow-f.png", [] { return images::solid(kArrow, kArrow, kArrowColour); }},
+                    {"skin/ic-right-arrow-a.png", [] { return images::solid(kArrow, kArrow, kArrowActive); }},
+                    {"skin/background-mask.png", [] { return images::solid(1280, 720, kMask); }},
+                });
+}
+
+// The bar's images.
+inline void writeBarSkin(const std::string& dir) {
+    writeImages(
+        dir, {
+                 {"skin/background-mask.png", [] { return images::solid(1280, 720, kBarMask); }},
+                 {"skin/loading-bg.png", [] { return images::solid(kBarBgW, kBarBgH, kBarBg); }},
+                 {"skin/loading-progress-left.png", [] { return images::solid(kCapW, kPieceH, kBarLeft); }},
+                 {"skin/loading-progress-mid.png",
+                  [] {
+                      std::vector<Uint32> pixels(static_cast<size_t>(kMidW) * kPieceH);
+                      for (size_t i = 0; i < pixels.size(); ++i)
+                          pixels[i] = static_cast<int>(i % kMidW) < kMidW / 2 ? kBarMid : kBarMidRight;
+                      return images::argb(kMidW, kPieceH, pixels);
+                  }},
+                 {"skin/loading-progress-right.png", [] { return images::solid(kCapW, kPieceH, kBarRight); }},
+             });
 }
 
 inline void installFont(const std::string& dir, const std::string& name = "regular.ttf") {
