@@ -13,6 +13,7 @@
 
 #include "statora/json.h"
 #include "statora/logger.h"
+#include "statora/regularfile.h"
 #include "statora/system_state.h"
 
 namespace {
@@ -86,6 +87,22 @@ int replaceWith(const char* path, int mode, const std::function<bool(int)>& fill
     }
     syncFolderOf(target);
     return 0;
+}
+
+int replaceWithBytes(const char* path, int mode, const void* data, size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    return replaceWith(path, mode, [bytes, size](int fd) { return writeAll(fd, bytes, size); });
+}
+
+int replaceWithText(const char* path, int mode, const char* text) {
+    return replaceWithBytes(path, mode, text, strlen(text));
+}
+
+// The permissions of the file at path, kept by its replacement; -1 (as
+// created) when there is none.
+int keptMode(const char* path) {
+    struct stat old;
+    return stat(path, &old) == 0 ? static_cast<int>(old.st_mode & 07777) : -1;
 }
 
 bool copyAll(int from, int to) {
@@ -166,26 +183,9 @@ cJSON* parseFile(const char* name, FILE* file) {
 }
 
 FILE* openDocument(const char* path) {
-    // Without O_NONBLOCK the open of a FIFO waits for a writer, for ever.
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = openRegularFile(path);
     if (fd < 0)
         return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-        int err = errno;
-        close(fd);
-        errno = err;
-        return nullptr;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        tprintf("%s is not a regular file, not read\n", path);
-        close(fd);
-        errno = EINVAL;
-        return nullptr;
-    }
-    int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     FILE* file = fdopen(fd, "r");
     if (!file) {
         int err = errno;
@@ -196,14 +196,15 @@ FILE* openDocument(const char* path) {
 }
 
 int replaceFile(const char* path, const char* text) {
-    return replaceFileBytes(path, text, strlen(text));
+    return replaceWithText(path, keptMode(path), text);
+}
+
+int replaceFile(const char* path, const char* text, mode_t mode) {
+    return replaceWithText(path, static_cast<int>(mode & 07777), text);
 }
 
 int replaceFileBytes(const char* path, const void* data, size_t size) {
-    struct stat old;
-    int mode = stat(path, &old) == 0 ? static_cast<int>(old.st_mode & 07777) : -1;
-    const char* bytes = static_cast<const char*>(data);
-    return replaceWith(path, mode, [bytes, size](int fd) { return writeAll(fd, bytes, size); });
+    return replaceWithBytes(path, keptMode(path), data, size);
 }
 
 int replaceDocument(const char* path, const char* text) {

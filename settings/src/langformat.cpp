@@ -20,6 +20,18 @@ bool skipField(const char*& p) {
     return p - start <= kFieldDigits;
 }
 
+// Skips a field width or precision at *p: digits, or a star, which takes an
+// int argument. False for more than kFieldDigits digits, and for digits
+// after a star: printf ends the conversion there ("%*3d" prints "%53d" for
+// a width of 5), so the arguments after it would be read one place early.
+bool skipWidth(const char*& p, std::string* types) {
+    if (*p != '*')
+        return skipField(p);
+    types->push_back('i');
+    ++p;
+    return !(*p >= '0' && *p <= '9');
+}
+
 // The argument types a format consumes, one letter each, or false when the
 // format holds something a translation may not use.
 bool argumentTypes(const char* format, std::string* types) {
@@ -36,19 +48,11 @@ bool argumentTypes(const char* format, std::string* types) {
         if (*q == '$')
             return false;
         while (*p && strchr("-+ #0'I", *p)) ++p;
-        if (*p == '*') {
-            types->push_back('i');
-            ++p;
-        }
-        if (!skipField(p))
+        if (!skipWidth(p, types))
             return false;
         if (*p == '.') {
             ++p;
-            if (*p == '*') {
-                types->push_back('i');
-                ++p;
-            }
-            if (!skipField(p))
+            if (!skipWidth(p, types))
                 return false;
         }
         // Length modifier, folded to the size of the argument it means.

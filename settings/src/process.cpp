@@ -3,10 +3,12 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "statora/logger.h"
 
@@ -16,23 +18,60 @@ namespace statora {
 
 namespace {
 
-// Starts argv with its standard output on `outFd` (or inherited when -1).
-pid_t spawn(const std::vector<std::string>& argv, int outFd) {
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (outFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
-    pid_t pid = -1;
-    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        tprintf("cannot run %s: %s\n", args[0], strerror(rc));
-        return -1;
+// What posix_spawnp needs, made before any fork: the argument vector, the
+// connections of ProgramOptions and clean signal state (an empty mask, every
+// signal at its default, whatever the caller ignores or blocks).
+class SpawnPlan {
+public:
+    SpawnPlan(const std::vector<std::string>& argv, const ProgramOptions& options, int outFd)
+        : name_(argv.empty() ? "(nothing)" : argv[0]) {
+        for (const auto& a : argv) args_.push_back(const_cast<char*>(a.c_str()));
+        args_.push_back(nullptr);
+        posix_spawn_file_actions_init(&actions_);
+        posix_spawnattr_init(&attr_);
+        if (options.nullInput)
+            posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        if (outFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions_, outFd, STDOUT_FILENO);
+        if (options.joinErrors)
+            posix_spawn_file_actions_adddup2(&actions_, STDOUT_FILENO, STDERR_FILENO);
+        sigset_t none, all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        posix_spawnattr_setsigmask(&attr_, &none);
+        posix_spawnattr_setsigdefault(&attr_, &all);
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+        if (options.ownGroup) {
+            flags |= POSIX_SPAWN_SETPGROUP;
+            posix_spawnattr_setpgroup(&attr_, 0);
+        }
+        posix_spawnattr_setflags(&attr_, flags);
     }
-    return pid;
+    ~SpawnPlan() {
+        posix_spawn_file_actions_destroy(&actions_);
+        posix_spawnattr_destroy(&attr_);
+    }
+    SpawnPlan(const SpawnPlan&) = delete;
+    SpawnPlan& operator=(const SpawnPlan&) = delete;
+
+    // posix_spawnp's result (0 or an error number); ENOENT for an empty
+    // argument vector. Logs nothing, so a forked helper may call it.
+    int spawn(pid_t* pid) {
+        if (!args_[0])
+            return ENOENT;
+        return posix_spawnp(pid, args_[0], &actions_, &attr_, args_.data(), environ);
+    }
+    const char* name() const { return name_.c_str(); }
+
+private:
+    std::string name_;
+    std::vector<char*> args_;
+    posix_spawn_file_actions_t actions_;
+    posix_spawnattr_t attr_;
+};
+
+void cannotRun(const char* name, int err) {
+    tprintf("cannot run %s: %s\n", name, strerror(err));
 }
 
 int waitFor(pid_t pid, const std::string& name) {
@@ -49,42 +88,182 @@ int waitFor(pid_t pid, const std::string& name) {
     return -1;
 }
 
+bool readFull(int fd, void* into, size_t size) {
+    char* p = static_cast<char*>(into);
+    while (size > 0) {
+        ssize_t n = read(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 int runProgram(const std::vector<std::string>& argv) {
-    pid_t pid = spawn(argv, -1);
-    return pid < 0 ? -1 : waitFor(pid, argv[0]);
+    return runProgram(argv, ProgramOptions{});
+}
+
+int runProgram(const std::vector<std::string>& argv, const ProgramOptions& options) {
+    SpawnPlan plan(argv, options, -1);
+    pid_t pid = -1;
+    if (int rc = plan.spawn(&pid); rc != 0) {
+        cannotRun(plan.name(), rc);
+        return -1;
+    }
+    return waitFor(pid, plan.name());
 }
 
 int runProgramReadLines(const std::vector<std::string>& argv,
                         const std::function<void(const std::string&)>& onLine) {
+    return runProgramReadLines(argv, ProgramOptions{}, onLine);
+}
+
+int runProgramReadLines(const std::vector<std::string>& argv, const ProgramOptions& options,
+                        const std::function<void(const std::string&)>& onLine) {
+    ProgramStream stream;
+    if (!stream.start(argv, options))
+        return -1;
+    std::string line;
+    while (stream.readLine(&line)) onLine(line);
+    return stream.close();
+}
+
+pid_t startProgram(const std::vector<std::string>& argv, const ProgramOptions& options) {
+    ProgramOptions detached = options;
+    detached.nullInput = true;
+    detached.ownGroup = true;
+    SpawnPlan plan(argv, detached, -1);
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        cannotRun(plan.name(), errno);
+        return -1;
+    }
+    // The helper starts the program, reports its pid and the start's result,
+    // and ends; the program is left to the system's reaper.
+    pid_t helper = fork();
+    if (helper < 0) {
+        int err = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        cannotRun(plan.name(), err);
+        return -1;
+    }
+    if (helper == 0) {
+        int message[2] = {-1, 0};
+        pid_t pid = -1;
+        message[1] = plan.spawn(&pid);
+        message[0] = pid;
+        ssize_t n = write(report[1], message, sizeof message);
+        _exit(n == static_cast<ssize_t>(sizeof message) ? 0 : 1);
+    }
+    ::close(report[1]);
+    int message[2] = {-1, EIO};
+    if (!readFull(report[0], message, sizeof message))
+        message[1] = EIO;
+    ::close(report[0]);
+    waitFor(helper, plan.name());
+    if (message[1] != 0) {
+        cannotRun(plan.name(), message[1]);
+        return -1;
+    }
+    return message[0];
+}
+
+int stopProcessGroup(pid_t group, int signal) {
+    if (group <= 1) {
+        errno = EINVAL;
+        return -1;
+    }
+    return kill(-group, signal);
+}
+
+ProgramStream::~ProgramStream() {
+    if (out_)
+        close();
+}
+
+bool ProgramStream::start(const std::vector<std::string>& argv, const ProgramOptions& options) {
+    if (out_)
+        return false;
+    name_ = argv.empty() ? "(nothing)" : argv[0];
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
-        tprintf("cannot run %s: %s\n", argv[0].c_str(), strerror(errno));
+        cannotRun(name_.c_str(), errno);
+        return false;
+    }
+    SpawnPlan plan(argv, options, fds[1]);
+    pid_t pid = -1;
+    int rc = plan.spawn(&pid);
+    ::close(fds[1]);
+    if (rc != 0) {
+        ::close(fds[0]);
+        cannotRun(name_.c_str(), rc);
+        return false;
+    }
+    out_ = fdopen(fds[0], "r");
+    if (!out_) {
+        int err = errno;
+        ::close(fds[0]);
+        tprintf("cannot read %s: %s\n", name_.c_str(), strerror(err));
+        waitFor(pid, name_);
+        return false;
+    }
+    pid_ = pid;
+    group_ = options.ownGroup;
+    return true;
+}
+
+bool ProgramStream::readLine(std::string* line) {
+    if (!out_)
+        return false;
+    char* text = nullptr;
+    size_t cap = 0;
+    ssize_t n = getline(&text, &cap, out_);
+    if (n >= 0) {
+        if (n > 0 && text[n - 1] == '\n')
+            --n;
+        line->assign(text, static_cast<size_t>(n));
+    }
+    free(text);
+    return n >= 0;
+}
+
+std::string ProgramStream::readUpTo(size_t max) {
+    std::string text;
+    if (!out_)
+        return text;
+    char block[4096];
+    while (text.size() < max) {
+        size_t want = std::min(sizeof block, max - text.size());
+        size_t n = fread(block, 1, want, out_);
+        text.append(block, n);
+        if (n < want)
+            break;
+    }
+    return text;
+}
+
+int ProgramStream::stop(int signal) {
+    if (!out_) {
+        errno = EINVAL;
         return -1;
     }
-    pid_t pid = spawn(argv, fds[1]);
-    close(fds[1]);
-    if (pid < 0) {
-        close(fds[0]);
+    return group_ ? stopProcessGroup(pid_, signal) : kill(pid_, signal);
+}
+
+int ProgramStream::close() {
+    if (!out_)
         return -1;
-    }
-    FILE* out = fdopen(fds[0], "r");
-    if (!out) {
-        close(fds[0]);
-    } else {
-        char* line = nullptr;
-        size_t cap = 0;
-        ssize_t n;
-        while ((n = getline(&line, &cap, out)) >= 0) {
-            if (n > 0 && line[n - 1] == '\n')
-                line[--n] = '\0';
-            onLine(std::string(line, static_cast<size_t>(n)));
-        }
-        free(line);
-        fclose(out);
-    }
-    return waitFor(pid, argv[0]);
+    fclose(out_);
+    out_ = nullptr;
+    int status = waitFor(pid_, name_);
+    pid_ = -1;
+    return status;
 }
 
 }  // namespace statora

@@ -51,6 +51,13 @@ TEST(FormatTranslated, HostileTranslationFormatsSafely) {
     formatTranslated(buf, sizeof buf, "%.*s%0002d", "%.*s%d", 1, "ab", 7);  // zeros are flags
     EXPECT_STREQ(buf, "a07");
     EXPECT_EQ(formatTranslated(buf, sizeof buf, "%-999d|", "%d", 7), 1000);
+    // printf takes no digits after a star: "%*3d" is the star's argument and
+    // the text "%53d", so the "%s" after it would read the second number as
+    // a string.
+    formatTranslated(buf, sizeof buf, "%*3d %s", "%d %d %s", 5, 7, "str");
+    EXPECT_STREQ(buf, "5 7 str");
+    formatTranslated(buf, sizeof buf, "%.*3d %s", "%d %d %s", 5, 7, "str");
+    EXPECT_STREQ(buf, "5 7 str");
     EXPECT_EQ(formatTranslated(buf, sizeof buf, "%.999f", "%f", 0.5), 1001);
 }
 

@@ -600,6 +600,26 @@ TEST(ReplaceDocument, WritesOnlyWhatCanBeReadBack) {
     }
 }
 
+TEST(ReplaceFile, WithAModeSetsItExactlyAndReplacesALink) {
+    sandbox::removeAll("/tmp/answer");
+    sandbox::writeFile("/tmp/answer/target", "keep", 0600);
+    ASSERT_EQ(symlink("/tmp/answer/target", "/tmp/answer/doc"), 0);
+    const mode_t old = umask(077);
+    EXPECT_EQ(statora::replaceFile("/tmp/answer/doc", "new", 0755), 0);
+    umask(old);
+    struct stat st;
+    ASSERT_EQ(lstat("/tmp/answer/doc", &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    EXPECT_EQ(sandbox::readFile("/tmp/answer/doc"), "new");
+    EXPECT_EQ(sandbox::readFile("/tmp/answer/target"), "keep");
+    // Without a mode the old file's permissions are kept.
+    chmod("/tmp/answer/doc", 0640);
+    EXPECT_EQ(statora::replaceFile("/tmp/answer/doc", "newer"), 0);
+    ASSERT_EQ(lstat("/tmp/answer/doc", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
 // A document that loads but whose formatted print is longer than a document
 // may be: compact, exactly as long as the reader takes.
 std::string longestCompactDocument() {

@@ -4,7 +4,6 @@
 #include <signal.h>
 #include <string.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,16 +14,6 @@
 #include "process.h"
 
 namespace sandbox {
-namespace {
-
-long long nowMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
-
-}  // namespace
-
 Background::Background(const std::vector<std::string>& argv, const std::string& outputPath)
     : outputPath_(outputPath) {
     int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -72,8 +61,8 @@ int Background::stop() {
         return -1;
     if (!reap(WNOHANG)) {
         ::kill(pid_, SIGTERM);
-        const long long end = nowMs() + 1000;
-        while (!reap(WNOHANG) && nowMs() < end) ::usleep(5000);
+        const long long end = detail::monotonicMs() + 1000;
+        while (!reap(WNOHANG) && detail::monotonicMs() < end) ::usleep(5000);
         if (!ended_) {
             ::kill(pid_, SIGKILL);
             reap(0);
@@ -93,11 +82,11 @@ bool Background::waitForOutput(const std::string& text, int timeoutMs) const {
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs, int stepMs) {
-    const long long end = nowMs() + timeoutMs;
+    const long long end = detail::monotonicMs() + timeoutMs;
     for (;;) {
         if (condition())
             return true;
-        if (nowMs() >= end)
+        if (detail::monotonicMs() >= end)
             return false;
         ::usleep(static_cast<useconds_t>(stepMs) * 1000);
     }

@@ -14,4 +14,7 @@ namespace sandbox::detail {
 // The exit status, or 128 + the signal number for a program a signal ended.
 int exitCode(int status);
 
+// Milliseconds of the monotonic clock.
+long long monotonicMs();
+
 }  // namespace sandbox::detail

@@ -18,17 +18,22 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
 namespace fs = std::filesystem;
+
+extern char** environ;
 
 namespace sandbox {
 namespace {
@@ -44,10 +49,14 @@ const char* const kTmpfsDirs[] = {"/tmp", "/mnt", "/sys"};
 const char* const kOverlayDirs[] = {"/etc", "/var", "/usr"};
 
 // Tools that change the machine: never reach the real ones from a test.
-const char* const kDangerousTools[] = {"poweroff", "reboot",  "halt",      "shutdown", "killall",
-                                       "pkill",    "mount",   "umount",    "hwclock",  "date",
-                                       "swapon",   "swapoff", "tune2fs",   "mkfs",     "ifconfig",
-                                       "ip",       "udhcpc",  "hciconfig", "rfkill"};
+const char* const kDangerousTools[] = {
+    "poweroff", "reboot", "halt",     "shutdown", "killall",   "pkill",  "mount",          "umount",
+    "hwclock",  "date",   "swapon",   "swapoff",  "tune2fs",   "mkfs",   "ifconfig",       "ip",
+    "udhcpc",   "udhcpd", "hostapd",  "wpa_cli",  "hciconfig", "rfkill", "wpa_supplicant", "bluetoothctl",
+    "bluealsa", "l2ping", "hciattach"};
+
+// Every call of every fake tool, in order (see allToolCalls()).
+const char* const kJournal = "/tmp/.fakebin/.journal";
 
 // Folders of the /usr overlay where the real tools live (/bin and /sbin lead
 // there on a merged /usr), so that a call by absolute path meets the stub too.
@@ -407,17 +416,24 @@ std::string fakeBinDir() {
     return kFakeBin;
 }
 
-void fakeTool(const std::string& name, const std::string& body) {
-    const std::string log = std::string(kFakeBin) + "/" + name + ".calls";
-    // Each call: the argument count, then every argument, each ended by NUL.
-    std::string script =
-        "#!/bin/sh\n{ printf '%d\\0' \"$#\"; [ \"$#\" -gt 0 ] && printf '%s\\0' \"$@\"; } >> '" + log +
-        "'\n" + body + "\n";
-    writeFile(std::string(kFakeBin) + "/" + name, script, 0755);
+namespace {
+
+// The record of a tool's calls; a tool given by its path has its slashes
+// turned into '%' (a name looked up in PATH holds none).
+std::string callLog(const std::string& name) {
+    std::string file = name;
+    std::replace(file.begin(), file.end(), '/', '%');
+    return std::string(kFakeBin) + "/" + file + ".calls";
 }
 
-std::vector<std::vector<std::string>> toolCalls(const std::string& name) {
-    const std::string data = readFile(std::string(kFakeBin) + "/" + name + ".calls");
+// The text as one shell word.
+std::string shellWord(const std::string& text) {
+    std::string word = "'";
+    for (char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
+std::vector<std::string> nulFields(const std::string& data) {
     std::vector<std::string> fields;
     size_t start = 0;
     for (size_t i = 0; i < data.size(); ++i) {
@@ -426,18 +442,130 @@ std::vector<std::vector<std::string>> toolCalls(const std::string& name) {
             start = i + 1;
         }
     }
+    return fields;
+}
+
+// Records of calls: the argument count, then every argument (after the tool's
+// name in the journal).
+std::vector<std::vector<std::string>> parseCalls(const std::string& data, bool named) {
+    const std::vector<std::string> fields = nulFields(data);
     std::vector<std::vector<std::string>> calls;
     for (size_t i = 0; i < fields.size();) {
+        std::vector<std::string> call;
+        if (named)
+            call.push_back(fields[i++]);
+        if (i >= fields.size())
+            break;
         size_t n = std::stoul(fields[i++]);
-        std::vector<std::string> args;
-        for (size_t k = 0; k < n && i < fields.size(); ++k) args.push_back(fields[i++]);
-        calls.push_back(std::move(args));
+        for (size_t k = 0; k < n && i < fields.size(); ++k) call.push_back(fields[i++]);
+        calls.push_back(std::move(call));
     }
     return calls;
 }
 
+}  // namespace
+
+void fakeTool(const std::string& name, const std::string& body) {
+    // Each call: the argument count, then every argument, each ended by NUL;
+    // the journal has the tool's name first. One printf each, so a record is
+    // written at once.
+    std::string script = "#!/bin/sh\nprintf '%s\\0' \"$#\" \"$@\" >> " + shellWord(callLog(name)) +
+                         "\nprintf '%s\\0' " + shellWord(name) + " \"$#\" \"$@\" >> " + shellWord(kJournal) +
+                         "\n" + body + "\n";
+    if (!name.starts_with('/')) {
+        writeFile(std::string(kFakeBin) + "/" + name, script, 0755);
+        return;
+    }
+    // Never written through a link that stands at the path.
+    removeAll(name);
+    try {
+        writeFile(name, script, 0755);
+    } catch (const std::runtime_error&) {
+        // In a user namespace a host folder such as /usr/sbin belongs to an
+        // unmapped owner and cannot be copied up: a copy-on-write view of
+        // that folder alone takes the tool.
+        std::string why;
+        const std::string folder = fs::path(name).parent_path().string();
+        if (!overlay(folder.c_str(), &why))
+            throw std::runtime_error("cannot write " + name + ": " + why);
+        removeAll(name);
+        writeFile(name, script, 0755);
+    }
+}
+
+std::vector<std::vector<std::string>> toolCalls(const std::string& name) {
+    return parseCalls(readFile(callLog(name)), false);
+}
+
 void clearToolCalls(const std::string& name) {
-    ::unlink((std::string(kFakeBin) + "/" + name + ".calls").c_str());
+    ::unlink(callLog(name).c_str());
+}
+
+std::vector<std::vector<std::string>> allToolCalls() {
+    return parseCalls(readFile(kJournal), true);
+}
+
+void clearAllToolCalls() {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(kFakeBin, ec)) {
+        if (entry.path().extension() == ".calls")
+            fs::remove(entry.path(), ec);
+    }
+    ::unlink(kJournal);
+}
+
+MadeUpProcess::MadeUpProcess(const std::vector<std::string>& argv) {
+    if (argv.empty())
+        throw std::runtime_error("a made-up process needs a command line");
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0)
+        throw std::runtime_error(errText("pipe"));
+    // Made before the fork: the child only execs.
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const std::string readyVar = "KAVLON_MADEUP_READY=" + std::to_string(ready[1]);
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    env.push_back(const_cast<char*>(readyVar.c_str()));
+    env.push_back(nullptr);
+    pid_ = ::fork();
+    if (pid_ < 0)
+        throw std::runtime_error(errText("fork"));
+    if (pid_ == 0) {
+        ::fcntl(ready[1], F_SETFD, 0);
+        ::execve(KAVLON_MADEUP_BIN, args.data(), env.data());
+        _exit(127);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ssize_t n;
+    while ((n = ::read(ready[0], &byte, 1)) < 0 && errno == EINTR) {
+    }
+    ::close(ready[0]);
+    if (n != 1) {
+        stop();
+        throw std::runtime_error("made-up process " + argv[0] + " did not start");
+    }
+}
+
+MadeUpProcess::~MadeUpProcess() {
+    stop();
+}
+
+void MadeUpProcess::stop() {
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, SIGKILL);
+    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+}
+
+std::string madeUpCommand(const std::vector<std::string>& argv) {
+    std::string line = shellWord(KAVLON_MADEUP_BIN);
+    for (const auto& a : argv) line += " " + shellWord(a);
+    return line;
 }
 
 void bindOnto(const std::string& source, const std::string& target) {
@@ -481,6 +609,12 @@ void execArgv(const std::vector<std::string>& argv) {
 
 int exitCode(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+long long monotonicMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
 }
 
 }  // namespace detail
@@ -606,6 +740,63 @@ std::string SyslogCapture::next(int timeoutMs) {
     char buf[8192];
     ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
     return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+struct SyslogReader::State {
+    SyslogCapture capture;
+    std::atomic<bool> done{false};
+    std::mutex mutex;
+    std::vector<std::string> messages;
+    long long lastMs = 0;
+    std::thread reader;
+};
+
+SyslogReader::SyslogReader() : state_(std::make_unique<State>()) {
+    State* s = state_.get();
+    s->lastMs = detail::monotonicMs();
+    s->reader = std::thread([s] {
+        while (!s->done) {
+            std::string datagram = s->capture.next(50);
+            if (datagram.empty())
+                continue;
+            size_t start = datagram.find("]: ");
+            std::lock_guard<std::mutex> lock(s->mutex);
+            s->messages.push_back(start == std::string::npos ? datagram : datagram.substr(start + 3));
+            s->lastMs = detail::monotonicMs();
+        }
+    });
+}
+
+SyslogReader::~SyslogReader() {
+    state_->done = true;
+    state_->reader.join();
+}
+
+std::vector<std::string> SyslogReader::messages() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->messages;
+}
+
+bool SyslogReader::waitFor(const std::string& text, int timeoutMs) {
+    return waitUntil(
+        [&] {
+            for (const std::string& m : messages()) {
+                if (m.find(text) != std::string::npos)
+                    return true;
+            }
+            return false;
+        },
+        timeoutMs);
+}
+
+std::vector<std::string> SyslogReader::settled(int quietMs) {
+    waitUntil(
+        [&] {
+            std::lock_guard<std::mutex> lock(state_->mutex);
+            return detail::monotonicMs() - state_->lastMs >= quietMs;
+        },
+        60000);
+    return messages();
 }
 
 }  // namespace sandbox

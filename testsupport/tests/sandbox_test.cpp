@@ -16,6 +16,7 @@
 #include <sys/statvfs.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <syslog.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -29,6 +30,8 @@
 #include "testsupport/sandbox.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 constexpr long kTmpfsMagic = 0x01021994;
 constexpr long kOverlayMagic = 0x794c7630;
@@ -65,6 +68,52 @@ TEST(Sandbox, FakeToolsRecordArgumentVectors) {
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0], (std::vector<std::string>{"--", "-x", "a b", "", "line\nbreak"}));
     EXPECT_TRUE(calls[1].empty());
+}
+
+TEST(Sandbox, FakeToolsAtPathsAndTheOrderOfAllCalls) {
+    sandbox::fakeTool("/etc/init.d/hciattach", "echo started");
+    sandbox::fakeTool("lister");
+    sandbox::clearAllToolCalls();
+    EXPECT_EQ(sandbox::run({"/etc/init.d/hciattach", "start"}).out, "started\n");
+    sandbox::run({"lister", "it's"});
+    sandbox::run({"killall", "-9", "pairwell"});  // a stub is recorded alike
+    sandbox::run({"/etc/init.d/hciattach", "stop"});
+    using Calls = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(sandbox::toolCalls("/etc/init.d/hciattach"), (Calls{{"start"}, {"stop"}}));
+    EXPECT_EQ(sandbox::allToolCalls(), (Calls{{"/etc/init.d/hciattach", "start"},
+                                              {"lister", "it's"},
+                                              {"killall", "-9", "pairwell"},
+                                              {"/etc/init.d/hciattach", "stop"}}));
+    sandbox::clearAllToolCalls();
+    EXPECT_TRUE(sandbox::allToolCalls().empty());
+    EXPECT_TRUE(sandbox::toolCalls("/etc/init.d/hciattach").empty());
+    EXPECT_TRUE(sandbox::toolCalls("lister").empty());
+    // The radio's tools are stubs too.
+    for (const char* tool : {"wpa_supplicant", "bluetoothctl", "bluealsa", "hciconfig", "udhcpc"})
+        EXPECT_EQ(sandbox::run({"sh", "-c", std::string("command -v ") + tool}).out,
+                  sandbox::fakeBinDir() + "/" + tool + "\n");
+}
+
+TEST(Sandbox, MadeUpProcessesShowTheirCommandLines) {
+    const std::string cmdline = "/usr/sbin/wpa_supplicant\0-B\0-c\0a b\0"s;
+    std::string found;
+    {
+        sandbox::MadeUpProcess wpa({"/usr/sbin/wpa_supplicant", "-B", "-c", "a b"});
+        const std::string proc = "/proc/" + std::to_string(wpa.pid());
+        EXPECT_EQ(sandbox::readFile(proc + "/cmdline"), cmdline);
+        EXPECT_EQ(sandbox::readFile(proc + "/comm"), "wpa_supplicant\n");
+        wpa.stop();
+        EXPECT_FALSE(sandbox::exists(proc));
+    }
+    // From a fake tool: it returns once the process shows, as a daemon does.
+    sandbox::fakeTool(
+        "/usr/sbin/wpa_supplicant",
+        sandbox::madeUpCommand({"/usr/sbin/wpa_supplicant", "-B", "-c", "a b"}) + " > /tmp/wpa.pid");
+    EXPECT_EQ(sandbox::run({"/usr/sbin/wpa_supplicant"}).status, 0);
+    const std::string pid = sandbox::readFile("/tmp/wpa.pid");
+    ASSERT_FALSE(pid.empty());
+    EXPECT_EQ(sandbox::readFile("/proc/" + pid.substr(0, pid.size() - 1) + "/cmdline"), cmdline);
+    EXPECT_THROW(sandbox::MadeUpProcess({}), std::runtime_error);
 }
 
 TEST(Sandbox, MachineChangingToolsAreStubs) {
@@ -135,6 +184,27 @@ TEST(Sandbox, SyslogCaptureReceivesDatagrams) {
     if (r.status == 127)
         GTEST_SKIP() << "logger not installed";
     EXPECT_NE(log.next().find("probe: hello"), std::string::npos);
+}
+
+TEST(Sandbox, SyslogReaderKeepsUpWithALoudProgram) {
+    sandbox::SyslogReader log;
+    // Far more datagrams than the socket queues: the logger would wait on a
+    // capture that nobody reads before the program ends.
+    pid_t pid = fork();
+    if (pid == 0) {
+        openlog("loud", LOG_PID, LOG_USER);
+        for (int i = 0; i < 500; ++i) syslog(LOG_DEBUG, "line %d", i);
+        _exit(0);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(status, 0);
+    const std::vector<std::string> messages = log.settled();
+    ASSERT_EQ(messages.size(), 500u);
+    EXPECT_EQ(messages.front(), "line 0");
+    EXPECT_EQ(messages.back(), "line 499");
+    EXPECT_TRUE(log.waitFor("line 250", 0));
+    EXPECT_FALSE(log.waitFor("line 500", 100));
 }
 
 // Whether a new file can be made in `dir` (it is removed again).

@@ -1,6 +1,5 @@
 #include "calibration.h"
 
-#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -8,6 +7,7 @@
 #include <algorithm>
 
 #include "statora/logger.h"
+#include "statora/regularfile.h"
 
 namespace {
 
@@ -35,9 +35,26 @@ int getKeyValueDefault(const char* buffer, const char* key, int fallback) {
     return static_cast<int>(value);
 }
 
+void pk_cal_from_text(const char* text, PadCalibration* cal) {
+    const PadCalibration& d = kDefaultCalibration;
+    cal->x_min = getKeyValueDefault(text, "x_min", d.x_min);
+    cal->x_max = getKeyValueDefault(text, "x_max", d.x_max);
+    cal->y_min = getKeyValueDefault(text, "y_min", d.y_min);
+    cal->y_max = getKeyValueDefault(text, "y_max", d.y_max);
+    cal->x_zero = getKeyValueDefault(text, "x_zero", d.x_zero);
+    cal->y_zero = getKeyValueDefault(text, "y_zero", d.y_zero);
+    if (cal->x_max == cal->x_zero || cal->x_min == cal->x_zero || cal->y_max == cal->y_zero ||
+        cal->y_min == cal->y_zero) {
+        *cal = d;
+        tprintf("defaule_cal_config\n");
+    }
+}
+
 void pk_read_cal_config(const char* path, PadCalibration* cal) {
     char buffer[kCalBufferSize] = {};
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // A FIFO or a device at the file's name must not hold padrelay up: it
+    // reads as a missing file.
+    int fd = statora::openRegularFile(path);
     if (fd >= 0) {
         size_t used = 0;
         ssize_t n;
@@ -46,18 +63,7 @@ void pk_read_cal_config(const char* path, PadCalibration* cal) {
         }
         ::close(fd);
     }
-    const PadCalibration& d = kDefaultCalibration;
-    cal->x_min = getKeyValueDefault(buffer, "x_min", d.x_min);
-    cal->x_max = getKeyValueDefault(buffer, "x_max", d.x_max);
-    cal->y_min = getKeyValueDefault(buffer, "y_min", d.y_min);
-    cal->y_max = getKeyValueDefault(buffer, "y_max", d.y_max);
-    cal->x_zero = getKeyValueDefault(buffer, "x_zero", d.x_zero);
-    cal->y_zero = getKeyValueDefault(buffer, "y_zero", d.y_zero);
-    if (cal->x_max == cal->x_zero || cal->x_min == cal->x_zero || cal->y_max == cal->y_zero ||
-        cal->y_min == cal->y_zero) {
-        *cal = d;
-        tprintf("defaule_cal_config\n");
-    }
+    pk_cal_from_text(buffer, cal);
     tprintf("pk_read_cal_config: [%d %d %d] [%d %d %d]\n", cal->x_min, cal->x_zero, cal->x_max, cal->y_min,
             cal->y_zero, cal->y_max);
 }

@@ -20,8 +20,13 @@ inline constexpr int kStickLimit = 32760;
 // in `buffer`, read from at most four characters; `fallback` when there is
 // none.
 int getKeyValueDefault(const char* buffer, const char* key, int fallback);
-// Reads a calibration file (a missing file reads as empty). A zero equal to
-// one of its limits gives all defaults.
+// The calibration a file's text gives: each value by getKeyValueDefault,
+// with the default for one that is missing; a zero equal to one of its
+// limits gives all defaults.
+void pk_cal_from_text(const char* text, PadCalibration* cal);
+// Reads a calibration file (at most 4095 bytes) with pk_cal_from_text. A
+// missing file, or anything but a regular file (a FIFO, a device), reads as
+// empty.
 void pk_read_cal_config(const char* path, PadCalibration* cal);
 
 // One raw stick reading scaled against its calibration to -32760..32760.

@@ -7,6 +7,7 @@ namespace {
 const statora::Backend<PadSink> kPadBackends[] = {
     {"uinput", makeUinputSink},
     {"record", makeRecordSink},
+    {"check", makeCheckSink},
 };
 
 statora::BackendSlot sSink("KAVLON_PAD", kPadBackends);

@@ -3,6 +3,7 @@
 //
 //   uinput (the default)   the kernel's uinput node "/dev/uinput"
 //   record:FILE            every call as a text line of FILE (record_sink.h)
+//   check                  every call held to the pad's rules (check_sink.h)
 //
 // Only the uinput back end knows uinput's requests.
 #pragma once
@@ -54,3 +55,4 @@ std::shared_ptr<PadSink> padSink(std::string* error = nullptr);
 // The back ends.
 std::unique_ptr<PadSink> makeUinputSink(const std::string& arg, std::string* error);
 std::unique_ptr<PadSink> makeRecordSink(const std::string& path, std::string* error);
+std::unique_ptr<PadSink> makeCheckSink(const std::string& arg, std::string* error);

@@ -69,6 +69,19 @@ INSTANTIATE_TEST_SUITE_P(
         CalCase{"PastTheBuffer", true, std::string(4095, ' ') + "x_min=1000\n", kDefaultCalibration, false}),
     CaseName());
 
+// A FIFO planted at the file's name reads as a missing file at once instead
+// of holding padrelay up before it reads its ports.
+TEST(PadrelayCalibrationFile, FifoReadsAsMissing) {
+    PadCalibration cal{};
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(sandbox::returnsWithFifoAt(kCalPath, [&] { pk_read_cal_config(kCalPath, &cal); }));
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(cal, kDefaultCalibration);
+    EXPECT_NE(log.find(std::string(kCalPath) + " is not a regular file, not read\n"), std::string::npos)
+        << log;
+    sandbox::removeAll(kCalPath);
+}
+
 struct ScaleCase {
     const char* name;
     int raw, minimum, maximum, zero;

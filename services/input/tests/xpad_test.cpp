@@ -122,7 +122,8 @@ TEST_F(PadrelayVirtualPad, BackEndIsChosenByTheVariable) {
         const char* value;
         const char* log;
     } cases[] = {
-        {"joystick", "open /dev/uinput: KAVLON_PAD: unknown back end \"joystick\" (known: uinput, record)\n"},
+        {"joystick",
+         "open /dev/uinput: KAVLON_PAD: unknown back end \"joystick\" (known: uinput, record, check)\n"},
         {"record",
          "open /dev/uinput: KAVLON_PAD: back end \"record\" cannot be made: the recording pad needs a "
          "file (record:FILE)\n"},

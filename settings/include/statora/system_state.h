@@ -6,6 +6,7 @@
  * it from them, and replacing one numeric item. */
 
 #include <stdio.h>
+#include <sys/types.h>
 
 #include "statora/export.h"
 #include "statora/keyshm.h"
@@ -67,6 +68,9 @@ STATORA_API FILE* openDocument(const char* path);
  * over path, keeping path's permissions: readers see the old document or the
  * new one, never a part. 0, or -1 with errno set and path untouched. */
 STATORA_API int replaceFile(const char* path, const char* text);
+/* replaceFile giving the new file exactly `mode`, whatever the umask and
+ * whatever stood at path (a link there is replaced, never followed). */
+STATORA_API int replaceFile(const char* path, const char* text, mode_t mode);
 /* replaceFile for `size` bytes of any kind (pictures). */
 STATORA_API int replaceFileBytes(const char* path, const void* data, size_t size);
 

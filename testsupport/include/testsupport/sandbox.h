@@ -18,6 +18,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,15 +55,48 @@ bool returnsWithFifoAt(const std::string& path, const std::function<void()>& cal
 
 // Outside tools. A fake tool is a script in a folder at the head of PATH that
 // records every call; `body` is shell text run after recording (its exit
-// status is the tool's), for example "echo 42" or "exit 1".
+// status is the tool's), for example "echo 42" or "exit 1". A name that is
+// an absolute path ("/etc/init.d/hciattach") puts the script at that path
+// instead (the folders are the sandbox's own), for programs that call the
+// tool by its path.
 // The sandbox installs recording stubs for tools that would change the
-// machine (poweroff, reboot, killall, mount...), so nothing real runs.
+// machine (poweroff, reboot, killall, mount, the network and Bluetooth
+// tools...), so nothing real runs.
 std::string fakeBinDir();
 void fakeTool(const std::string& name, const std::string& body = "exit 0");
-// Every recorded call of the tool, oldest first, each as its argument vector
-// (without the program name).
+// Every recorded call of the tool (by the name or path given to fakeTool),
+// oldest first, each as its argument vector (without the program name).
 std::vector<std::vector<std::string>> toolCalls(const std::string& name);
 void clearToolCalls(const std::string& name);
+// Every recorded call of every fake tool and stub, oldest first: the tool's
+// name or path as given to fakeTool, then the arguments.
+std::vector<std::vector<std::string>> allToolCalls();
+// Forgets the calls of every tool.
+void clearAllToolCalls();
+
+// Made-up processes: a process whose command line (/proc/PID/cmdline) is
+// exactly `argv` and whose name (/proc/PID/comm) is the last part of
+// argv[0], idle until it is stopped. A program under test that looks for
+// "wpa_supplicant" or "veilpane" in /proc finds it; the test's own PID
+// namespace shows it to that program alone.
+class MadeUpProcess {
+public:
+    // Returns once the process shows its command line.
+    explicit MadeUpProcess(const std::vector<std::string>& argv);
+    ~MadeUpProcess();
+    MadeUpProcess(const MadeUpProcess&) = delete;
+    MadeUpProcess& operator=(const MadeUpProcess&) = delete;
+    int pid() const { return pid_; }
+    // Kills it and collects its end (also done by the destructor).
+    void stop();
+
+private:
+    int pid_ = -1;
+};
+// Shell text for a fake tool's body that starts such a process and returns
+// once it shows, as a daemon's start does; it then runs until the test's
+// PID namespace ends, or is killed. The shell variable $! is not set.
+std::string madeUpCommand(const std::vector<std::string>& argv);
 
 // Binds `source` onto `target` (a file or folder; target is created when
 // missing). Used to make a pseudo-terminal appear as a device node.
@@ -100,6 +134,26 @@ public:
 
 private:
     int fd_ = -1;
+};
+
+// A SyslogCapture read by a thread of its own, so that a program logging a
+// lot never waits on the socket's full queue while the test is busy.
+class SyslogReader {
+public:
+    SyslogReader();
+    ~SyslogReader();
+    SyslogReader(const SyslogReader&) = delete;
+    SyslogReader& operator=(const SyslogReader&) = delete;
+    // The messages so far (the text after "TAG[PID]: "), oldest first.
+    std::vector<std::string> messages();
+    // Waits until a message contains `text`.
+    bool waitFor(const std::string& text, int timeoutMs = 5000);
+    // Waits until nothing more has come for `quietMs`, then gives the messages.
+    std::vector<std::string> settled(int quietMs = 300);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace sandbox

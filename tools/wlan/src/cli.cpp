@@ -44,12 +44,15 @@ void onIndication(void*, const uint8_t* message) {
         printOut("XQV fw is running!!\n");
 }
 
-// Sets up the API context, the link to the driver and the target. 0, or -1.
-int initConnection(Run& run) {
+// Sets up the API context, the link to the driver and the target, and
+// learns the driver's view of the firmware. 0, or -1.
+int initConnection(Run& run, const RunOptions& options) {
     run.api = XQV_Create(nullptr, nullptr);
     if (!run.api)
         return -1;
     run.api->adapter = &run.adapter;
+    run.api->bootWaitMs = options.bootWaitMs;
+    run.api->cliState = &run.cli;
     run.sddConfigValue = 0;
     XQV_SetCallbackFunction(run.api, onIndication);
     XQV_SetConnectionType(run.api, 5);
@@ -60,6 +63,14 @@ int initConnection(Run& run) {
     Adapter_CreateTarget(run.api);  // without a target every request fails later
     run.api->firmwareRunning = false;
     return XQV_GetAPIContext(run.api) == kResultOk ? 0 : -1;
+}
+
+// Reads the CLI state record; `line` names the place in the failure line.
+int readCliState(Run& run, bool reportOld, int line) {
+    int result = XQV_Get_Cli_Param(run.api, &run.cli, &run.cliValid, reportOld);
+    if (result != kResultOk && reportOld)
+        printOut("[cli error]:Failed to get global variable!--%d\n", line);
+    return result;
 }
 
 void stopRun(Run& run) {
@@ -208,14 +219,31 @@ int runXqv(int argc, char** argv, const RunOptions& options) {
         return result == 1 ? 0 : 1;
     }
     read_settings(options.settingsPath.c_str(), &run.settings);
-    if (initConnection(run) != 0) {
+    run.dumpPath = options.dumpPath;
+    if (initConnection(run, options) != 0) {
         printOut("Init error!\n");
         stopRun(run);
         return 255;
     }
+    const std::string word = argv[1];
+    const bool connect = word == "connect";
+    const bool disconnect = word == "disconnect";
+    const bool enable = word == "enable_phy";
+    if (!connect && !disconnect)
+        readCliState(run, enable, 3495);
     const Command* matched = nullptr;
-    int result = dispatch(run, argc, argv, &matched);
+    const int result = dispatch(run, argc, argv, &matched);
     printResultLine(result);
+    int writeBack = result;
+    if (connect) {
+        // The firmware revision the connect noted outlives the reset.
+        const uint16_t revision = run.cli.firmwareRevision;
+        writeBack = readCliState(run, enable, 3512);
+        resetCliState(&run.cli);
+        run.cli.firmwareRevision = revision;
+    }
+    if (writeBack == 0 && !disconnect && run.cliValid && XQV_Set_Cli_Param(run.api, run.cli) != kResultOk)
+        printOut("[cli error]:Failed to set global variable!--%d\n", 3521);
     stopRun(run);
     return exitStatus(result, matched);
 }

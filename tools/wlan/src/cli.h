@@ -9,15 +9,13 @@
 #include <string>
 
 #include "api.h"
+#include "cli_state.h"
+#include "memory_dump.h"
 #include "netlink.h"
 #include "settings_file.h"
+#include "version.h"
 
 namespace xqv {
-
-constexpr int kVersionMajor = 2;
-constexpr int kVersionMinor = 0;
-constexpr int kVersionPatch = 7;
-constexpr uint32_t kToolVersionWord = kVersionMajor << 24 | kVersionMinor << 16 | kVersionPatch;
 
 constexpr const char* kHintLine = "Input [help] for help message.Add options for more details!";
 
@@ -32,6 +30,11 @@ struct Run {
     Adapter adapter;
     XqvApiContext* api = nullptr;
     uint8_t sddConfigValue = 0;  // sent by connect and sdd_config
+    // The CLI state record as the driver keeps it between runs, and whether
+    // the last read of it found a driver that keeps it.
+    CliState cli;
+    bool cliValid = false;
+    std::string dumpPath = kDumpPath;  // the memory dump file
 };
 
 // A command's handler gets the whole command line: argv[1] is the command
@@ -84,16 +87,28 @@ const Command* find_command(const char* word);
 int dispatch(Run& run, int argc, char** argv, const Command** matched);
 
 int cmd_help(Run& run, int argc, char** argv);
+// The connection commands: connect, disconnect, reconnect, soft_reset and
+// sdd_config.
+int cmd_connect(Run& run, int argc, char** argv);
+int cmd_disconnect(Run& run, int argc, char** argv);
+int cmd_reconnect(Run& run, int argc, char** argv);
+int cmd_soft_reset(Run& run, int argc, char** argv);
+int cmd_sdd_config(Run& run, int argc, char** argv);
 
 struct RunOptions {
     std::string settingsPath = "./settings.ini";
     FILE* out = stdout;
     FILE* err = stderr;
     std::function<void(const std::string&)> diagnostic;  // none: notes print nothing
+    std::string dumpPath = kDumpPath;
+    int bootWaitMs = 1000;  // pause before each check of a boot wait
 };
 
-// One whole run of the tool. The exit status: 0 when the command succeeded
-// or help was shown, 255 when the connection could not be initialised, 1
+// One whole run of the tool: the CLI state record is read from the driver
+// before the command (except for connect and disconnect) and written back
+// after a command that succeeded (never after disconnect; after connect,
+// reset to its defaults). The exit status: 0 when the command succeeded or
+// help was shown, 255 when the connection could not be initialised, 1
 // otherwise.
 int runXqv(int argc, char** argv, const RunOptions& options = {});
 

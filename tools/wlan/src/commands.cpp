@@ -15,8 +15,8 @@ int notBuilt(Run&, int, char** argv) {
 }  // namespace
 
 const Command kCommands[kCommandCount + 1] = {
-    {"connect", notBuilt, "start xqv mode"},
-    {"disconnect", notBuilt, "exit xqv mode"},
+    {"connect", cmd_connect, "start xqv mode"},
+    {"disconnect", cmd_disconnect, "exit xqv mode"},
     {"enable_phy", notBuilt, "enable phy"},
     {"phy_mode", notBuilt, "phy mode: 2GHZ/OFDM_2GHZ/DSSS_2GHZ/5GHZ/OFDM_5GHZ"},
     {"channel", notBuilt, "Power calibration"},
@@ -44,9 +44,9 @@ const Command kCommands[kCommandCount + 1] = {
     {"set_sdd_freq_offset", notBuilt, "set sdd freq_offset"},
     {"get_freq_offset", notBuilt, "get freq_offset"},
     {"set_freq_offset", notBuilt, "set freq_offset"},
-    {"reconnect", notBuilt, "reconnect"},
-    {"soft_reset", notBuilt, "soft reset"},
-    {"sdd_config", notBuilt, "config sdd"},
+    {"reconnect", cmd_reconnect, "reconnect"},
+    {"soft_reset", cmd_soft_reset, "soft reset"},
+    {"sdd_config", cmd_sdd_config, "config sdd"},
     {"regulatory", notBuilt, "regulatory"},
     {"get_antifuse", notBuilt, "get antifuse"},
     {"calibration", notBuilt, "calibration"},

@@ -27,6 +27,7 @@ constexpr uint16_t kIdStartupInd = 0x801;
 constexpr uint16_t kIdTraceInd = 0x802;
 constexpr uint16_t kIdBootInd = 0xBFF;
 constexpr uint16_t kIdDisconnected = 0x7FB;  // a boot indication of state 0, result 0
+constexpr uint16_t kIdSddConfig = 54;        // also the SDD download
 constexpr uint16_t kIdReadCliState = 993;
 constexpr uint16_t kIdWriteCliState = 994;
 constexpr uint16_t kIdSddPathQuery = 995;

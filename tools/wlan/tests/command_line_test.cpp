@@ -227,21 +227,33 @@ TEST(Run, WithoutTheDriverEveryOtherWordEndsWithInitError) {
     }
 }
 
-TEST(Run, RunsInSequenceAgainstOneDriver) {
+TEST(Run, EachRunConnectsAndAsksForTheApiContextFirst) {
     xqvtest::FakeDriver fake;
+    fake.emulateDriver();
     setenv(xqv::kLinkVariable, fake.linkChoice().c_str(), 1);
-    const std::vector<std::vector<std::string>> lines = {{"connect"}, {"he"}, {"tx", "-l", "100"}, {"x"}};
+    const std::vector<std::vector<std::string>> lines = {{"he"}, {"tx", "-l", "100"}, {"x"}};
     int runs = 0;
     for (const auto& line : lines) {
         xqvtest::RunOutcome run = runTool(line);
         ++runs;
-        EXPECT_EQ(run.status, 255) << line[0];
-        EXPECT_EQ(run.out, "Init error!\n") << line[0] << ": the API context is not answered yet";
+        EXPECT_EQ(run.out.rfind("XQV_API_FW_NOT_RUNNING!\nXQV_Get_Cli_Param-1349 ErrCode = 43\n", 0), 0u)
+            << line[0] << ": the firmware was not started\n"
+            << run.out;
         EXPECT_EQ(run.err, "") << line[0];
         ASSERT_TRUE(fake.waitForConnections(runs)) << line[0];
     }
-    EXPECT_TRUE(fake.requests().empty());
+    std::vector<xqvtest::Request> sent = fake.requests();
+    ASSERT_EQ(sent.size(), 3u);
+    for (const xqvtest::Request& request : sent) EXPECT_EQ(request.id(), 1016);
+
+    // A driver that refuses the query fails the initialisation.
+    fake.on(1016,
+            [](xqvtest::FakeDriver& driver, const xqvtest::Request& request) { driver.confirm(request, 2); });
+    xqvtest::RunOutcome run = runTool({"connect"});
     unsetenv(xqv::kLinkVariable);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.out, "XQV_GetAPIContext failed (2:BOOT_ERR_CHECKSUM\tFirmware error!)\nInit error!\n");
+    EXPECT_EQ(fake.requests().size(), 4u) << "nothing but the query";
 }
 
 TEST(Run, ReadsTheSettingsFileBeforeConnecting) {

@@ -76,7 +76,8 @@ bool ConsoleCapture::waitForOut(const std::string& text, int timeoutMs) const {
     return true;
 }
 
-RunOutcome runTool(const std::vector<std::string>& args, const std::string& settingsPath) {
+RunOutcome runTool(const std::vector<std::string>& args, const std::string& settingsPath,
+                   const std::function<void(xqv::RunOptions&)>& adjust) {
     std::vector<std::string> words = {"xqv"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -84,13 +85,22 @@ RunOutcome runTool(const std::vector<std::string>& args, const std::string& sett
     argv.push_back(nullptr);
     ConsoleCapture capture;
     RunOutcome outcome;
-    outcome.status =
-        xqv::runXqv(static_cast<int>(words.size()), argv.data(),
-                    capture.runOptions(settingsPath.empty() ? "/tmp/xqv-no-settings.ini" : settingsPath));
+    xqv::RunOptions options =
+        capture.runOptions(settingsPath.empty() ? "/tmp/xqv-no-settings.ini" : settingsPath);
+    if (adjust)
+        adjust(options);
+    outcome.status = xqv::runXqv(static_cast<int>(words.size()), argv.data(), options);
     outcome.out = capture.out();
     outcome.err = capture.err();
     return outcome;
 }
+
+const char* const kOldDriverBanner =
+    "*************************************************************************\n"
+    "*                                                                       *\n"
+    "*    Your Adapter version is too low, 1.1.2 or above is recommended.    *\n"
+    "*                                                                       *\n"
+    "*************************************************************************\n";
 
 std::string withoutBuildTime(const std::string& text) {
     static const std::regex versionLine("XQV version: 2\\.0\\.7  [^\\n]*\\n");

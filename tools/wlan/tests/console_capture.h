@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -48,7 +49,12 @@ struct RunOutcome {
     std::string out;
     std::string err;
 };
-RunOutcome runTool(const std::vector<std::string>& args, const std::string& settingsPath = "");
+// `adjust` may change the run's options (dump file, boot wait...).
+RunOutcome runTool(const std::vector<std::string>& args, const std::string& settingsPath = "",
+                   const std::function<void(xqv::RunOptions&)>& adjust = {});
+
+// What xqv prints when the driver is older than 1.1.2.
+extern const char* const kOldDriverBanner;
 
 // Standard output with the build date and time of the version line taken
 // out: "XQV version: 2.0.7\n".

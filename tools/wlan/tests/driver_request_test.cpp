@@ -29,14 +29,6 @@ int request(TargetRig& rig, uint32_t id, Bytes& data) {
     return xqv::Target_Request(rig.target, id, data.data(), data.size());
 }
 
-std::vector<Request> withId(const FakeDriver& fake, uint16_t id) {
-    std::vector<Request> kept;
-    for (const Request& request : fake.requests())
-        if (request.id() == id)
-            kept.push_back(request);
-    return kept;
-}
-
 // The driver answers a reboot with a boot indication.
 void bootOnReboot(FakeDriver& fake) {
     fake.on(1023, [](FakeDriver& driver, const Request&) { driver.sendBoot(1, 0); });
@@ -82,7 +74,7 @@ TEST(DriverRequests, AnImageGoesInChunksWithOffsetsAndFlags) {
         Bytes record = imageRecord(c.imageFlags, image);
         EXPECT_EQ(request(rig, 1, record), 1) << c.size;
 
-        std::vector<Request> chunks = withId(rig.fake, 1022);
+        std::vector<Request> chunks = rig.fake.requestsWithId(1022);
         ASSERT_EQ(chunks.size(), c.chunks.size()) << c.size;
         Bytes sent;
         for (size_t i = 0; i < chunks.size(); ++i) {
@@ -92,7 +84,7 @@ TEST(DriverRequests, AnImageGoesInChunksWithOffsetsAndFlags) {
             sent.insert(sent.end(), chunks[i].message.begin() + 12, chunks[i].message.end());
         }
         EXPECT_EQ(sent, image) << c.size;
-        EXPECT_TRUE(withId(rig.fake, 1023).empty()) << "the firmware was ready: no reboot";
+        EXPECT_TRUE(rig.fake.requestsWithId(1023).empty()) << "the firmware was ready: no reboot";
     }
     TargetRig rig;
     makeFirmwareReady(rig);
@@ -124,7 +116,7 @@ TEST(DriverRequests, RebootAndReconnectWaitForABootIndication) {
         if (c.driverAnswers)
             rig.fake.on(c.message, [](FakeDriver& driver, const Request&) { driver.sendBoot(1, 0); });
         EXPECT_EQ(xqv::Target_Request(rig.target, c.request, nullptr, 0), c.result) << c.request;
-        std::vector<Request> sent = withId(rig.fake, c.message);
+        std::vector<Request> sent = rig.fake.requestsWithId(c.message);
         ASSERT_EQ(sent.size(), 1u) << c.request;
         EXPECT_EQ(sent[0].message.size(), 4u);
         EXPECT_NE(rig.capture.out().find(c.printed), std::string::npos) << c.request;
@@ -150,8 +142,8 @@ TEST(DriverRequests, AFirmwareDownloadWithoutBootIndicationsFails) {
     TargetRig rig;
     Bytes record = imageRecord(0, patterned(1500));
     EXPECT_EQ(request(rig, 1, record), 0);
-    EXPECT_EQ(withId(rig.fake, 1023).size(), 2u) << "rebooted twice";
-    EXPECT_TRUE(withId(rig.fake, 1022).empty()) << "no chunk without a boot";
+    EXPECT_EQ(rig.fake.requestsWithId(1023).size(), 2u) << "rebooted twice";
+    EXPECT_TRUE(rig.fake.requestsWithId(1022).empty()) << "no chunk without a boot";
     EXPECT_TRUE(rig.capture.hasNote("Trying again...\n"));
     EXPECT_TRUE(rig.capture.hasNote("Kindly Reboot the versatile board!\n"));
 
@@ -160,7 +152,7 @@ TEST(DriverRequests, AFirmwareDownloadWithoutBootIndicationsFails) {
     bootOnReboot(second.fake);
     Bytes again = imageRecord(0, patterned(100));
     EXPECT_EQ(request(second, 1, again), 0);
-    EXPECT_EQ(withId(second.fake, 1022).size(), 1u);
+    EXPECT_EQ(second.fake.requestsWithId(1022).size(), 1u);
 }
 
 TEST(DriverRequests, AnSddDownloadReportsSuccessOnceItsChunksAreSent) {
@@ -171,8 +163,8 @@ TEST(DriverRequests, AnSddDownloadReportsSuccessOnceItsChunksAreSent) {
             bootAfterLastChunk(rig.fake, 1021, 4);
         Bytes record = imageRecord(0, patterned(1100));
         EXPECT_EQ(request(rig, 8, record), 1) << accepted;
-        EXPECT_EQ(withId(rig.fake, 1023).size(), 1u) << "nothing was set: a reboot first";
-        std::vector<Request> chunks = withId(rig.fake, 1021);
+        EXPECT_EQ(rig.fake.requestsWithId(1023).size(), 1u) << "nothing was set: a reboot first";
+        std::vector<Request> chunks = rig.fake.requestsWithId(1021);
         ASSERT_EQ(chunks.size(), 2u);
         EXPECT_EQ(chunks[0].u32(8), 1u);
         EXPECT_EQ(chunks[1].u32(8), 2u);

@@ -218,24 +218,59 @@ void FakeDriver::send(uint16_t id, const Bytes& body) {
 }
 
 void FakeDriver::confirm(const Request& request, uint32_t status, const Bytes& results) {
-    send(static_cast<uint16_t>(request.id() | 0x400), words({status}) + results);
+    answer(request, static_cast<uint16_t>(request.id() | 0x400), words({status}) + results);
+}
+
+void FakeDriver::answer(const Request& request, uint16_t id, const Bytes& body) {
+    ReplyScript how;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto found = scripts_.find(request.id());
+        if (found != scripts_.end())
+            how = found->second;
+    }
+    if (how.delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(how.delayMs));
+    if (how.silent)
+        return;
+    Bytes message = xqvMessage(id, body);
+    if (how.status && message.size() >= 8)
+        put32(message, 4, *how.status);
+    if (how.length) {
+        message.resize(*how.length, 0);
+        put16(message, 0, static_cast<uint16_t>(*how.length));
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    const uint16_t id13 = id & 0x1FFF;
+    if (numbering_ && id13 != 0xBFF && id13 != 0x800)
+        put16(message, 2, static_cast<uint16_t>(id13 | (sequence_++ & 7) << 13));
+    sendLocked(datagramFrom(0, netlinkFrame(message)));
 }
 
 void FakeDriver::sendBoot(uint32_t state, uint32_t result) {
     send(0xBFF, words({state, result}));
 }
 
+Bytes FakeDriver::startupBody(uint16_t window, const DriverModel& model) {
+    Bytes body(156, 0);
+    put16(body, 0, window);
+    put16(body, 2, model.maxMessageSize);
+    put16(body, 14, model.apiVersion);  // the firmware API version at offset 18
+    const size_t label = std::min<size_t>(model.firmwareLabel.size(), 132);
+    std::copy(model.firmwareLabel.begin(), model.firmwareLabel.begin() + label, body.begin() + 20);
+    put32(body, 152, model.mibBase);  // at offset 156
+    return body;
+}
+
 void FakeDriver::sendStartup(uint16_t window) {
+    DriverModel current;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         numbering_ = window != 0;
         sequence_ = 0;
+        current = model_;
     }
-    Bytes body(156, 0);
-    put16(body, 0, window);
-    put16(body, 2, 1500);    // largest message
-    put16(body, 14, 0x427);  // firmware API version
-    send(0x801, body);
+    send(0x801, startupBody(window, current));
 }
 
 void FakeDriver::sendDatagram(const Bytes& datagram) {
@@ -246,6 +281,14 @@ void FakeDriver::sendDatagram(const Bytes& datagram) {
 std::vector<Request> FakeDriver::requests() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return requests_;
+}
+
+std::vector<Request> FakeDriver::requestsWithId(uint16_t id) const {
+    std::vector<Request> kept;
+    for (const Request& request : requests())
+        if (request.id() == id)
+            kept.push_back(request);
+    return kept;
 }
 
 bool FakeDriver::waitForRequests(size_t count, int timeoutMs) const {
@@ -278,6 +321,190 @@ std::array<uint8_t, 50> FakeDriver::cliState() const {
 void FakeDriver::setCliState(const std::array<uint8_t, 50>& record) {
     std::lock_guard<std::mutex> lock(mutex_);
     cliState_ = record;
+}
+
+void FakeDriver::emulateDriver() {
+    for (uint16_t id : {0, 1, 38, 54, 58, 99, 686, 687, 993, 994, 1014, 1015, 1016, 1018, 1019, 1020, 1023})
+        on(id, [](FakeDriver& driver, const Request& request) { driver.respondAsDriver(request); });
+}
+
+void FakeDriver::respondAsDriver(const Request& request) {
+    const Bytes& m = request.message;
+    auto field16 = [&](size_t at) -> uint32_t { return at + 2 <= m.size() ? get16(m.data() + at) : 0; };
+    switch (request.id()) {
+        case 0: {  // memory read: address at 4, count at 8
+            confirm(request, 0, memory(request.u32(4), field16(8)));
+            break;
+        }
+        case 1: {  // memory write: address at 4, count with the misalignment at 8, data from 12
+            const uint32_t address = request.u32(4);
+            const size_t misalignment = address & 3;
+            const size_t end = std::min<size_t>(12 + field16(8), m.size());
+            if (end > 12 + misalignment)
+                storeMemory(address, Bytes(m.begin() + 12 + misalignment, m.begin() + end));
+            confirm(request, 0);
+            break;
+        }
+        case 38:  // MIB write: id at 4, value at 8
+            storeMemoryWord(model().mibBase + request.u32(4), request.u32(8));
+            confirm(request, 0);
+            break;
+        case 58:  // register read over the RF bus: address at 8
+            confirm(request, 0, words({memoryWord(request.u32(8))}));
+            break;
+        case 686:
+            setBusMode(request.u32(8));
+            confirm(request, 0);
+            break;
+        case 687:
+            confirm(request, 0, words({busMode()}));
+            break;
+        case 993: {
+            const DriverModel current = model();
+            const auto record = cliState();
+            confirm(request, 0, words({50, current.version}) + Bytes(record.begin(), record.end()));
+            break;
+        }
+        case 994:
+            if (m.size() >= 66) {
+                std::array<uint8_t, 50> record{};
+                std::copy(m.begin() + 16, m.begin() + 66, record.begin());
+                setCliState(record);
+            }
+            confirm(request, 0);
+            break;
+        case 1014: {  // type at 4, address at 8, count at 12
+            const uint32_t count = request.u32(12);
+            confirm(request, 0, words({count}) + typed(request.u32(4), request.u32(8), count));
+            break;
+        }
+        case 1015:  // 0xFFFFFFFF at 4, type at 8, address at 12, value at 16
+            storeTypedWord(request.u32(8), request.u32(12), request.u32(16));
+            confirm(request, 0);
+            break;
+        case 1016: {
+            const DriverModel current = model();
+            Bytes results(140, 0);
+            results[0] = current.firmwareRunning ? 1 : 0;
+            put32(results, 4, current.mibBase);
+            put16(results, 136, current.apiVersion);
+            confirm(request, 0, results);
+            break;
+        }
+        case 1018: {
+            DriverModel current;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                model_.firmwareRunning = true;
+                current = model_;
+                numbering_ = false;
+                sequence_ = 0;
+            }
+            answer(request, 0x801, startupBody(current.startupWindow, current));
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                numbering_ = current.startupWindow != 0;
+            }
+            if (current.bootAfterConnect)
+                sendBoot(3, 0);
+            break;
+        }
+        case 1019:
+            configure([](DriverModel& model) { model.firmwareRunning = false; });
+            answer(request, 0xBFF, words({0, 0}));
+            break;
+        case 1020:  // reconnect and soft reset: the driver's result at 8
+        case 1023:
+            confirm(request, 0, words({0}));
+            break;
+        default:  // 54 (SDD config), 99 (register table) and the rest: done
+            confirm(request, 0);
+            break;
+    }
+}
+
+void FakeDriver::configure(const std::function<void(DriverModel&)>& change) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    change(model_);
+}
+
+DriverModel FakeDriver::model() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return model_;
+}
+
+void FakeDriver::script(uint16_t id, const ReplyScript& how) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    scripts_[id] = how;
+}
+
+void FakeDriver::clearScript(uint16_t id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    scripts_.erase(id);
+}
+
+void FakeDriver::storeMemory(uint32_t address, const Bytes& bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (size_t i = 0; i < bytes.size(); ++i) memory_[address + static_cast<uint32_t>(i)] = bytes[i];
+}
+
+Bytes FakeDriver::memory(uint32_t address, size_t count) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Bytes out(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        auto found = memory_.find(address + static_cast<uint32_t>(i));
+        if (found != memory_.end())
+            out[i] = found->second;
+    }
+    return out;
+}
+
+void FakeDriver::storeMemoryWord(uint32_t address, uint32_t value) {
+    storeMemory(address, words({value}));
+}
+
+uint32_t FakeDriver::memoryWord(uint32_t address) const {
+    return get32(memory(address, 4).data());
+}
+
+// Type 2 addresses bytes; types 1 and 3 number registers of one word each.
+std::pair<uint32_t, uint32_t> FakeDriver::typedByte(uint32_t type, uint32_t address, size_t i) {
+    const uint32_t offset = static_cast<uint32_t>(i);
+    return {type, type == 2 ? address + offset : address * 4 + offset};
+}
+
+void FakeDriver::storeTyped(uint32_t type, uint32_t address, const Bytes& bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (size_t i = 0; i < bytes.size(); ++i) typed_[typedByte(type, address, i)] = bytes[i];
+}
+
+Bytes FakeDriver::typed(uint32_t type, uint32_t address, size_t count) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Bytes out(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        auto found = typed_.find(typedByte(type, address, i));
+        if (found != typed_.end())
+            out[i] = found->second;
+    }
+    return out;
+}
+
+void FakeDriver::storeTypedWord(uint32_t type, uint32_t address, uint32_t value) {
+    storeTyped(type, address, words({value}));
+}
+
+uint32_t FakeDriver::typedWord(uint32_t type, uint32_t address) const {
+    return get32(typed(type, address, 4).data());
+}
+
+void FakeDriver::setBusMode(uint32_t mode) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    busMode_ = mode;
+}
+
+uint32_t FakeDriver::busMode() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return busMode_;
 }
 
 }  // namespace xqvtest

@@ -3,6 +3,10 @@
 // own thread, one run after the other: it parses the frames the tool sends,
 // answers requests by id with what a test scripts, sends indications and
 // hostile datagrams, and keeps the driver's CLI state record across runs.
+// With emulateDriver() it answers as the driver and its firmware do (API
+// context, CLI state, connect, disconnect, reconnect and soft reset, the SDD
+// config, memory, MIB, bus-mode and register requests over a small store of
+// bytes).
 #pragma once
 
 #include <array>
@@ -12,6 +16,7 @@
 #include <initializer_list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,6 +57,26 @@ struct Request {
     uint32_t u32(size_t offset) const;
 };
 
+// What the emulated driver reports.
+struct DriverModel {
+    bool firmwareRunning = false;  // set by connect, cleared by disconnect
+    uint32_t mibBase = 0x00800000;
+    uint16_t apiVersion = 0x427;
+    uint32_t version = 0x02000000;  // the driver's version word (2.0.0)
+    std::string firmwareLabel = "XQV_FW_A09.2";
+    bool bootAfterConnect = true;  // a boot indication follows the start-up
+    uint16_t startupWindow = 0;
+    uint16_t maxMessageSize = 1500;
+};
+
+// How the next answers to one request id differ from the driver's own.
+struct ReplyScript {
+    std::optional<uint32_t> status;  // the u32 at offset 4
+    std::optional<size_t> length;    // the whole message, cut or padded with zeros
+    bool silent = false;             // no answer at all
+    int delayMs = 0;                 // before answering
+};
+
 class FakeDriver {
 public:
     FakeDriver();
@@ -74,12 +99,15 @@ public:
     void send(uint16_t id, const Bytes& body = {});
     // The confirm of `request`: status at 4, results from 8.
     void confirm(const Request& request, uint32_t status, const Bytes& results = {});
+    // Any answer to `request`, as its script for the request's id says.
+    void answer(const Request& request, uint16_t id, const Bytes& body);
     void sendBoot(uint32_t state, uint32_t result);
     void sendStartup(uint16_t window);
     // A datagram exactly as given.
     void sendDatagram(const Bytes& datagram);
 
     std::vector<Request> requests() const;
+    std::vector<Request> requestsWithId(uint16_t id) const;
     bool waitForRequests(size_t count, int timeoutMs = 5000) const;
     // Connections accepted so far (one per run of the tool).
     int connections() const;
@@ -91,10 +119,38 @@ public:
     std::array<uint8_t, 50> cliState() const;
     void setCliState(const std::array<uint8_t, 50>& record);
 
+    // Answers as the driver from now on; on() still replaces the answer to
+    // any one id, and respondAsDriver() gives the driver's own.
+    void emulateDriver();
+    void respondAsDriver(const Request& request);
+    void configure(const std::function<void(DriverModel&)>& change);
+    DriverModel model() const;
+    void script(uint16_t id, const ReplyScript& how);
+    void clearScript(uint16_t id);
+
+    // The firmware's memory (requests 0, 1, 38, 58) and the spaces of the
+    // register-type requests (1014, 1015): memory and type 2 by byte
+    // address, types 1 and 3 by register number (a word each); unset bytes
+    // are 0.
+    void storeMemory(uint32_t address, const Bytes& bytes);
+    Bytes memory(uint32_t address, size_t count) const;
+    void storeMemoryWord(uint32_t address, uint32_t value);
+    uint32_t memoryWord(uint32_t address) const;
+    void storeTyped(uint32_t type, uint32_t address, const Bytes& bytes);
+    Bytes typed(uint32_t type, uint32_t address, size_t count) const;
+    void storeTypedWord(uint32_t type, uint32_t address, uint32_t value);
+    uint32_t typedWord(uint32_t type, uint32_t address) const;
+    void setBusMode(uint32_t mode);
+    uint32_t busMode() const;
+
+    // The body of a start-up indication (the message from offset 4).
+    static Bytes startupBody(uint16_t window, const DriverModel& model);
+
 private:
     void serve();
     void receiveFrom(int client);
     void sendLocked(const Bytes& datagram);
+    static std::pair<uint32_t, uint32_t> typedByte(uint32_t type, uint32_t address, size_t i);
 
     std::string path_;
     int listener_ = -1;
@@ -107,6 +163,11 @@ private:
     std::vector<Request> requests_;
     std::map<uint16_t, Responder> responders_;
     std::array<uint8_t, 50> cliState_{};
+    DriverModel model_;
+    std::map<uint16_t, ReplyScript> scripts_;
+    std::map<uint32_t, uint8_t> memory_;
+    std::map<std::pair<uint32_t, uint32_t>, uint8_t> typed_;
+    uint32_t busMode_ = 0;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::thread thread_;

@@ -50,13 +50,42 @@ TEST(Program, EveryOtherCommandEndsWithInitErrorOnThisHost) {
     EXPECT_NE(unknown.err.find("unknown back end \"radio\""), std::string::npos) << unknown.err;
 }
 
-TEST(Program, ConnectsToTheDriverThroughTheSeqpacketLink) {
+TEST(Program, RunsTheConnectionCommandsThroughTheSeqpacketLink) {
     xqvtest::FakeDriver fake;
-    sandbox::RunResult run = xqv({"connect"}, fake.linkChoice());
-    EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(run.out, "Init error!\n");
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(fake.connections(), 1);
+    fake.emulateDriver();
+    fake.configure([](xqvtest::DriverModel& model) { model.firmwareLabel = "XQV_FW_A10.0"; });
+    sandbox::clearToolCalls("pkill");
+    struct Step {
+        const char* word;
+        std::string out;
+        std::vector<uint16_t> sent;
+    };
+    const Step steps[] = {
+        {"connect", "XQV fw is running!!\nSending CMD OK!\n", {1016, 1018, 54, 993, 994}},
+        {"sdd_config", "Sending CMD OK!\n", {1016, 993, 54, 994}},
+        {"soft_reset", "Sending CMD OK!\n", {1016, 993, 1023, 994}},
+        {"reconnect", "Sending CMD OK!\n", {1016, 993, 1020, 994}},
+        {"disconnect", "Sending CMD OK!\n", {1016, 1019}},
+    };
+    size_t seen = 0;
+    for (const Step& step : steps) {
+        sandbox::RunResult run = xqv({step.word}, fake.linkChoice());
+        EXPECT_EQ(run.status, 0) << step.word;
+        EXPECT_EQ(run.out, step.out) << step.word;
+        EXPECT_EQ(run.err, "") << step.word;
+        std::vector<xqvtest::Request> all = fake.requests();
+        std::vector<uint16_t> sent;
+        for (size_t i = seen; i < all.size(); ++i) sent.push_back(all[i].id());
+        seen = all.size();
+        EXPECT_EQ(sent, step.sent) << step.word;
+    }
+    EXPECT_EQ(fake.connections(), 5);
+    EXPECT_EQ(sandbox::toolCalls("pkill"), (std::vector<std::vector<std::string>>{{"hciattach"}}));
+    const auto record = fake.cliState();
+    EXPECT_EQ(record[0], 16) << "the rate index after the reset";
+    EXPECT_EQ(record[6], 7) << "the channel after the reset";
+    EXPECT_EQ(record[36], 1) << "the firmware names revision 10";
+    EXPECT_FALSE(fake.model().firmwareRunning);
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+// Runs tunewell in the test's sandbox and speaks raw frames to it.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testsupport/background.h"
+#include "testsupport/sandbox.h"
+
+namespace tunetest {
+
+// A frame: the header with `magic` and `length`, then `body`.
+std::string frameBytes(const std::string& body);
+std::string headerBytes(uint32_t magic, int32_t length);
+
+// Every line the processes of the test send to the system log.
+class LogLines {
+public:
+    LogLines();
+    ~LogLines();
+    bool waitFor(const std::string& text, int timeoutMs = 5000);
+    int count(const std::string& text);
+    std::string all();
+
+private:
+    sandbox::SyslogCapture capture_;
+    std::mutex lock_;
+    std::vector<std::string> lines_;
+    std::atomic<bool> stop_{false};
+    std::thread reader_;
+};
+
+// One raw connection to the service.
+class Conn {
+public:
+    // Connects, retrying until the service listens (or the deadline passes).
+    Conn();
+    ~Conn();
+    Conn(const Conn&) = delete;
+    Conn& operator=(const Conn&) = delete;
+
+    bool connected() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    void sendRaw(const std::string& bytes);
+    void send(const std::string& body) { sendRaw(frameBytes(body)); }
+    // The next reply body, or none when nothing whole comes in time.
+    std::optional<std::string> reply(int timeoutMs = 5000);
+    std::optional<std::string> request(const std::string& body, int timeoutMs = 5000) {
+        send(body);
+        return reply(timeoutMs);
+    }
+    // True when the service closes the connection with no further bytes.
+    bool closedWithoutReply(int timeoutMs = 5000);
+
+private:
+    bool readExactly(void* buffer, size_t len, int timeoutMs);
+    int fd_ = -1;
+};
+
+// The service started in the background, its output kept in a file.
+class Service {
+public:
+    Service();
+    ~Service();
+    bool running() { return process_->running(); }
+    int stop() { return process_->stop(); }
+    std::string output() const { return process_->output(); }
+    // Waits until the service has ended on its own; its exit status, or -1.
+    int waitExit(int timeoutMs = 5000);
+
+private:
+    std::unique_ptr<sandbox::Background> process_;
+};
+
+// One request on a connection of its own and its reply (none for silence
+// within the time-out).
+std::optional<std::string> ask(const std::string& body, int timeoutMs = 5000);
+// A request that has no reply, on a connection of its own; returns once the
+// service has read it (the connection then sees the service's answer to a
+// request that follows on it).
+void tell(const std::string& body);
+
+// A file of `size` bytes, with its folders.
+void makeFile(const std::string& path, size_t size = 0);
+
+}  // namespace tunetest

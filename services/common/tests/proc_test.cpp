@@ -1,0 +1,111 @@
+#include "services/proc.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "statora/logger.h"
+#include "testsupport/sandbox.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+constexpr const char* kFakeProc = "/tmp/fakeproc";
+
+// A made-up /proc: entry name and command line bytes.
+struct Entry {
+    std::string name;
+    std::string cmdline;
+};
+
+void makeProc(const std::vector<Entry>& entries) {
+    sandbox::removeAll(kFakeProc);
+    sandbox::makeDirs(kFakeProc);
+    for (const Entry& e : entries)
+        sandbox::writeFile(std::string(kFakeProc) + "/" + e.name + "/cmdline", e.cmdline);
+}
+
+struct Case {
+    const char* what;
+    std::vector<Entry> entries;
+    const char* name;
+    bool nulAsBlank;
+    int expected;
+};
+
+TEST(CheckProcessExist, FindsByProgramPathOrWholeCommandLine) {
+    const std::string longDir = "/" + std::string(499, 'a');  // 500 bytes
+    const Case cases[] = {
+        {"program path", {{"10", "/usr/kavlon/bin/veilpane\0-d\0"s}}, "veilpane", false, 10},
+        {"bare name", {{"11", "veilpane\0"s}}, "veilpane", false, 11},
+        {"a longer name ending in it matches", {{"12", "xveilpane\0"s}}, "veilpane", false, 12},
+        {"a name going on does not", {{"13", "veilpane2\0"s}}, "veilpane", false, -1},
+        {"argument without nulAsBlank", {{"14", "sh\0/tmp/cmd_to_run.sh\0"s}}, "cmd_to_run.sh", false, -1},
+        {"argument with nulAsBlank", {{"14", "sh\0/tmp/cmd_to_run.sh\0"s}}, "cmd_to_run.sh", true, 14},
+        {"argument inside a -c text",
+         {{"15", "sh\0-c\0/tmp/cmd_to_run.sh;exit\0"s}},
+         "cmd_to_run.sh",
+         true,
+         -1},
+        {"a blank ends the name", {{"16", "mplayer -slave -quiet\0"s}}, "mplayer", false, 16},
+        {"only the first occurrence counts", {{"17", "veilpane2\0veilpane\0"s}}, "veilpane", true, -1},
+        {"not a process entry", {{"self", "veilpane\0"s}, {"1x", "veilpane\0"s}}, "veilpane", false, -1},
+        {"kernel thread and entries that are no pid",
+         {{"2", ""}, {"3", "sleep\0"s}, {"4x", "veilpane\0"s}},
+         "veilpane",
+         false,
+         -1},
+        {"509 bytes then NUL", {{"20", longDir + "/veilpane\0"s}}, "veilpane", false, 20},
+        {"511 bytes read whole", {{"21", longDir + "ab/veilpane\0"s}}, "veilpane", false, 21},
+        {"name cut at 511 bytes", {{"22", longDir + "abc/veilpane\0"s}}, "veilpane", false, -1},
+        {"argument past 511 bytes",
+         {{"23", "sh\0"s + std::string(600, 'x') + " cmd_to_run.sh\0"s}},
+         "cmd_to_run.sh",
+         true,
+         -1},
+        {"empty name matches nothing", {{"24", "veilpane\0"s}}, "", true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeProc(c.entries);
+        EXPECT_EQ(services::check_process_exist(c.name, false, c.nulAsBlank, kFakeProc), c.expected);
+    }
+}
+
+TEST(CheckProcessExist, LogsWhatItFound) {
+    sandbox::SyslogCapture log;
+    initLogger(1);
+    makeProc({{"30", "veilpane2\0"s}});
+    EXPECT_EQ(services::check_process_exist("veilpane", true, false, kFakeProc), -1);
+    EXPECT_NE(log.next().find("[check: veilpane] p=veilpane2 in veilpane2, pnlen=8, cmp 0, p[8]=50"),
+              std::string::npos);
+    EXPECT_NE(log.next().find("[check: veilpane] fail"), std::string::npos);
+    makeProc({{"31", "/usr/kavlon/bin/veilpane\0"s}});
+    EXPECT_EQ(services::check_process_exist("veilpane", true, false, kFakeProc), 31);
+    EXPECT_NE(
+        log.next().find("[check: veilpane] p=veilpane in /usr/kavlon/bin/veilpane, pnlen=8, cmp 1, p[8]=0"),
+        std::string::npos);
+    EXPECT_NE(log.next().find("[check: veilpane] pid 31"), std::string::npos);
+    // Without log nothing is logged; an unreadable folder always is.
+    EXPECT_EQ(services::check_process_exist("veilpane", false, false, kFakeProc), 31);
+    EXPECT_EQ(services::check_process_exist("veilpane", false, false, "/tmp/no-proc"), -1);
+    EXPECT_NE(log.next().find("can not open /tmp/no-proc"), std::string::npos);
+    EXPECT_EQ(log.next(200), "");
+}
+
+TEST(CheckProcessExist, SeesMadeUpProcessesOfTheRealProc) {
+    EXPECT_EQ(services::check_process_exist("veilpane"), -1);
+    {
+        sandbox::MadeUpProcess veilpane({"/usr/kavlon/bin/veilpane", "-x"});
+        sandbox::MadeUpProcess game({"/bin/sh", "/tmp/cmd_to_run.sh"});
+        EXPECT_EQ(sandbox::readFile("/proc/" + std::to_string(veilpane.pid()) + "/comm"), "veilpane\n");
+        EXPECT_EQ(services::check_process_exist("veilpane"), veilpane.pid());
+        EXPECT_EQ(services::check_process_exist("cmd_to_run.sh"), -1);
+        EXPECT_EQ(services::check_process_exist("cmd_to_run.sh", false, true), game.pid());
+    }
+    EXPECT_EQ(services::check_process_exist("veilpane"), -1);
+}
+
+}  // namespace
