@@ -4,6 +4,7 @@
 // The UI toolkit libpanora.
 #include "panora/bgworker.h"
 #include "panora/clock.h"
+#include "panora/devstatus.h"
 #include "panora/export.h"
 #include "panora/hooks.h"
 #include "panora/input.h"
@@ -15,6 +16,8 @@
 #include "panora/resources.h"
 #include "panora/scale.h"
 #include "panora/screen.h"
+#include "panora/skin.h"
+#include "panora/statusicons.h"
 #include "panora/surface.h"
 #include "panora/text.h"
 #include "panora/window.h"

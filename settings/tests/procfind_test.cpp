@@ -1,4 +1,4 @@
-#include "services/proc.h"
+#include "statora/procfind.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ TEST(CheckProcessExist, FindsByProgramPathOrWholeCommandLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         makeProc(c.entries);
-        EXPECT_EQ(services::check_process_exist(c.name, false, c.nulAsBlank, kFakeProc), c.expected);
+        EXPECT_EQ(statora::check_process_exist(c.name, false, c.nulAsBlank, kFakeProc), c.expected);
     }
 }
 
@@ -78,34 +78,34 @@ TEST(CheckProcessExist, LogsWhatItFound) {
     sandbox::SyslogCapture log;
     initLogger(1);
     makeProc({{"30", "veilpane2\0"s}});
-    EXPECT_EQ(services::check_process_exist("veilpane", true, false, kFakeProc), -1);
+    EXPECT_EQ(statora::check_process_exist("veilpane", true, false, kFakeProc), -1);
     EXPECT_NE(log.next().find("[check: veilpane] p=veilpane2 in veilpane2, pnlen=8, cmp 0, p[8]=50"),
               std::string::npos);
     EXPECT_NE(log.next().find("[check: veilpane] fail"), std::string::npos);
     makeProc({{"31", "/usr/kavlon/bin/veilpane\0"s}});
-    EXPECT_EQ(services::check_process_exist("veilpane", true, false, kFakeProc), 31);
+    EXPECT_EQ(statora::check_process_exist("veilpane", true, false, kFakeProc), 31);
     EXPECT_NE(
         log.next().find("[check: veilpane] p=veilpane in /usr/kavlon/bin/veilpane, pnlen=8, cmp 1, p[8]=0"),
         std::string::npos);
     EXPECT_NE(log.next().find("[check: veilpane] pid 31"), std::string::npos);
     // Without log nothing is logged; an unreadable folder always is.
-    EXPECT_EQ(services::check_process_exist("veilpane", false, false, kFakeProc), 31);
-    EXPECT_EQ(services::check_process_exist("veilpane", false, false, "/tmp/no-proc"), -1);
+    EXPECT_EQ(statora::check_process_exist("veilpane", false, false, kFakeProc), 31);
+    EXPECT_EQ(statora::check_process_exist("veilpane", false, false, "/tmp/no-proc"), -1);
     EXPECT_NE(log.next().find("can not open /tmp/no-proc"), std::string::npos);
     EXPECT_EQ(log.next(200), "");
 }
 
 TEST(CheckProcessExist, SeesMadeUpProcessesOfTheRealProc) {
-    EXPECT_EQ(services::check_process_exist("veilpane"), -1);
+    EXPECT_EQ(statora::check_process_exist("veilpane"), -1);
     {
         sandbox::MadeUpProcess veilpane({"/usr/kavlon/bin/veilpane", "-x"});
         sandbox::MadeUpProcess game({"/bin/sh", "/tmp/cmd_to_run.sh"});
         EXPECT_EQ(sandbox::readFile("/proc/" + std::to_string(veilpane.pid()) + "/comm"), "veilpane\n");
-        EXPECT_EQ(services::check_process_exist("veilpane"), veilpane.pid());
-        EXPECT_EQ(services::check_process_exist("cmd_to_run.sh"), -1);
-        EXPECT_EQ(services::check_process_exist("cmd_to_run.sh", false, true), game.pid());
+        EXPECT_EQ(statora::check_process_exist("veilpane"), veilpane.pid());
+        EXPECT_EQ(statora::check_process_exist("cmd_to_run.sh"), -1);
+        EXPECT_EQ(statora::check_process_exist("cmd_to_run.sh", false, true), game.pid());
     }
-    EXPECT_EQ(services::check_process_exist("veilpane"), -1);
+    EXPECT_EQ(statora::check_process_exist("veilpane"), -1);
 }
 
 }  // namespace

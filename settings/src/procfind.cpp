@@ -1,4 +1,4 @@
-#include "services/proc.h"
+#include "statora/procfind.h"
 
 #include <dirent.h>
 #include <stdlib.h>
@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "services/files.h"
 #include "statora/logger.h"
+#include "statora/regularfile.h"
 
-namespace services {
+namespace statora {
 namespace {
 
 constexpr size_t kMaxCommandLine = 511;
@@ -32,7 +32,7 @@ int check_process_exist(const char* name, bool log, bool nulAsBlank, const char*
         tprintf("can not open %s\n", procDir);
         return -1;
     }
-    const size_t nameLength = strlen(name);
+    const size_t nameLength = name ? strlen(name) : 0;
     int found = -1;
     while (nameLength > 0 && found < 0) {
         const dirent* entry = readdir(dir);
@@ -41,8 +41,8 @@ int check_process_exist(const char* name, bool log, bool nulAsBlank, const char*
         if (!isPid(entry->d_name))
             continue;
         char text[kMaxCommandLine + 1];
-        const std::string path = std::string(procDir) + "/" + entry->d_name + "/cmdline";
-        ssize_t n = read_to_buf(path.c_str(), text, kMaxCommandLine);
+        ssize_t n = readSmallFile((std::string(procDir) + "/" + entry->d_name + "/cmdline").c_str(), text,
+                                  kMaxCommandLine);
         if (n <= 0)
             continue;
         if (nulAsBlank) {
@@ -73,4 +73,4 @@ int check_process_exist(const char* name, bool log, bool nulAsBlank, const char*
     return found;
 }
 
-}  // namespace services
+}  // namespace statora
