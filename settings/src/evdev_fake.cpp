@@ -270,6 +270,10 @@ private:
             std::vector<std::string> w = words(item);
             if (w.empty() || w[0] == "idle")
                 continue;
+            if (w[0] == "pause" && w.size() >= 2) {
+                poll(nullptr, 0, static_cast<int>(number(w[1], 10)));
+                continue;
+            }
             FakeDevice* d = w.size() >= 2 ? find(w[1]) : nullptr;
             if (!d || !d->open) {
                 note("dropped " + item);

@@ -87,6 +87,7 @@ TEST(FakeEvdev, StepsDeliverOneWaitAtATime) {
         "device event0\ndevice event1\n"
         "key event0 305 1 ; abs event1 17 -1\n"
         "idle\n"
+        "pause 1\n"
         "short event1\n"
         "error event0\n"
         "hangup event1\n"
@@ -110,7 +111,8 @@ TEST(FakeEvdev, StepsDeliverOneWaitAtATime) {
     EXPECT_EQ(event.type, kEvdevAbs);
     EXPECT_EQ(event.code, kEvdevHat0Y);
     EXPECT_EQ(event.value, -1);
-    // idle: nothing; then a short read.
+    // idle and pause: nothing; then a short read.
+    EXPECT_EQ(layer->wait(handles, ready, 2, 100), 0);
     EXPECT_EQ(layer->wait(handles, ready, 2, 100), 0);
     EXPECT_EQ(layer->wait(handles, ready, 2, 100), 1);
     EXPECT_EQ(layer->read(handles[1], &event, sizeof event), 8);

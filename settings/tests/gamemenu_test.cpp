@@ -652,4 +652,36 @@ TEST_F(GameMenu, WithoutASnapshotTheScreenAsFoundStaysBehind) {
     }
 }
 
+TEST_F(GameMenu, FramesOverTheGeneratedSkin) {
+    installGeneratedSkin();
+    SDL_FreeSurface(snapshot_);
+    snapshot_ = scenery(1280, 720, 0);
+    info_.slotCount = 10;
+    info_.toggleFullscreen = toggleFullscreen;
+    info_.isFullscreen = isFullscreen;
+    sMenuShow[MENU_ITEM_VOLUME] = 1;
+    sFront.answer = {0, 1, 2};
+    const Uint32 tints[] = {0x400000, 0x004000, 0x000040};
+    for (int slot = 0; slot < 3; ++slot) {
+        std::string path = "/mnt/SDCARD/Saves/scene" + std::to_string(slot) + ".png";
+        images::savePng(scenery(640, 360, tints[slot]), path);
+        sFront.thumbs[slot] = path;
+    }
+    FakePad pad;
+    pad.down().a().right().b().b();
+    EXPECT_EQ(run(pad), SHOW_MENU_RESUME);
+    const std::vector<SDL_Surface*>& frames = Frames::list();
+    ASSERT_EQ(frames.size(), 5u);
+    // The panel holds the eight rows; the selection sits on "Save".
+    SDL_Surface* panel = IMG_Load((kResources + "/skin/menu-bg.png").c_str());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GE(panel->h, 60 + 8 * 60);
+    SDL_FreeSurface(panel);
+    for (int r = 0; r < 8; ++r) EXPECT_GT(lightPixels(frames[1], {360, 60 + 60 + r * 60, 560, 60}), 50) << r;
+    // The middle card shows slot 1's thumbnail, the outer ones slots 0, 2.
+    EXPECT_NE(rgbAt(frames[3], 640, 163 + 150), rgbAt(frames[3], 1100, 163 + 150));
+    keepFrame(frames[1], "generated-main");
+    keepFrame(frames[3], "generated-save");
+}
+
 }  // namespace

@@ -342,4 +342,16 @@ TEST_F(ProgressBar, FrameKept) {
     keepFrame(script_->frames[1], "progressbar");
 }
 
+TEST_F(ProgressBar, FrameOverTheGeneratedSkin) {
+    installGeneratedSkin();
+    script_->message = "Loading Super Adventure Island";
+    script_->values = {62};
+    EXPECT_EQ(run(true), 0);
+    ASSERT_EQ(script_->frames.size(), 2u);
+    // The percentage in its default colour, black, on the light track.
+    SDL_Surface* f = script_->frames[1];
+    EXPECT_GT(lightPixels(f, kStrip), 50);
+    keepFrame(f, "generated-progressbar");
+}
+
 }  // namespace

@@ -31,6 +31,7 @@
 //   error NAME     the device reports an error from now on
 //   hangup NAME    the device is gone (a pad unplugged) from now on
 //   idle           nothing: the wait times out
+//   pause MS       the same, after MS milliseconds (a run someone watches)
 //
 // Events wait in their device until read. When the steps run out, a wait
 // sleeps its time-out (unless abort-at-end), and lines added to the script

@@ -112,6 +112,42 @@ inline void freshDevice(const std::string& theme = "") {
     sandbox::writeFile(kSettings, doc + "}");
 }
 
+// The generated resources of the menu and the bar (the device's
+// /usr/kavlon/res: skin/ and the fonts) installed in place of the made-up
+// ones.
+inline void installGeneratedSkin() {
+    sandbox::removeAll(kResources);
+    for (const char* name : {"regular.ttf", "full.ttf", "skin/background-mask.png", "skin/menu-bg.png",
+                             "skin/menu-list-sel.png", "skin/ic-right-arrow-a.png", "skin/ic-right-arrow-f.png",
+                             "skin/bg-record-n.png", "skin/bg-record-f.png", "skin/loading-bg.png",
+                             "skin/loading-progress-left.png", "skin/loading-progress-mid.png",
+                             "skin/loading-progress-right.png"}) {
+        std::string from = std::string(STATORA_MENU_RES_DIR) + "/" + name;
+        ASSERT_TRUE(sandbox::exists(from)) << from;
+        sandbox::writeFile(kResources + "/" + name, sandbox::readFile(from));
+    }
+}
+
+// A picture with something to see in it: a sky, hills and a few blocks, in
+// the tint's hue.
+inline SDL_Surface* scenery(int w, int h, Uint32 tint) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int sky = 80 + 120 * y / h;
+            bool hill = y > h * 2 / 3 - (x * 37 / w % 9) * h / 60;
+            Uint32 p = hill ? 0xFF2E8B3A : (0xFF000000 | static_cast<Uint32>(sky / 3) << 16 |
+                                            static_cast<Uint32>(sky / 2) << 8 | static_cast<Uint32>(sky));
+            static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = p | tint;
+        }
+    }
+    for (int i = 0; i < 5; ++i) {
+        SDL_Rect block = {w / 8 + i * w / 6, h / 3 + (i % 2) * h / 10, w / 16, w / 16};
+        SDL_FillRect(s, &block, 0xFFE0A030);
+    }
+    return s;
+}
+
 // The pad the fake input devices play: each press is one step (pressed and
 // released, as a pad sends it), read by the menu's next wait.
 class FakePad {
@@ -211,11 +247,16 @@ inline Uint32 rgbAt(SDL_Surface* image, int x, int y) {
     return images::pixel(image, x, y) & 0xFFFFFF;
 }
 
-// Saves a frame as PNG under $STATORA_TEST_FRAMES when that is set.
+// Saves a frame as PNG under $STATORA_TEST_FRAMES when that is set, as the
+// panel shows it (its alpha is not shown).
 inline void keepFrame(SDL_Surface* image, const std::string& name) {
     const char* dir = getenv("STATORA_TEST_FRAMES");
-    if (dir && image)
-        IMG_SavePNG(image, (std::string(dir) + "/" + name + ".png").c_str());
+    if (!dir || !image)
+        return;
+    SDL_Surface* opaque = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGB24, 0);
+    if (opaque)
+        IMG_SavePNG(opaque, (std::string(dir) + "/" + name + ".png").c_str());
+    SDL_FreeSurface(opaque);
 }
 
 }  // namespace menutest
