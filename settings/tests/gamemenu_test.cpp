@@ -406,6 +406,21 @@ TEST_F(GameMenu, LoadWithoutSavesDoesNothingAndLoadFailsKeepTheMenuOpen) {
     EXPECT_GT(lightPixels(frames[4], {0, 640, 640, 80}), 50);
 }
 
+TEST_F(GameMenu, ANotificationGoesAfterTwoSeconds) {
+    sFront.answer = {1};
+    sFront.loadFails = true;
+    FakePad pad;
+    // A failed load, then a key at once and one after two seconds.
+    pad.down().down().a().a().left().line("pause 2100").left().left().b().b();
+    EXPECT_EQ(run(pad), SHOW_MENU_RESUME);
+    const std::vector<SDL_Surface*>& frames = Frames::list();
+    ASSERT_EQ(frames.size(), 9u);
+    std::vector<bool> shown;
+    for (size_t i = 4; i < 8; ++i) shown.push_back(lightPixels(frames[i], {0, 640, 640, 80}) > 50);
+    // Drawn once more when the time has passed, then gone.
+    EXPECT_EQ(shown, (std::vector<bool>{true, true, true, false}));
+}
+
 struct SlotAnswer {
     const char* name;
     std::vector<int> answer;

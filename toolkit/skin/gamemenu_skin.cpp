@@ -87,7 +87,8 @@ void barTrack(Canvas& c, Fonts&) {
     Mask pill = Mask::roundRect(w, h, 0, 0, static_cast<float>(w), static_cast<float>(h), r);
     c.paint(pill, linear(rgb(0xE4EAF2, 0.95f), rgb(0xC3CEDC, 0.95f), 0, 0, 0, static_cast<float>(h)));
     c.paint(Mask::roundRect(w, h, 8, 8, w - 16.0f, h - 16.0f, r - 8), solid(faded(kShadow, 0.16f)));
-    c.paint(outline(w, h, 0, 0, static_cast<float>(w), static_cast<float>(h), r, 1.5f), solid(faded(kWhite, 0.8f)));
+    c.paint(outline(w, h, 0, 0, static_cast<float>(w), static_cast<float>(h), r, 1.5f),
+            solid(faded(kWhite, 0.8f)));
 }
 
 // The fill's colour, top to bottom, with a sheen on its upper half.

@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
         argv += 2;
     }
     if (argc != 5 || !table) {
-        fprintf(stderr, "usage: panora_skingen [--table toolkit|gamemenu] OUTDIR ICON-FONT LETTER-FONT TEXT-FONT\n");
+        fprintf(stderr,
+                "usage: panora_skingen [--table toolkit|gamemenu] OUTDIR ICON-FONT LETTER-FONT TEXT-FONT\n");
         return 2;
     }
     fs::path out = argv[1];
@@ -82,8 +83,7 @@ int main(int argc, char** argv) {
             fprintf(stderr, "panora_skingen: cannot open %s or %s: %s\n", argv[2], argv[3], TTF_GetError());
             ok = false;
         }
-        for (const skinart::SkinImage& entry : table->images())
-            ok = ok && writeImage(out, entry, fonts);
+        for (const skinart::SkinImage& entry : table->images()) ok = ok && writeImage(out, entry, fonts);
     }
     TTF_Quit();
     ok = ok && copyFont(argv[4], out / "regular.ttf") && copyFont(argv[4], out / "full.ttf");

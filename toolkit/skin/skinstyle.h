@@ -49,7 +49,9 @@ inline Mask outline(int w, int h, float x, float y, float rw, float rh, float ra
 inline void hairline(Canvas& c, int y, Rgba colour) {
     Mask line = Mask::shape(c.width(), c.height(), [y](float, float py) { return py >= y && py < y + 1; });
     float middle = centreX(c);
-    c.paint(line, [=](float x, float) { return faded(colour, colour.a * (1.0f - std::fabs(x - middle) / middle)); });
+    c.paint(line, [=](float x, float) {
+        return faded(colour, colour.a * (1.0f - std::fabs(x - middle) / middle));
+    });
 }
 
 // A focused row: the focus gradient with a sheen, an accent outline and an

@@ -117,11 +117,11 @@ inline void freshDevice(const std::string& theme = "") {
 // ones.
 inline void installGeneratedSkin() {
     sandbox::removeAll(kResources);
-    for (const char* name : {"regular.ttf", "full.ttf", "skin/background-mask.png", "skin/menu-bg.png",
-                             "skin/menu-list-sel.png", "skin/ic-right-arrow-a.png", "skin/ic-right-arrow-f.png",
-                             "skin/bg-record-n.png", "skin/bg-record-f.png", "skin/loading-bg.png",
-                             "skin/loading-progress-left.png", "skin/loading-progress-mid.png",
-                             "skin/loading-progress-right.png"}) {
+    for (const char* name :
+         {"regular.ttf", "full.ttf", "skin/background-mask.png", "skin/menu-bg.png", "skin/menu-list-sel.png",
+          "skin/ic-right-arrow-a.png", "skin/ic-right-arrow-f.png", "skin/bg-record-n.png",
+          "skin/bg-record-f.png", "skin/loading-bg.png", "skin/loading-progress-left.png",
+          "skin/loading-progress-mid.png", "skin/loading-progress-right.png"}) {
         std::string from = std::string(STATORA_MENU_RES_DIR) + "/" + name;
         ASSERT_TRUE(sandbox::exists(from)) << from;
         sandbox::writeFile(kResources + "/" + name, sandbox::readFile(from));
@@ -136,8 +136,9 @@ inline SDL_Surface* scenery(int w, int h, Uint32 tint) {
         for (int x = 0; x < w; ++x) {
             int sky = 80 + 120 * y / h;
             bool hill = y > h * 2 / 3 - (x * 37 / w % 9) * h / 60;
-            Uint32 p = hill ? 0xFF2E8B3A : (0xFF000000 | static_cast<Uint32>(sky / 3) << 16 |
-                                            static_cast<Uint32>(sky / 2) << 8 | static_cast<Uint32>(sky));
+            Uint32 p = hill ? 0xFF2E8B3A
+                            : (0xFF000000 | static_cast<Uint32>(sky / 3) << 16 |
+                               static_cast<Uint32>(sky / 2) << 8 | static_cast<Uint32>(sky));
             static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = p | tint;
         }
     }
