@@ -109,6 +109,17 @@ protected:
         return result;
     }
 
+    // Slots 0 to 2 of 10 hold saves, each with a thumbnail picture.
+    void threeSavedSlots(SDL_Surface* (*picture)(int slot)) {
+        info_.slotCount = 10;
+        sFront.answer = {0, 1, 2};
+        for (int slot = 0; slot < 3; ++slot) {
+            std::string path = "/mnt/SDCARD/Saves/thumb" + std::to_string(slot) + ".png";
+            images::savePng(picture(slot), path);
+            sFront.thumbs[slot] = path;
+        }
+    }
+
     GameMenuInfo info_{};
     SDL_Surface* screen_ = nullptr;
     SDL_Surface* snapshot_ = nullptr;
@@ -619,17 +630,9 @@ TEST_F(GameMenu, CloseDeviceKnowsOnlyTheRunningMenusDevices) {
 }
 
 TEST_F(GameMenu, FramesLayTheViewsOverTheSnapshot) {
-    info_.slotCount = 10;
-    sFront.answer = {0, 1, 2};
-    const Uint32 thumbColours[] = {0xFFC03030, 0xFF30C030, 0xFF3030C0};
-    for (int slot = 0; slot < 3; ++slot) {
-        std::string path = "/mnt/SDCARD/Saves/thumb" + std::to_string(slot) + ".png";
-        images::savePng(images::solid(320, 180, thumbColours[slot]), path);
-        sFront.thumbs[slot] = path;
-    }
-    FakePad pad;
-    pad.down().a().right().b().b();
-    EXPECT_EQ(run(pad), SHOW_MENU_RESUME);
+    static const Uint32 thumbColours[] = {0xFFC03030, 0xFF30C030, 0xFF3030C0};
+    threeSavedSlots([](int slot) { return images::solid(320, 180, thumbColours[slot]); });
+    EXPECT_EQ(run(FakePad().down().a().right().b().b()), SHOW_MENU_RESUME);
     const std::vector<SDL_Surface*>& frames = Frames::list();
     ASSERT_EQ(frames.size(), 5u);
     // The main view: the snapshot under the half-black mask around the
@@ -671,20 +674,12 @@ TEST_F(GameMenu, FramesOverTheGeneratedSkin) {
     installGeneratedSkin();
     SDL_FreeSurface(snapshot_);
     snapshot_ = scenery(1280, 720, 0);
-    info_.slotCount = 10;
     info_.toggleFullscreen = toggleFullscreen;
     info_.isFullscreen = isFullscreen;
     sMenuShow[MENU_ITEM_VOLUME] = 1;
-    sFront.answer = {0, 1, 2};
-    const Uint32 tints[] = {0x400000, 0x004000, 0x000040};
-    for (int slot = 0; slot < 3; ++slot) {
-        std::string path = "/mnt/SDCARD/Saves/scene" + std::to_string(slot) + ".png";
-        images::savePng(scenery(640, 360, tints[slot]), path);
-        sFront.thumbs[slot] = path;
-    }
-    FakePad pad;
-    pad.down().a().right().b().b();
-    EXPECT_EQ(run(pad), SHOW_MENU_RESUME);
+    static const Uint32 tints[] = {0x400000, 0x004000, 0x000040};
+    threeSavedSlots([](int slot) { return scenery(640, 360, tints[slot]); });
+    EXPECT_EQ(run(FakePad().down().a().right().b().b()), SHOW_MENU_RESUME);
     const std::vector<SDL_Surface*>& frames = Frames::list();
     ASSERT_EQ(frames.size(), 5u);
     // The panel holds the eight rows; the selection sits on "Save".
