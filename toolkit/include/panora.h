@@ -2,6 +2,7 @@
 #define PANORA_H
 
 // The UI toolkit libpanora.
+#include "panora/action.h"
 #include "panora/bgworker.h"
 #include "panora/clock.h"
 #include "panora/devstatus.h"
@@ -12,7 +13,9 @@
 #include "panora/keyrepeat.h"
 #include "panora/lang.h"
 #include "panora/langtable.h"
+#include "panora/listmenu.h"
 #include "panora/lrucache.h"
+#include "panora/pinyin.h"
 #include "panora/resources.h"
 #include "panora/scale.h"
 #include "panora/screen.h"
@@ -20,6 +23,8 @@
 #include "panora/statusicons.h"
 #include "panora/surface.h"
 #include "panora/text.h"
+#include "panora/textmenu.h"
+#include "panora/utf8.h"
 #include "panora/window.h"
 #include "panora/windowcore.h"
 
