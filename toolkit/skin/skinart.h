@@ -110,5 +110,7 @@ struct SkinImage {
 
 // The toolkit's default skin.
 const std::vector<SkinImage>& toolkitSkin();
+// The settings store's in-game menu and loading bar.
+const std::vector<SkinImage>& gameMenuSkin();
 
 }  // namespace skinart

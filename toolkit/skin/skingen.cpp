@@ -1,13 +1,17 @@
-// Writes the default skin: every image of the skin tables as PNG below an
-// output folder, and the program font (Latin and CJK) as "regular.ttf" and
+// Writes a skin: every image of one skin table as PNG below an output
+// folder, and the program font (Latin and CJK) as "regular.ttf" and
 // "full.ttf" beside them.
 //
-//   panora_skingen OUTDIR ICON-FONT LETTER-FONT TEXT-FONT
+//   panora_skingen [--table toolkit|gamemenu] OUTDIR ICON-FONT LETTER-FONT TEXT-FONT
+//
+// The tables: the toolkit's default skin (the default), and the settings
+// store's in-game menu and loading bar.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -40,11 +44,31 @@ bool copyFont(const fs::path& from, const fs::path& to) {
     return !error;
 }
 
+struct Table {
+    const char* name;
+    const std::vector<skinart::SkinImage>& (*images)();
+};
+
+const Table kTables[] = {
+    {"toolkit", skinart::toolkitSkin},
+    {"gamemenu", skinart::gameMenuSkin},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        fprintf(stderr, "usage: panora_skingen OUTDIR ICON-FONT LETTER-FONT TEXT-FONT\n");
+    const Table* table = &kTables[0];
+    if (argc == 7 && strcmp(argv[1], "--table") == 0) {
+        table = nullptr;
+        for (const Table& t : kTables)
+            if (strcmp(argv[2], t.name) == 0)
+                table = &t;
+        argc -= 2;
+        argv += 2;
+    }
+    if (argc != 5 || !table) {
+        fprintf(stderr,
+                "usage: panora_skingen [--table toolkit|gamemenu] OUTDIR ICON-FONT LETTER-FONT TEXT-FONT\n");
         return 2;
     }
     fs::path out = argv[1];
@@ -59,8 +83,7 @@ int main(int argc, char** argv) {
             fprintf(stderr, "panora_skingen: cannot open %s or %s: %s\n", argv[2], argv[3], TTF_GetError());
             ok = false;
         }
-        for (const skinart::SkinImage& entry : skinart::toolkitSkin())
-            ok = ok && writeImage(out, entry, fonts);
+        for (const skinart::SkinImage& entry : table->images()) ok = ok && writeImage(out, entry, fonts);
     }
     TTF_Quit();
     ok = ok && copyFont(argv[4], out / "regular.ttf") && copyFont(argv[4], out / "full.ttf");

@@ -4,30 +4,11 @@
 // text and icons.
 #include <cmath>
 
-#include "skinart.h"
+#include "skinstyle.h"
 
 namespace skinart {
 
 namespace {
-
-// The palette.
-const Rgba kGroundTop = rgb(0x101A2B);
-const Rgba kGroundBottom = rgb(0x0A0F19);
-const Rgba kAccent = rgb(0x36FFA0);
-const Rgba kTeal = rgb(0x1FB89A);
-const Rgba kFocusFrom = rgb(0x168F74);
-const Rgba kFocusTo = rgb(0x1B5C9E);
-const Rgba kBlue = rgb(0x2F6FD6);
-const Rgba kWhite = rgb(0xFFFFFF);
-const Rgba kRed = rgb(0xF0525C);
-const Rgba kAmber = rgb(0xF5B93E);
-const Rgba kGreen = rgb(0x2BC275);
-const Rgba kShadow = rgb(0x000000);
-
-Rgba faded(Rgba c, float alpha) {
-    c.a = alpha;
-    return c;
-}
 
 // Icon font code points.
 constexpr Uint32 kArrowBack = 0xE5C4;
@@ -41,28 +22,6 @@ constexpr Uint32 kMovie = 0xE02C;
 constexpr Uint32 kTethering = 0xE1E2;
 constexpr Uint32 kVolumeOff = 0xE04F;
 constexpr Uint32 kVolumeUp = 0xE050;
-
-float centreX(const Canvas& c) {
-    return c.width() / 2.0f;
-}
-float centreY(const Canvas& c) {
-    return c.height() / 2.0f;
-}
-
-// A rounded rectangle's outline of the given width, inside its box.
-Mask outline(int w, int h, float x, float y, float rw, float rh, float radius, float width) {
-    return Mask::roundRect(w, h, x, y, rw, rh, radius)
-        .minus(Mask::roundRect(w, h, x + width, y + width, rw - 2 * width, rh - 2 * width, radius - width));
-}
-
-// A horizontal line one pixel high at y, brightest at the middle.
-void hairline(Canvas& c, int y, Rgba colour) {
-    Mask line = Mask::shape(c.width(), c.height(), [y](float, float py) { return py >= y && py < y + 1; });
-    float middle = centreX(c);
-    c.paint(line, [=](float x, float) {
-        return faded(colour, colour.a * (1.0f - std::fabs(x - middle) / middle));
-    });
-}
 
 // Screens.
 
@@ -93,7 +52,7 @@ void popupPanel(Canvas& c, Fonts&) {
     float bw = w - 2 * kMargin, bh = h - 2 * kMargin;
     Mask body = Mask::roundRect(w, h, kMargin, kMargin, bw, bh, kRadius);
     c.paint(body.moved(0, 6).blurred(6), solid(faded(kShadow, 0.55f)));
-    c.paint(body, linear(rgb(0x1E2D48, 0.98f), rgb(0x131C2E, 0.98f), 0, kMargin, 0, h - kMargin));
+    c.paint(body, linear(kPanelTop, kPanelBottom, 0, kMargin, 0, h - kMargin));
     c.paint(body, radial(faded(kAccent, 0.10f), faded(kAccent, 0), centreX(c), kMargin, 420));
     c.paint(outline(w, h, kMargin, kMargin, bw, bh, kRadius, 1.5f), solid(faded(kWhite, 0.10f)));
     // Under the title.
@@ -122,14 +81,7 @@ void buttonNormal(Canvas& c, Fonts&) {
 // List and setting rows.
 
 void rowFocused(Canvas& c, Fonts&) {
-    int w = c.width(), h = c.height();
-    constexpr float kInset = 2, kRadius = 16;
-    float rw = w - 2 * kInset, rh = h - 2 * kInset;
-    Mask body = Mask::roundRect(w, h, kInset, kInset, rw, rh, kRadius);
-    c.paint(body, linear(faded(kFocusFrom, 0.95f), faded(kFocusTo, 0.90f), 0, 0, static_cast<float>(w), 0));
-    c.paint(body, linear(faded(kWhite, 0.14f), faded(kWhite, 0), 0, kInset, 0, h / 2.0f));
-    c.paint(outline(w, h, kInset, kInset, rw, rh, kRadius, 2), solid(faded(kAccent, 0.85f)));
-    c.paint(Mask::roundRect(w, h, 8, 22, 5, h - 44.0f, 2.5f), solid(kAccent));
+    focusedRow(c);
 }
 
 void rowNormal(Canvas& c, Fonts&) {
