@@ -88,8 +88,10 @@ HotKeys::Update HotKeys::update(int code, int value, int64_t nowMs) {
     result.countChanged = lastCount_.exchange(result.held) != result.held;
 
     const Shortcut keys = shortcut();
-    if (keys == Shortcut{})
+    if (keys == Shortcut{}) {
+        recognised_.store(false);
         return result;
+    }
     if (recognised_.load()) {
         if (result.held == 0) {
             result.showPanel = true;
