@@ -2,6 +2,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -155,6 +156,11 @@ public:
         if (consumed_ >= steps_.size())
             takeAddedLines();
         if (consumed_ >= steps_.size()) {
+            if (abortAtEnd_) {
+                note("steps ran out");
+                fprintf(stderr, "fake input devices: the steps of %s ran out\n", script_.c_str());
+                abort();
+            }
             poll(nullptr, 0, timeoutMs);
             return 0;
         }
@@ -223,11 +229,11 @@ private:
         std::vector<std::string> w = words(line);
         const std::string& kind = w[0];
         if (kind == "device" || kind == "fail-open" || kind == "fail-version" || kind == "fail-id" ||
-            kind == "no-folder") {
+            kind == "no-folder" || kind == "abort-at-end") {
             if (!loading)
                 return;
-            if (kind == "no-folder") {
-                noFolder_ = true;
+            if (kind == "no-folder" || kind == "abort-at-end") {
+                (kind == "no-folder" ? noFolder_ : abortAtEnd_) = true;
                 return;
             }
             if (w.size() < 2)
@@ -264,6 +270,10 @@ private:
             std::vector<std::string> w = words(item);
             if (w.empty() || w[0] == "idle")
                 continue;
+            if (w[0] == "pause" && w.size() >= 2) {
+                poll(nullptr, 0, static_cast<int>(number(w[1], 10)));
+                continue;
+            }
             FakeDevice* d = w.size() >= 2 ? find(w[1]) : nullptr;
             if (!d || !d->open) {
                 note("dropped " + item);
@@ -326,6 +336,7 @@ private:
     std::string log_;
     std::vector<FakeDevice> devices_;
     bool noFolder_ = false;
+    bool abortAtEnd_ = false;
     std::vector<std::string> steps_;
     size_t consumed_ = 0;
     size_t lineCount_ = 0;

@@ -25,6 +25,8 @@
 //   device NAME [BUS VENDOR PRODUCT VERSION [TITLE...]]   (ids in hex)
 //   fail-open NAME | fail-version NAME | fail-id NAME      (a request fails)
 //   no-folder                                              (listing fails)
+//   abort-at-end           the process aborts when the steps run out (a test
+//                          whose reader waits for more than it was given)
 //
 // Every other line is one step: each wait that finds nothing delivered and
 // unread takes the next step and reports what it delivers. A step is one
@@ -35,10 +37,11 @@
 //   error NAME     the device reports an error from now on
 //   hangup NAME    the device is gone (a pad unplugged) from now on
 //   idle           nothing: the wait times out
+//   pause MS       the same, after MS milliseconds (a run someone watches)
 //
 // Events wait in their device until read. When the steps run out, a wait
-// sleeps its time-out, and lines added to the script meanwhile are taken as
-// further steps. The fake appends what happens to SCRIPT.log, one line each:
+// sleeps its time-out (unless abort-at-end), and lines added to the script
+// meanwhile are taken as further steps. The fake appends what happens to SCRIPT.log, one line each:
 // "open NAME", "close NAME", "spin NAME" (a reader that keeps waiting on a
 // device that reports an error or a hang-up without closing it: after 1000
 // such waits the fake stops reporting it, so the run goes on).
