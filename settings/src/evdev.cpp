@@ -10,6 +10,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <map>
+
 #include "statora/backend.h"
 
 namespace statora {
@@ -48,7 +50,7 @@ public:
     }
 
     std::string text(int handle, EvdevText which) override {
-        char buffer[80] = {};
+        char buffer[kEvdevTextMax + 1] = {};
         unsigned long request = which == EvdevText::Name       ? EVIOCGNAME(sizeof buffer - 1)
                                 : which == EvdevText::Location ? EVIOCGPHYS(sizeof buffer - 1)
                                                                : EVIOCGUNIQ(sizeof buffer - 1);
@@ -73,6 +75,59 @@ public:
     ssize_t read(int handle, void* buffer, size_t size) override { return ::read(handle, buffer, size); }
 
     void close(int handle) override { ::close(handle); }
+
+    int descriptor(int handle) override { return handle; }
+};
+
+// Any file as an input device: the device back end with made-up identities
+// in place of the evdev requests, which only a device node answers.
+class FilesEvdevLayer : public DeviceEvdevLayer {
+public:
+    int open(const std::string& path) override {
+        int handle = DeviceEvdevLayer::open(path);
+        if (handle >= 0) {
+            size_t slash = path.rfind('/');
+            names_[handle] =
+                (slash == std::string::npos ? path : path.substr(slash + 1)).substr(0, kEvdevTextMax);
+        }
+        return handle;
+    }
+
+    int driverVersion(int handle, int* version) override {
+        if (!known(handle))
+            return -1;
+        *version = 0x010001;
+        return 0;
+    }
+
+    int deviceId(int handle, EvdevId* id) override {
+        if (!known(handle))
+            return -1;
+        *id = EvdevId{0x06, 0, 0, 1};
+        return 0;
+    }
+
+    std::string text(int handle, EvdevText which) override {
+        if (!known(handle) || which == EvdevText::UniqueId)
+            return std::string();
+        const std::string& name = names_[handle];
+        return which == EvdevText::Name ? name : ("files/" + name).substr(0, kEvdevTextMax);
+    }
+
+    void close(int handle) override {
+        names_.erase(handle);
+        DeviceEvdevLayer::close(handle);
+    }
+
+private:
+    bool known(int handle) {
+        if (names_.count(handle))
+            return true;
+        errno = EBADF;
+        return false;
+    }
+
+    std::map<int, std::string> names_;
 };
 
 static_assert(sizeof(input_event) == sizeof(EvdevEvent) || sizeof(long) != 8,
@@ -90,9 +145,14 @@ std::unique_ptr<EvdevLayer> makeFake(const std::string& script, std::string* err
     return makeFakeEvdevLayer(script, error);
 }
 
+std::unique_ptr<EvdevLayer> makeFiles(const std::string&, std::string*) {
+    return std::make_unique<FilesEvdevLayer>();
+}
+
 const Backend<EvdevLayer> kEvdevBackends[] = {
     {"device", makeDevice},
     {"fake", makeFake},
+    {"files", makeFiles},
 };
 
 }  // namespace

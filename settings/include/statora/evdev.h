@@ -8,6 +8,12 @@
 //   fake:SCRIPT            devices and what they deliver, taken from the
 //                          text file SCRIPT (below), for tests and the
 //                          simulated device
+//   files                  every file opened is a device with made-up
+//                          identities (below) whose bytes are its events: a
+//                          FIFO made in the device folder is a device that
+//                          a test or the simulated device writes events
+//                          into; the listing, poll and reads are the real
+//                          ones, so the folder can be watched with inotify
 //
 // The kernel's header is kept out of here: its KEY_ macros would replace the
 // key codes of statora/keycodes.h in the files that use both. The few input
@@ -39,6 +45,11 @@
 // "open NAME", "close NAME", "spin NAME" (a reader that keeps waiting on a
 // device that reports an error or a hang-up without closing it: after 1000
 // such waits the fake stops reporting it, so the run goes on).
+//
+// Identities of the files back end, for a file named NAME: driver version
+// 1.0.1, bus 0x06 (virtual), vendor and product 0, version 1, name NAME and
+// physical location "files/NAME" (each cut to 79 bytes, as the driver's
+// texts are), no unique id.
 #pragma once
 
 #include <stddef.h>
@@ -110,7 +121,18 @@ public:
     // Reads up to size bytes: the count, or -1 with errno set.
     virtual ssize_t read(int handle, void* buffer, size_t size) = 0;
     virtual void close(int handle) = 0;
+    // The descriptor behind a handle, for a reader that waits on it together
+    // with descriptors of its own (poll: readable, error and hang-up as
+    // `wait` reports them), or -1 when the back end has none (the scripted
+    // fake, whose devices are not files).
+    virtual int descriptor(int handle) {
+        (void)handle;
+        return -1;
+    }
 };
+
+// The longest name, physical location or unique id a device reports.
+inline constexpr size_t kEvdevTextMax = 79;
 
 // The layer KAVLON_EVDEV names, a new one each call; null with the reason in
 // `error` when it cannot be made.
