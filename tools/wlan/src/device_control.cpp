@@ -47,23 +47,6 @@ constexpr size_t kPairsPerTable = 16;
 constexpr uint32_t kRfBusMode = 1;
 constexpr uint8_t kDriverRequestSleep = 7;
 
-// Sends `count` items in pieces: `build(done, piece)` makes the request of
-// the items from `done` on; `*piece` starts at the most a request takes
-// (and what is left) and the builder may lower it. Stops at the first
-// failure.
-int sendInPieces(XqvApiContext* ctx, const char* operation, size_t count, size_t most,
-                 const std::function<Message(size_t done, size_t* piece)>& build) {
-    for (size_t done = 0; done < count;) {
-        size_t piece = std::min(most, count - done);
-        Message request = build(done, &piece);
-        int result = Adapter_Send(ctx, operation, request);
-        if (result != kResultOk)
-            return result;
-        done += piece;
-    }
-    return kResultOk;
-}
-
 int invalid(XqvApiContext* ctx, const char* operation) {
     return reported(ctx, operation, kResultInvalidParameter);
 }
