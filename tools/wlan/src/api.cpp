@@ -440,6 +440,10 @@ int reported(const XqvApiContext* ctx, const char* operation, int code) {
     return code;
 }
 
+int refused(const XqvApiContext* ctx, const char* operation) {
+    return reported(ctx, operation, kResultInvalidParameter);
+}
+
 // ---- Generic builders
 
 int XQV_SendReqToFw(XqvApiContext* ctx, const char* operation, uint16_t id,
@@ -448,7 +452,8 @@ int XQV_SendReqToFw(XqvApiContext* ctx, const char* operation, uint16_t id,
 }
 
 int XQV_SendReqToFwOfLength(XqvApiContext* ctx, const char* operation, uint16_t id, size_t length,
-                            std::initializer_list<uint32_t> params, std::initializer_list<uint32_t*> results) {
+                            std::initializer_list<uint32_t> params,
+                            std::initializer_list<uint32_t*> results) {
     if (!ctx)
         return kResultNoContext;
     Message request(id, std::max(length, 8 + 4 * params.size()));
@@ -476,6 +481,13 @@ int XQV_SendReqToFwOfLength(XqvApiContext* ctx, const char* operation, uint16_t 
         at += 4;
     }
     return kResultOk;
+}
+
+int XQV_SendBoundedReqToFw(XqvApiContext* ctx, const char* operation, uint16_t id, uint32_t value,
+                           uint32_t most) {
+    if (ctx && value > most)
+        return refused(ctx, operation);
+    return XQV_SendReqToFw(ctx, operation, id, {value});
 }
 
 int XQV_SendReqToFw_Raw(XqvApiContext* ctx, uint16_t id, const void* data, size_t count) {

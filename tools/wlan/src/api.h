@@ -219,6 +219,9 @@ void apiPrint(const XqvApiContext* ctx, const char* format, ...) __attribute__((
 void report_result(const XqvApiContext* ctx, int code, const char* operation);
 // report_result, then `code`.
 int reported(const XqvApiContext* ctx, const char* operation, int code);
+// An argument refused before anything is sent: 9, reported under
+// `operation`.
+int refused(const XqvApiContext* ctx, const char* operation);
 
 // The generic request builders in one: `params` go as u32 from offset 8
 // (length 8 + 4 each), the out-parameters given in `results` (none skips
@@ -232,6 +235,9 @@ int XQV_SendReqToFw(XqvApiContext* ctx, const char* operation, uint16_t id,
 int XQV_SendReqToFwOfLength(XqvApiContext* ctx, const char* operation, uint16_t id, size_t length,
                             std::initializer_list<uint32_t> params = {},
                             std::initializer_list<uint32_t*> results = {});
+// One u32 parameter that must lie in 0..`most` (9 otherwise).
+int XQV_SendBoundedReqToFw(XqvApiContext* ctx, const char* operation, uint16_t id, uint32_t value,
+                           uint32_t most);
 // `count` bytes of `data` from offset 8. 9 for a message longer than 8188
 // bytes, 19 when it cannot be allocated.
 int XQV_SendReqToFw_Raw(XqvApiContext* ctx, uint16_t id, const void* data, size_t count);

@@ -47,21 +47,10 @@ constexpr uint32_t kRawPowerLimit = 1024;
 constexpr uint32_t kPowerIndexCount = 16;
 constexpr size_t kSddElementData = 1024;  // the query's confirm holds 1036 bytes
 
-int invalid(XqvApiContext* ctx, const char* operation) {
-    return reported(ctx, operation, kResultInvalidParameter);
-}
-
-// One u32 parameter that must lie in 0..`most`.
-int sendBounded(XqvApiContext* ctx, const char* operation, uint16_t id, uint32_t value, uint32_t most) {
-    if (ctx && value > most)
-        return invalid(ctx, operation);
-    return XQV_SendReqToFw(ctx, operation, id, {value});
-}
-
 // Two u32 flags, each 0 or 1.
 int sendFlags(XqvApiContext* ctx, const char* operation, uint16_t id, uint32_t a, uint32_t b) {
     if (ctx && (a > 1 || b > 1))
-        return invalid(ctx, operation);
+        return refused(ctx, operation);
     return XQV_SendReqToFw(ctx, operation, id, {a, b});
 }
 
@@ -78,7 +67,7 @@ bool revisionFirmware(const XqvApiContext* ctx) {
 }  // namespace
 
 int XQV_SetPhyMode(XqvApiContext* ctx, uint32_t mode) {
-    return sendBounded(ctx, "XQV_SetPhyMode", kIdSetPhyMode, mode, 3);
+    return XQV_SendBoundedReqToFw(ctx, "XQV_SetPhyMode", kIdSetPhyMode, mode, 3);
 }
 
 int XQV_SetChannel(XqvApiContext* ctx, uint16_t channel) {
@@ -86,25 +75,25 @@ int XQV_SetChannel(XqvApiContext* ctx, uint16_t channel) {
 }
 
 int XQV_SetChanBandwidth(XqvApiContext* ctx, uint32_t bandwidth) {
-    return sendBounded(ctx, "XQV_SetChanBandwidth", kIdSetChanBandwidth, bandwidth, 2);
+    return XQV_SendBoundedReqToFw(ctx, "XQV_SetChanBandwidth", kIdSetChanBandwidth, bandwidth, 2);
 }
 
 int XQV_SetSubChannel(XqvApiContext* ctx, uint32_t sub) {
-    return sendBounded(ctx, "XQV_SetSubChannel", kIdSetSubChannel, sub, 1);
+    return XQV_SendBoundedReqToFw(ctx, "XQV_SetSubChannel", kIdSetSubChannel, sub, 1);
 }
 
 int XQV_SetPhyOpState(XqvApiContext* ctx, uint32_t state) {
     static const char* const kName = "XQV_SetPhyOpState";
     if (ctx && state == 0)
-        return invalid(ctx, kName);
-    return sendBounded(ctx, kName, kIdSetPhyOpState, state, 4);
+        return refused(ctx, kName);
+    return XQV_SendBoundedReqToFw(ctx, kName, kIdSetPhyOpState, state, 4);
 }
 
 int XQV_EnablePhy(XqvApiContext* ctx, uint32_t on) {
     if (!ctx)
         return kResultNoContext;
     apiPrint(ctx, "XQV_EnablePhy!\n");
-    return sendBounded(ctx, "XQV_EnablePhy", kIdEnablePhy, on, 1);
+    return XQV_SendBoundedReqToFw(ctx, "XQV_EnablePhy", kIdEnablePhy, on, 1);
 }
 
 int XQV_ResetPhy(XqvApiContext* ctx, uint32_t a, uint32_t b) {
@@ -112,11 +101,11 @@ int XQV_ResetPhy(XqvApiContext* ctx, uint32_t a, uint32_t b) {
 }
 
 int XQV_EnableModem(XqvApiContext* ctx, uint32_t modem) {
-    return sendBounded(ctx, "XQV_EnableModem", kIdEnableModem, modem, 3);
+    return XQV_SendBoundedReqToFw(ctx, "XQV_EnableModem", kIdEnableModem, modem, 3);
 }
 
 int XQV_ControlCal(XqvApiContext* ctx, uint32_t on) {
-    return sendBounded(ctx, "XQV_ControlCal", kIdControlCal, on, 1);
+    return XQV_SendBoundedReqToFw(ctx, "XQV_ControlCal", kIdControlCal, on, 1);
 }
 
 int XQV_ResetRFIP(XqvApiContext* ctx) {
@@ -125,7 +114,7 @@ int XQV_ResetRFIP(XqvApiContext* ctx) {
 
 int XQV_SetBand(XqvApiContext* ctx, uint32_t band) {
     if (ctx && band > 1)
-        return invalid(ctx, "XQV_SetBand");
+        return refused(ctx, "XQV_SetBand");
     return notSupported(ctx, "XQV_SetBand");
 }
 
@@ -207,21 +196,21 @@ int XQV_GetPhyVersion(XqvApiContext* ctx, uint32_t* major, uint32_t* minor, uint
 int XQV_SetOpPwr_Raw(XqvApiContext* ctx, uint32_t a, uint32_t b, uint32_t index) {
     static const char* const kName = "XQV_SetOpPwr_Raw";
     if (ctx && (a >= kRawPowerLimit || b >= kRawPowerLimit || index >= kPowerIndexCount))
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     return XQV_SendReqToFw(ctx, kName, kIdSetOpPwrRaw, {a, b, index});
 }
 
 int XQV_SetOpPwrAuto_Raw(XqvApiContext* ctx, uint32_t a, uint32_t b) {
     static const char* const kName = "XQV_SetOpPwrAuto_Raw";
     if (ctx && (a >= kRawPowerLimit || b >= kRawPowerLimit))
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     return XQV_SendReqToFw(ctx, kName, kIdSetOpPwrAutoRaw, {a, b});
 }
 
 int XQV_GetOpPwr_Raw(XqvApiContext* ctx, uint32_t index, uint32_t* a, uint32_t* b) {
     static const char* const kName = "XQV_GetOpPwr_Raw";
     if (ctx && index >= kPowerIndexCount)
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     return XQV_SendReqToFw(ctx, kName, kIdGetOpPwrRaw, {index}, {a, b});
 }
 
@@ -229,14 +218,14 @@ int XQV_SetOpPwr_Dbm(XqvApiContext* ctx, double dBm, uint32_t index) {
     static const char* const kName = "XQV_SetOpPwr_Dbm";
     uint16_t sixteenths = 0;
     if (ctx && (!dbmToSixteenths(dBm, &sixteenths) || index >= kPowerIndexCount))
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     return XQV_SendReqToFw(ctx, kName, kIdSetOpPwrDbm, {sixteenths, index});
 }
 
 int XQV_GetOpPwr_Dbm(XqvApiContext* ctx, uint32_t index, double* out) {
     static const char* const kName = "XQV_GetOpPwr_Dbm";
     if (ctx && index >= kPowerIndexCount)
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     uint32_t value = 0;
     int result = XQV_SendReqToFw(ctx, kName, kIdGetOpPwrDbm, {index}, {&value});
     if (result == kResultOk && out)
@@ -248,7 +237,7 @@ int XQV_SetOpPwrAuto_Dbm(XqvApiContext* ctx, double dBm) {
     static const char* const kName = "XQV_SetOpPwrAuto_Dbm";
     uint16_t sixteenths = 0;
     if (ctx && !dbmToSixteenths(dBm, &sixteenths))
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     return XQV_SendReqToFw(ctx, kName, kIdSetOpPwrAutoDbm, {sixteenths});
 }
 
@@ -274,7 +263,7 @@ int querySddElement(XqvApiContext* ctx, const char* operation, uint8_t element, 
 int XQV_GetOpPwrAuto_Dbm(XqvApiContext* ctx, int modulationClass, double* out, uint8_t element) {
     static const char* const kName = "XQV_GetOpPwrAuto_Dbm";
     if (ctx && (modulationClass < 0 || modulationClass >= kSddPowerEntries))
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     uint8_t data[2 * kSddPowerEntries];
     size_t length = 0;
     int result = querySddElement(ctx, kName, element, data, sizeof data, &length);
@@ -314,7 +303,7 @@ int XQV_SetTxPwrCtrlLoop(XqvApiContext* ctx, uint32_t a, uint32_t b) {
 }
 
 int XQV_ArmPowerMeasurment(XqvApiContext* ctx, uint32_t n) {
-    return sendBounded(ctx, "XQV_ArmPowerMeasurment", kIdArmPowerMeasurement, n, 14);
+    return XQV_SendBoundedReqToFw(ctx, "XQV_ArmPowerMeasurment", kIdArmPowerMeasurement, n, 14);
 }
 
 int XQV_GetRawPADetReading(XqvApiContext* ctx, PaDetReading* out) {
@@ -348,8 +337,8 @@ int XQV_GetTxAgcStatus(XqvApiContext* ctx, uint32_t values[7]) {
 
 int XQV_GetADCCorrectionParameters(XqvApiContext* ctx, double* a, uint32_t* b) {
     uint32_t first = 0;
-    int result = XQV_SendReqToFwOfLength(ctx, "XQV_GetADCCorrectionParameters", kIdAdcCorrection, 16, {},
-                                         {&first, b});
+    int result =
+        XQV_SendReqToFwOfLength(ctx, "XQV_GetADCCorrectionParameters", kIdAdcCorrection, 16, {}, {&first, b});
     if (result == kResultOk && a)
         *a = first / 1000.0;
     return result;
@@ -374,7 +363,7 @@ int XQV_GetAntiFuseBits(XqvApiContext* ctx, uint8_t* out) {
     if (!ctx)
         return kResultNoContext;
     if (!out)
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     Message request(kIdAntiFuseBits, 8);
     uint8_t reply[8 + kAntiFuseSize];
     int result = Adapter_Call(ctx, kName, request, reply, sizeof reply, sizeof reply);

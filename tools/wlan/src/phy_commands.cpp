@@ -109,7 +109,8 @@ bool takeRateValue(Run& run, const char* value) {
     const int index = findRate(lenientFloat(value));
     if (index < group.first || index > group.last) {
         printOut("mode is %s\nrate should be:\n", kTxModeNames[s.mode]);
-        for (int i = group.first; i <= group.last; ++i) printOut("%.1f ", static_cast<double>(kRates[i].mbps));
+        for (int i = group.first; i <= group.last; ++i)
+            printOut("%.1f ", static_cast<double>(kRates[i].mbps));
         printOut("\n");
         return false;
     }
@@ -200,8 +201,8 @@ int cmd_phy_mode(Run& run, int argc, char** argv) {
     s.phyMode = static_cast<int16_t>(mode);
     s.regulatoryClass = static_cast<int16_t>(regulatoryClass);
     s.channel = static_cast<int16_t>(channel);
-    printOut("Phy mode is %s!\nRegulatory class is %d!\nChannel is %d!\n", kPhyModeNames[mode], regulatoryClass,
-             channel);
+    printOut("Phy mode is %s!\nRegulatory class is %d!\nChannel is %d!\n", kPhyModeNames[mode],
+             regulatoryClass, channel);
     return commandResult(XQV_SetChannel(run.api, channelParameter(channel, regulatoryClass)));
 }
 
@@ -261,7 +262,7 @@ int cmd_regulatory(Run& run, int argc, char** argv) {
     s.channel = static_cast<int16_t>(channel);
     int result = XQV_SetPhyMode(run.api, kPhyMode5GHz);
     if (result == kResultOk)
-        result = XQV_SetChannel(run.api, static_cast<uint16_t>(channel));
+        result = XQV_SetChannel(run.api, channelParameter(channel, regulatoryClass));
     printOut("Phy mode is %s!\nRegulatory class is %d!\nChannel is %d!\n", kPhyModeNames[kPhyMode5GHz],
              regulatoryClass, channel);
     return commandResult(result);
@@ -430,8 +431,8 @@ int cmd_tx_cfg(Run& run, int, char**) {
     if (XQV_GetTxStatistics(run.api, c) != kResultOk)
         return -1;
     static const char* const kLines[kTxStatisticsCount] = {
-        "Num tx successes:\t\t%d\n",     "Num tx acked:\t\t\t%d\n",  "Num tx fail(ptcs abort):\t%d\n",
-        "Num tx fail(bt abort):\t\t%d\n", "Num tx queued :\t\t\t%d\n", "Num tx Ttcs end :\t\t%d\n",
+        "Num tx successes:\t\t%d\n",      "Num tx acked:\t\t\t%d\n",     "Num tx fail(ptcs abort):\t%d\n",
+        "Num tx fail(bt abort):\t\t%d\n", "Num tx queued :\t\t\t%d\n",   "Num tx Ttcs end :\t\t%d\n",
         "Num tx ack Ttcs end :\t\t%d\n",  "Num tx ack success:\t\t%d\n", "Ntd stats:\t\t\t%d\n",
         "Fiq count :\t\t\t%d\n",
     };

@@ -230,7 +230,8 @@ int showGain(Run& run) {
 int showCalibration(Run& run) {
     uint8_t block[kCalibrationBlockSize];
     uint32_t out = 0;
-    if (XQV_CalibrateTransmitter(run.api, kCalibrationMode, kCalibrationSetting, 0, 0, &out, block) != kResultOk)
+    if (XQV_CalibrateTransmitter(run.api, kCalibrationMode, kCalibrationSetting, 0, 0, &out, block) !=
+        kResultOk)
         return -1;
     uint32_t words[10];
     for (size_t i = 0; i < 10; ++i) words[i] = getU32(block + 4 * i);

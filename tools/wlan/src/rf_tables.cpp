@@ -8,22 +8,32 @@ const char* const kPhyModeNames[kPhyModeCount] = {"OFDM_2GHZ", "DSSS_2GHZ", "OFD
                                                   "INIT"};
 
 const char* const kTxModeNames[kTxModeCount] = {
-    "_802_11_B_DSSS_SHORT_PREAMBLE_",  "_802_11_B_DSSS_LONG_PREAMBLE_", "_802_11_A_OFDM_PREAMBLE_",
-    "ERROR_MODE",                      "_802_11_N_OFDM_SHORT_GREENFIELD_",
-    "_802_11_N_OFDM_LONG_MIXED_",
+    "_802_11_B_DSSS_SHORT_PREAMBLE_",   "_802_11_B_DSSS_LONG_PREAMBLE_",
+    "_802_11_A_OFDM_PREAMBLE_",         "ERROR_MODE",
+    "_802_11_N_OFDM_SHORT_GREENFIELD_", "_802_11_N_OFDM_LONG_MIXED_",
 };
 
 const Rate kRates[kRateCount] = {
-    {6.5f, "_6_5Mbps_BPSK_Code_1_2_", 2},  {13.0f, "_13_Mbps_QPSK_Code_1_2_", 4},
-    {19.5f, "_19_5Mbps_QPSK_Code_3_4_", 5}, {26.0f, "_26_Mbps_16QAM_Code_1_2_", 6},
-    {39.0f, "_39_Mbps_16QAM_Code_3_4_", 7}, {52.0f, "_52_Mbps_64QAM_Code_2_3_", 8},
-    {58.5f, "_58_5Mbps_64QAM_Code_3_4_", 9}, {65.0f, "_65_Mbps_64QAM_Code_5_6_", 10},
-    {48.0f, "_48Mbps_64QAM_Code2_3_", 8},   {24.0f, "_24Mbps_16QAM_Code1_2_", 6},
-    {12.0f, "_12Mbps_QPSK_Code1_2_", 4},    {6.0f, "_6Mbps_BPSK_Code1_2_", 2},
-    {54.0f, "_54Mbps_64QAM_Code3_4_", 9},   {36.0f, "_36Mbps_16QAM_Code3_4_", 7},
-    {18.0f, "_18Mbps_QPSK_Code3_4_", 5},    {9.0f, "_9Mbps_BPSK_Code3_4_", 3},
-    {1.0f, "_1Mbps_DSSS_", 0},              {2.0f, "_2Mbps_DSSS_", 0},
-    {5.5f, "_5_5Mbps_CCK_", 1},             {11.0f, "_11Mbps_CCK_", 1},
+    {6.5f, "_6_5Mbps_BPSK_Code_1_2_", 2},
+    {13.0f, "_13_Mbps_QPSK_Code_1_2_", 4},
+    {19.5f, "_19_5Mbps_QPSK_Code_3_4_", 5},
+    {26.0f, "_26_Mbps_16QAM_Code_1_2_", 6},
+    {39.0f, "_39_Mbps_16QAM_Code_3_4_", 7},
+    {52.0f, "_52_Mbps_64QAM_Code_2_3_", 8},
+    {58.5f, "_58_5Mbps_64QAM_Code_3_4_", 9},
+    {65.0f, "_65_Mbps_64QAM_Code_5_6_", 10},
+    {48.0f, "_48Mbps_64QAM_Code2_3_", 8},
+    {24.0f, "_24Mbps_16QAM_Code1_2_", 6},
+    {12.0f, "_12Mbps_QPSK_Code1_2_", 4},
+    {6.0f, "_6Mbps_BPSK_Code1_2_", 2},
+    {54.0f, "_54Mbps_64QAM_Code3_4_", 9},
+    {36.0f, "_36Mbps_16QAM_Code3_4_", 7},
+    {18.0f, "_18Mbps_QPSK_Code3_4_", 5},
+    {9.0f, "_9Mbps_BPSK_Code3_4_", 3},
+    {1.0f, "_1Mbps_DSSS_", 0},
+    {2.0f, "_2Mbps_DSSS_", 0},
+    {5.5f, "_5_5Mbps_CCK_", 1},
+    {11.0f, "_11Mbps_CCK_", 1},
 };
 
 const char* const kModulationClassNames[kModulationClassCount] = {
@@ -81,8 +91,8 @@ constexpr RegulatoryClass entry(int code, const int (&channels)[N]) {
 }  // namespace
 
 const RegulatoryClass kRegulatoryClasses[kRegulatoryClassCount] = {
-    entry(0, kClass0), entry(0, kClass1), entry(0, kClass2),  entry(0, kClass3),  entry(1, kClass4),
-    entry(2, kClass5), entry(3, kClass6), entry(5, kClass7),  entry(4, kClass8),  entry(0, kClass9),
+    entry(0, kClass0),  entry(0, kClass1),  entry(0, kClass2),  entry(0, kClass3), entry(1, kClass4),
+    entry(2, kClass5),  entry(3, kClass6),  entry(5, kClass7),  entry(4, kClass8), entry(0, kClass9),
     entry(6, kClass10), entry(8, kClass11), entry(7, kClass12),
 };
 

@@ -65,8 +65,8 @@ constexpr double kToneAmplitudeMin = -2.0;
 constexpr double kToneAmplitudeMax = 1.75;
 constexpr int kToneModeCount = 5;
 extern const char* const kToneModeNames[kToneModeCount];
-int toneFrequency(int k);       // k 0..31
-double toneAmplitude(int k);    // k 0..15
+int toneFrequency(int k);     // k 0..31
+double toneAmplitude(int k);  // k 0..15
 bool isToneFrequency(int hz);
 bool isToneAmplitude(double dB);
 

@@ -50,16 +50,6 @@ constexpr uint32_t kShortGuardBit = 1u << 6;
 
 constexpr size_t kRxFrameCapacity = 8 + kRxDetailsSize + kRxFrameSize + kRxFrameMoreSize;  // 1204
 
-int invalid(XqvApiContext* ctx, const char* operation) {
-    return reported(ctx, operation, kResultInvalidParameter);
-}
-
-int sendBounded(XqvApiContext* ctx, const char* operation, uint16_t id, uint32_t value, uint32_t most) {
-    if (ctx && value > most)
-        return invalid(ctx, operation);
-    return XQV_SendReqToFw(ctx, operation, id, {value});
-}
-
 bool validKind(uint32_t kind) {
     return kind == 1 || kind == 2 || kind == 4;
 }
@@ -134,26 +124,26 @@ int XQV_ReceivePackets_Stop(XqvApiContext* ctx, uint32_t* total, uint32_t* error
 }
 
 int XQV_SetRxAckDelay(XqvApiContext* ctx, uint32_t n) {
-    return sendBounded(ctx, "XQV_SetRxAckDelay", kIdSetRxAckDelay, n, 1023);
+    return XQV_SendBoundedReqToFw(ctx, "XQV_SetRxAckDelay", kIdSetRxAckDelay, n, 1023);
 }
 
 int XQV_SetRxNav(XqvApiContext* ctx, uint32_t n) {
-    return sendBounded(ctx, "XQV_SetRxNav", kIdSetRxNav, n, 1023);
+    return XQV_SendBoundedReqToFw(ctx, "XQV_SetRxNav", kIdSetRxNav, n, 1023);
 }
 
 int XQV_SetRxNavType(XqvApiContext* ctx, uint32_t type) {
-    return sendBounded(ctx, "XQV_SetRxNavType", kIdSetRxNavType, type, 3);
+    return XQV_SendBoundedReqToFw(ctx, "XQV_SetRxNavType", kIdSetRxNavType, type, 3);
 }
 
 int XQV_RxSetMonitorMode(XqvApiContext* ctx, uint32_t a, uint32_t b, uint32_t c) {
     static const char* const kName = "XQV_RxSetMonitorMode";
     if (ctx && (a > 21846 || b > 7 || c > 1))
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     return XQV_SendReqToFw(ctx, kName, kIdRxMonitorMode, {a << 16 | c << 4 | b});
 }
 
 int XQV_Configure_RxCapturePhyStats(XqvApiContext* ctx, uint32_t type) {
-    return sendBounded(ctx, "XQV_Configure_RxCapturePhyStats", kIdCapturePhyStats, type, 2);
+    return XQV_SendBoundedReqToFw(ctx, "XQV_Configure_RxCapturePhyStats", kIdCapturePhyStats, type, 2);
 }
 
 int XQV_GetRxStatus(XqvApiContext* ctx, RxStatus* out) {
@@ -176,7 +166,7 @@ int XQV_GetRx(XqvApiContext* ctx, uint32_t kind, RxHeader* header, uint8_t* data
     if (!ctx)
         return kResultNoContext;
     if (!validKind(kind))
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     if (length)
         *length = 0;
     Message request = kindRequest(kIdGetRx, kind);
@@ -201,7 +191,7 @@ int XQV_DownloadCSI(XqvApiContext* ctx, uint8_t* buffer, uint32_t kind) {
     if (!ctx)
         return kResultNoContext;
     if (!buffer || !validKind(kind))
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     Message request = kindRequest(kIdDownloadCsi, kind);
     uint8_t reply[8 + kCsiSize];
     int result = Adapter_Call(ctx, kName, request, reply, sizeof reply, sizeof reply);
@@ -219,7 +209,7 @@ int XQV_GetRxFrame_Extended(XqvApiContext* ctx, uint8_t* details, uint8_t* frame
     if (!ctx)
         return kResultNoContext;
     if (!details)
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     constexpr size_t kDetailsEnd = 8 + kRxDetailsSize;
     constexpr size_t kFrameEnd = kDetailsEnd + kRxFrameSize;
     const size_t needed = more ? kRxFrameCapacity : frame ? kFrameEnd : kDetailsEnd;
@@ -245,7 +235,7 @@ int XQV_GetRxFrame(XqvApiContext* ctx, uint8_t* details, uint8_t* frame) {
 int XQV_SetMode(XqvApiContext* ctx, uint32_t mode) {
     static const char* const kName = "XQV_SetMode";
     if (ctx && mode > 7)
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     return updateMib(ctx, kName, kMibTxControl, kModeMask, mode << kModeShift);
 }
 
@@ -264,7 +254,7 @@ int XQV_SetRate(XqvApiContext* ctx, uint32_t rate) {
 int XQV_SetTxPower(XqvApiContext* ctx, uint32_t index) {
     static const char* const kName = "XQV_SetTxPower";
     if (ctx && index > kPowerIndexMask)
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     return updateMib(ctx, kName, kMibTxControl, kPowerIndexMask, index);
 }
 
@@ -304,7 +294,7 @@ int XQV_SetTxDurationField(XqvApiContext* ctx, uint32_t n) {
 }
 
 int XQV_ReceiveAck(XqvApiContext* ctx, uint32_t on) {
-    return sendBounded(ctx, "XQV_ReceiveAck", kIdReceiveAck, on, 1);
+    return XQV_SendBoundedReqToFw(ctx, "XQV_ReceiveAck", kIdReceiveAck, on, 1);
 }
 
 int XQV_SetTxNav(XqvApiContext* ctx, uint32_t n) {
@@ -316,7 +306,7 @@ int XQV_SetBackoff(XqvApiContext* ctx, uint32_t n) {
 }
 
 int XQV_TxSendSoundingFrame(XqvApiContext* ctx, uint32_t on) {
-    return sendBounded(ctx, "XQV_TxSendSoundingFrame", kIdTxSoundingFrame, on, 1);
+    return XQV_SendBoundedReqToFw(ctx, "XQV_TxSendSoundingFrame", kIdTxSoundingFrame, on, 1);
 }
 
 int XQV_TxDelayBetweenTwoFrames(XqvApiContext* ctx, uint32_t n) {
@@ -324,7 +314,7 @@ int XQV_TxDelayBetweenTwoFrames(XqvApiContext* ctx, uint32_t n) {
 }
 
 int XQV_SelectPacketId(XqvApiContext* ctx, uint32_t id) {
-    return sendBounded(ctx, "XQV_SelectPacketId", kIdSelectPacketId, id, kPacketBuffers - 1);
+    return XQV_SendBoundedReqToFw(ctx, "XQV_SelectPacketId", kIdSelectPacketId, id, kPacketBuffers - 1);
 }
 
 int XQV_SetNumberOfTxPkts(XqvApiContext* ctx, uint32_t n) {
@@ -340,7 +330,7 @@ int XQV_DefinePacketPayload(XqvApiContext* ctx, uint32_t id, const uint8_t* data
     if (!ctx)
         return kResultNoContext;
     if (id >= kPacketBuffers || !data || count == 0 || count > kMaxPacketPayload)
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     return sendInPieces(ctx, kName, count, pieceLimit(ctx, 16), [&](size_t done, size_t* piece) {
         Message request(kIdDefinePacketPayload, 16 + *piece);
         request.u32(8, id)
@@ -390,7 +380,7 @@ int XQV_TransmitPackets(XqvApiContext* ctx, uint32_t command, uint32_t* txed, ui
 }
 
 int XQV_SetCcaSensitiveTx(XqvApiContext* ctx, uint32_t value) {
-    return sendBounded(ctx, "XQV_SetCcaSensitiveTx", kIdCcaSensitiveTx, value, 2);
+    return XQV_SendBoundedReqToFw(ctx, "XQV_SetCcaSensitiveTx", kIdCcaSensitiveTx, value, 2);
 }
 
 int XQV_GetTxStatistics(XqvApiContext* ctx, uint32_t counters[kTxStatisticsCount]) {

@@ -36,8 +36,8 @@ int XQV_ReceivePackets_Extended(XqvApiContext* ctx, uint32_t command, uint32_t* 
                                 uint32_t* d);
 int XQV_ReceivePackets_Start(XqvApiContext* ctx);
 int XQV_ReceivePackets_Stop(XqvApiContext* ctx, uint32_t* total, uint32_t* errors, uint32_t* crcErrors);
-int XQV_SetRxAckDelay(XqvApiContext* ctx, uint32_t n);  // below 1024
-int XQV_SetRxNav(XqvApiContext* ctx, uint32_t n);       // below 1024
+int XQV_SetRxAckDelay(XqvApiContext* ctx, uint32_t n);    // below 1024
+int XQV_SetRxNav(XqvApiContext* ctx, uint32_t n);         // below 1024
 int XQV_SetRxNavType(XqvApiContext* ctx, uint32_t type);  // 0-3
 // a <= 21846, b <= 7, c 0 or 1.
 int XQV_RxSetMonitorMode(XqvApiContext* ctx, uint32_t a, uint32_t b, uint32_t c);
@@ -72,11 +72,11 @@ int XQV_GetRxFrame(XqvApiContext* ctx, uint8_t* details, uint8_t* frame);
 // Transmit settings in the MIB variables, read, changed and written back.
 int XQV_SetMode(XqvApiContext* ctx, uint32_t mode);  // 0-7 (bits 10-12 of MIB 4)
 int XQV_GetMode(XqvApiContext* ctx, uint32_t* out);
-int XQV_SetRate(XqvApiContext* ctx, uint32_t rate);         // MIB 8
-int XQV_SetTxPower(XqvApiContext* ctx, uint32_t index);     // below 16
+int XQV_SetRate(XqvApiContext* ctx, uint32_t rate);              // MIB 8
+int XQV_SetTxPower(XqvApiContext* ctx, uint32_t index);          // below 16
 int XQV_SetTxBandWidth(XqvApiContext* ctx, uint32_t bandwidth);  // 40 MHz for 2
-int XQV_GetTxBandWidth(XqvApiContext* ctx, uint32_t* out);  // 2 for 40 MHz, else 0
-int XQV_SetTxSubChannel(XqvApiContext* ctx, uint32_t sub);  // upper for nonzero
+int XQV_GetTxBandWidth(XqvApiContext* ctx, uint32_t* out);       // 2 for 40 MHz, else 0
+int XQV_SetTxSubChannel(XqvApiContext* ctx, uint32_t sub);       // upper for nonzero
 int XQV_GetTxSubChannel(XqvApiContext* ctx, uint32_t* out);
 int XQV_SetTxGuardInterval(XqvApiContext* ctx, uint32_t gi);  // short for 1
 int XQV_SetTxDurationField(XqvApiContext* ctx, uint32_t n);   // MIB 264

@@ -54,6 +54,12 @@ std::string describe(const Request& request) {
     return params.empty() ? id : id + ":" + params;
 }
 
+std::string commandLine(const std::vector<std::string>& args) {
+    std::string line;
+    for (const std::string& word : args) line += (line.empty() ? "" : " ") + word;
+    return line;
+}
+
 xqv::CliState resetRecord() {
     xqv::CliState record;
     xqv::resetCliState(&record);
@@ -74,8 +80,8 @@ DriverRig::~DriverRig() {
 RunOutcome DriverRig::run(const std::vector<std::string>& args, const std::string& settingsPath,
                           int bootWaitMs) {
     const size_t before = fake.requests().size();
-    RunOutcome outcome =
-        runTool(args, settingsPath, [bootWaitMs](xqv::RunOptions& options) { options.bootWaitMs = bootWaitMs; });
+    RunOutcome outcome = runTool(args, settingsPath,
+                                 [bootWaitMs](xqv::RunOptions& options) { options.bootWaitMs = bootWaitMs; });
     sent.clear();
     requests.clear();
     const std::vector<Request> all = fake.requests();

@@ -19,6 +19,9 @@ namespace xqvtest {
 // "70:command,length,seed", receptions as "75:command" and "79:kind".
 std::string describe(const Request& request);
 
+// The words of a command line, for failure messages.
+std::string commandLine(const std::vector<std::string>& args);
+
 class DriverRig {
 public:
     // The firmware runs and the record holds its values after a connect.

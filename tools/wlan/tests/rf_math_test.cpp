@@ -110,7 +110,8 @@ TEST(Gain, FromTheRegisterOrFromTheReading) {
         uint32_t digital, analogue;  // the reading's extra values
         uint32_t expectedDigital, expectedAnalogue;
     };
-    for (const Case& c : {Case{0, 0, 513, 77}, Case{12, 34, 12, 34}, Case{0, 34, 0, 34}, Case{12, 0, 12, 0}}) {
+    for (const Case& c :
+         {Case{0, 0, 513, 77}, Case{12, 34, 12, 34}, Case{0, 34, 0, 34}, Case{12, 0, 12, 0}}) {
         reading.values[5] = c.digital;
         reading.values[6] = c.analogue;
         const xqv::GainValues gain = xqv::gainFrom(reading, word);
@@ -154,9 +155,9 @@ TEST(Power, DbmInSixteenthsWithinItsRange) {
         uint16_t sent;
     };
     const Case cases[] = {
-        {29.5, true, 472},    {30.0, true, 480},    {31.0, false, 0},     {30.01, false, 0},
-        {-100.0, true, 0xF9C0}, {-100.5, false, 0}, {-0.5, true, 0xFFF8}, {0.03, true, 0},
-        {std::numeric_limits<double>::quiet_NaN(), false, 0},
+        {29.5, true, 472},    {30.0, true, 480},      {31.0, false, 0},
+        {30.01, false, 0},    {-100.0, true, 0xF9C0}, {-100.5, false, 0},
+        {-0.5, true, 0xFFF8}, {0.03, true, 0},        {std::numeric_limits<double>::quiet_NaN(), false, 0},
     };
     for (const Case& c : cases) {
         uint16_t sent = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -150,9 +151,9 @@ TEST(RunSequence, OldDriversKeepNoRecord) {
         });
         driver.fake.setCliState(patterned());
         // enable_phy DISABLE sends one request.
-        RunOutcome run = driver.run(strcmp(c.word, "enable_phy") == 0
-                                        ? std::vector<std::string>{c.word, "DISABLE"}
-                                        : std::vector<std::string>{c.word});
+        RunOutcome run =
+            driver.run(strcmp(c.word, "enable_phy") == 0 ? std::vector<std::string>{c.word, "DISABLE"}
+                                                         : std::vector<std::string>{c.word});
         EXPECT_EQ(run.out, c.out) << c.word << " " << std::hex << c.version;
         EXPECT_EQ(driver.sent, c.sent) << c.word << " " << std::hex << c.version;
         if (c.sent.back() != 994) {
@@ -172,6 +173,58 @@ TEST(RunSequence, AConnectWithoutABootIndicationFails) {
               "Sending CMD error!\n");
     EXPECT_EQ(driver.sent, (Ids{1016, 1018, 993, 994})) << "no SDD config; the record is reset all the same";
     EXPECT_EQ(driver.fake.cliState(), resetFrom(patterned(), 0));
+}
+
+}  // namespace
+
+namespace {
+
+bool sentLine(const DriverRig& driver, const std::string& line) {
+    const std::vector<std::string> sent = driver.commandRequests();
+    return std::find(sent.begin(), sent.end(), line) != sent.end();
+}
+
+TEST(RunSequence, ARunTakesTheRadioSettingsTheLastOneLeft) {
+    DriverRig driver;
+    ASSERT_EQ(driver.run({"connect"}).status, 0);
+
+    // The 11g rate: the next transmission uses its mode's frame length.
+    ASSERT_EQ(driver.run({"rate", "-m", "2", "-r", "54"}).status, 0);
+    ASSERT_EQ(driver.run({"tx"}).status, 0);
+    EXPECT_TRUE(sentLine(driver, "mib12=1000"));
+    EXPECT_EQ(driver.record().txStarted, 1);
+    ASSERT_EQ(driver.run({"tx_stop"}).status, 0);
+    EXPECT_TRUE(sentLine(driver, "70:3,0,0"));
+
+    // 40 MHz: the transmission sets it again in its MIB word.
+    ASSERT_EQ(driver.run({"bandwidth", "40M"}).status, 0);
+    driver.fake.storeMemoryWord(driver.fake.model().mibBase + 4, 0);
+    ASSERT_EQ(driver.run({"tx", "-c", "0", "-n", "10"}).status, 0);
+    EXPECT_TRUE(sentLine(driver, "mib4=8192"));
+    EXPECT_TRUE(sentLine(driver, "66:10"));
+    ASSERT_EQ(driver.run({"tx_stop"}).status, 0);
+
+    // A 5 GHz channel: the tone runs one channel below it, tone_stop goes back.
+    ASSERT_EQ(driver.run({"channel", "5GHZ", "4", "9"}).status, 0);
+    ASSERT_EQ(driver.run({"tone"}).status, 0);
+    EXPECT_TRUE(sentLine(driver, "757:264"));
+    EXPECT_EQ(driver.record().txStarted, 1);
+    ASSERT_EQ(driver.run({"tone_stop"}).status, 0);
+    EXPECT_EQ(driver.commandRequests().back(), "757:265");
+    ASSERT_EQ(driver.run({"tx_stop"}).status, 0);
+    EXPECT_EQ(driver.commandRequests(), std::vector<std::string>{}) << "tone_stop ended the transmission";
+
+    // A failed command leaves the record as the last good one.
+    const xqv::CliState before = driver.record();
+    ASSERT_EQ(driver.run({"rate", "-m", "4", "-r", "54"}).status, 1);
+    EXPECT_EQ(driver.record(), before);
+
+    // disconnect and connect start from the record's reset values.
+    ASSERT_EQ(driver.run({"disconnect"}).status, 0);
+    ASSERT_EQ(driver.run({"connect"}).status, 0);
+    EXPECT_EQ(driver.record().mode, 1);
+    EXPECT_EQ(driver.record().bandwidth, 0);
+    EXPECT_EQ(driver.record().channel, 7);
 }
 
 }  // namespace
