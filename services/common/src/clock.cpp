@@ -30,10 +30,25 @@ public:
     }
 };
 
+class BootClock final : public Clock {
+public:
+    int64_t nowMs() override {
+        timespec ts{};
+        clock_gettime(CLOCK_BOOTTIME, &ts);
+        return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    }
+    void sleepMs(int64_t ms) override { systemClock().sleepMs(ms); }
+};
+
 }  // namespace
 
 Clock& systemClock() {
     static SystemClock clock;
+    return clock;
+}
+
+Clock& bootClock() {
+    static BootClock clock;
     return clock;
 }
 

@@ -32,4 +32,10 @@ ssize_t read_to_buf(const char* path, char* buf, size_t n) {
     return static_cast<ssize_t>(got);
 }
 
+bool makeSharedFolder(const char* path) {
+    if (mkdir(path, 0777) != 0)
+        return errno == EEXIST;
+    return chmod(path, 0777) == 0;
+}
+
 }  // namespace services

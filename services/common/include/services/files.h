@@ -12,4 +12,9 @@ namespace services {
 // regular file. A FIFO is never waited on, a link never followed.
 ssize_t read_to_buf(const char* path, char* buf, size_t n);
 
+// A folder where every program leaves its files, whatever user it runs as:
+// made with mode 0777 whatever the umask when it is missing. True when it
+// is there (made now or before).
+bool makeSharedFolder(const char* path);
+
 }  // namespace services
