@@ -77,17 +77,6 @@ void themeChange() {
     statora::removeFlag(kThemeFile);
 }
 
-void openRequest() {
-    if (!statora::flagExists(kShowRequest) || input_is_pressed())
-        return;
-    ++sDaemon.openings;
-    statora::createFlag(kShownFlag);
-    kavlon_osd_show_osd(1, 250);
-    statora::removeFlag(kShowRequest);
-    sDaemon.clock->sleepMs(100);
-    input_grab_all();
-}
-
 void unlink_osd_show_up_thread(unsigned opening) {
     services::Clock* clock = sDaemon.clock;
     std::thread([clock, opening] {
@@ -98,6 +87,15 @@ void unlink_osd_show_up_thread(unsigned opening) {
 }
 
 }  // namespace
+
+void osd_open_panel() {
+    ++sDaemon.openings;
+    statora::createFlag(kShownFlag);
+    kavlon_osd_show_osd(1, 250);
+    statora::removeFlag(kShowRequest);
+    sDaemon.clock->sleepMs(100);
+    input_grab_all();
+}
 
 bool input_is_pressed() {
     return statora::flagExists(kKeysHeldFlag);
@@ -195,7 +193,8 @@ void osd_loop_pass() {
         sDaemon.updateMs = 0;
         osd_update_widgets();
     }
-    openRequest();
+    if (statora::flagExists(kShowRequest) && !input_is_pressed())
+        osd_open_panel();
     if (statora::flagExists(kHideRequest)) {
         input_release_all();
         kavlon_osd_show_osd(0, 0);

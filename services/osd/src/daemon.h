@@ -29,6 +29,9 @@ bool input_is_pressed();
 // The screen is off ("/tmp/system_suspend").
 bool is_system_suspend();
 
+// The panel opened: the shown flag made, the fade-in started, the open
+// request removed, and 100 ms later the input devices grabbed.
+void osd_open_panel();
 // The panel closed at once: the grabs released, the layer hidden and the
 // shown flag removed 200 ms later (unless the panel opened again since).
 void osd_close_panel();

@@ -268,13 +268,15 @@ void osd_msg_check_timeout() {
     const int64_t now = nowMs();
     if (sModule.previousMs == 0)
         sModule.previousMs = now;
-    const int64_t elapsed = std::max<int64_t>(0, now - sModule.previousMs);
     int count = 0;
     for (int i = 0; i < kToastSlots; ++i) {
         OsdToastSlot& slot = sModule.slots[i];
         if (slot.remaining == 0)
             continue;  // free or dormant
         if (slot.remaining > 0) {
+            // A toast put in since the previous pass counts from its start.
+            const int64_t since = std::max(sModule.previousMs, static_cast<int64_t>(slot.start / 1000));
+            const int64_t elapsed = std::max<int64_t>(0, now - since);
             const int64_t left = slot.remaining - elapsed;
             if (left >= 0) {
                 slot.remaining = static_cast<int32_t>(left);
@@ -402,8 +404,11 @@ void osd_msg_draw_toast_to(SDL_Surface* target, const OsdToastSlot& t) {
     if (icon)
         blit(icon, target, start, t.y + (H - icon->h) / 2);
     if (rendered) {
+        // A colour of alpha 0 is fully transparent text (the font library
+        // would draw it opaque): it only takes its place.
         SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_BLEND);
-        blit(rendered, target, start + g, t.y + (H - th) / 2);
+        if (colour.a != 0)
+            blit(rendered, target, start + g, t.y + (H - th) / 2);
         SDL_FreeSurface(rendered);
     }
 }

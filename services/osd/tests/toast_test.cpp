@@ -214,51 +214,7 @@ TEST(ToastSlots, WhereANewToastGoes) {
     }
 }
 
-// The module on the fake devices, its time on a stepped clock.
-class Toasts : public ::testing::Test {
-protected:
-    void SetUp() override {
-        osdtest::useFakeDevices();
-        ASSERT_NO_FATAL_FAILURE(osdtest::makeResources());
-        ASSERT_TRUE(kavlon_osd_setup_layers());
-        ASSERT_GE(tg2d_init(), 0);
-        ASSERT_EQ(TTF_Init(), 0);
-        osd_msg_set_clock(&clock);
-        osd_msg_init("");
-    }
-    void TearDown() override {
-        // Every toast dropped and the layer hidden: the module at rest.
-        osd_msg_init("");
-        pass();
-        pass();
-        osd_msg_exit();
-        osd_msg_set_clock(nullptr);
-        TTF_Quit();
-        kavlon_osd_exit_layers();
-    }
-
-    static void add(const std::string& document) {
-        OsdToastSlot t;
-        ASSERT_TRUE(osd_msg_parse(document.c_str(), &t)) << document;
-        osd_msg_add(t, true);
-    }
-    // One pass of the toast steps, then `ms` of sleep.
-    void pass(int64_t ms = 33) {
-        osd_msg_check_cmd();
-        osd_msg_check_timeout();
-        osd_msg_check_show();
-        clock.sleepMs(ms);
-    }
-    // The toast layer's alphas applied since the last call.
-    static std::vector<int> toastLayerSteps() {
-        std::vector<int> alphas;
-        OsdLayerStep step;
-        while (osd_toast_animation().take(&step)) alphas.push_back(step.alpha);
-        return alphas;
-    }
-
-    services::SteppedClock clock{5000};
-};
+using Toasts = osdtest::ToastModuleTest;
 
 TEST_F(Toasts, TheSameIdReplacesInPlaceWithAFreshDuration) {
     add(R"({"id":"vol","message":"Volume 3","duration":1000})");
@@ -272,7 +228,7 @@ TEST_F(Toasts, TheSameIdReplacesInPlaceWithAFreshDuration) {
     for (int i = 0; i < kToastSlots; ++i) shown += is_osd_msg_toast_valid(osd_msg_slots()[i]);
     EXPECT_EQ(shown, 1);
     EXPECT_STREQ(osd_msg_slots()[0].message, "Volume 4");
-    EXPECT_EQ(osd_msg_slots()[0].remaining, 1000 - 33);
+    EXPECT_EQ(osd_msg_slots()[0].remaining, 1000) << "a fresh duration, counted from the replacement";
     EXPECT_EQ(osd_msg_slots()[0].start, 5000u * 1000 + 633u * 1000) << "put in at 5.633 s";
 }
 
@@ -305,6 +261,17 @@ TEST_F(Toasts, CountDownDormantSlotAndForceClear) {
     EXPECT_STREQ(osd_msg_slots()[0].message, "again");
     pass();
     EXPECT_EQ(toastLayerSteps(), std::vector<int>{255});
+}
+
+TEST_F(Toasts, AToastCountsFromWhenItCameNotFromThePreviousPass) {
+    pass(200);
+    pass(200);  // idle passes
+    add(R"({"id":"short","message":"S","duration":150})");
+    pass();
+    EXPECT_EQ(osd_msg_count(), 1);
+    EXPECT_EQ(osd_msg_slots()[0].remaining, 150);
+    pass(100);
+    EXPECT_EQ(osd_msg_slots()[0].remaining, 150 - 33);
 }
 
 TEST_F(Toasts, TimeAsleepCountsAtTheFirstPassAfterWaking) {

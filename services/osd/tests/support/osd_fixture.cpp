@@ -10,7 +10,9 @@
 #include <sstream>
 
 #include "images.h"
+#include "layers.h"
 #include "testsupport/sandbox.h"
+#include "toast.h"
 
 namespace osdtest {
 
@@ -158,6 +160,51 @@ int countOpaque(SDL_Surface* picture, const SDL_Rect* within) {
         for (int x = std::max(0, r.x); x < std::min(picture->w, r.x + r.w); ++x) count += (row[x] >> 24) != 0;
     }
     return count;
+}
+
+SDL_Surface* pictureOver(void* pixels, int w, int h) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+}
+
+void ToastModuleTest::SetUp() {
+    useFakeDevices();
+    ASSERT_NO_FATAL_FAILURE(makeResources());
+    ASSERT_TRUE(veilpane::kavlon_osd_setup_layers());
+    ASSERT_GE(veilpane::tg2d_init(), 0);
+    ASSERT_EQ(TTF_Init(), 0);
+    veilpane::osd_msg_set_clock(&clock);
+    veilpane::osd_msg_init("");
+}
+
+void ToastModuleTest::TearDown() {
+    // Every toast dropped and the layer hidden: the module at rest.
+    veilpane::osd_msg_init("");
+    pass();
+    pass();
+    veilpane::osd_msg_exit();
+    veilpane::osd_msg_set_clock(nullptr);
+    TTF_Quit();
+    veilpane::kavlon_osd_exit_layers();
+}
+
+void ToastModuleTest::add(const std::string& document) {
+    veilpane::OsdToastSlot t;
+    ASSERT_TRUE(veilpane::osd_msg_parse(document.c_str(), &t)) << document;
+    veilpane::osd_msg_add(t, true);
+}
+
+void ToastModuleTest::pass(int64_t ms) {
+    veilpane::osd_msg_check_cmd();
+    veilpane::osd_msg_check_timeout();
+    veilpane::osd_msg_check_show();
+    clock.sleepMs(ms);
+}
+
+std::vector<int> ToastModuleTest::toastLayerSteps() {
+    std::vector<int> alphas;
+    veilpane::OsdLayerStep step;
+    while (veilpane::osd_toast_animation().take(&step)) alphas.push_back(step.alpha);
+    return alphas;
 }
 
 }  // namespace osdtest

@@ -6,12 +6,15 @@
 #pragma once
 
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 #include <stddef.h>
 #include <stdint.h>
 
 #include <map>
 #include <string>
 #include <vector>
+
+#include "services/clock.h"
 
 namespace osdtest {
 
@@ -73,5 +76,25 @@ void keepPicture(SDL_Surface* picture, const std::string& name);
 SDL_Rect findColour(SDL_Surface* picture, Uint32 colour);
 // Pixels that are not fully transparent.
 int countOpaque(SDL_Surface* picture, const SDL_Rect* within = nullptr);
+
+// A picture over memory it does not own: w x h ARGB pixels at `pixels`.
+SDL_Surface* pictureOver(void* pixels, int w, int h);
+
+// The toast module on the fake devices and the built-in resources, its time
+// on a stepped clock.
+class ToastModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The document put into a slot, the canvas redrawn.
+    static void add(const std::string& document);
+    // One pass of the toast steps, then `ms` of sleep.
+    void pass(int64_t ms = 33);
+    // The toast layer's alphas applied since the last call.
+    static std::vector<int> toastLayerSteps();
+
+    services::SteppedClock clock{5000};
+};
 
 }  // namespace osdtest
