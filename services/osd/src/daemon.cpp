@@ -123,6 +123,7 @@ void osd_start(services::Clock& clock) {
     osd_use_clock(clock);
     struct sigaction term {};
     term.sa_handler = onTerm;
+    term.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &term, nullptr);
     sigaction(SIGINT, &term, nullptr);
     signal(SIGPIPE, SIG_IGN);  // a widget's FIFO nobody reads any more

@@ -101,20 +101,12 @@ size_t fileLen(const char* path) {
 }
 
 size_t fileDump(const char* path, char* buf) {
-    int fd = statora::openRegularFile(path);
-    if (fd < 0)
+    char text[4097];
+    ssize_t n = services::read_to_buf(path, text, 4096);
+    if (n <= 0)
         return 0;
-    size_t got = 0;
-    while (got < 4096) {
-        ssize_t r = read(fd, buf + got, 4096 - got);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            break;
-        got += static_cast<size_t>(r);
-    }
-    close(fd);
-    return got;
+    memcpy(buf, text, static_cast<size_t>(n));
+    return static_cast<size_t>(n);
 }
 
 int dumpToFile(const char* path, const void* buf, size_t n) {
