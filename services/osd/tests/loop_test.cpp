@@ -166,6 +166,28 @@ TEST_F(Loop, ACloseWhileClosedHidesAgain) {
     EXPECT_FALSE(sandbox::exists(kGrabFlag));
 }
 
+TEST_F(Loop, ThemeFilesThatNameNoFolderChangeNothing) {
+    sandbox::makeDirs("/tmp/theme-b");
+    struct Case {
+        const char* what;
+        std::string content;
+        std::string theme;  // afterwards
+    };
+    const Case cases[] = {
+        {"a line longer than the theme's room", std::string(5000, 'x'), ""},
+        {"a folder that is not there", "/tmp/no-theme", ""},
+        {"a folder", "/tmp/theme-b\n", "/tmp/theme-b"},
+        {"nothing", "", "/tmp/theme-b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sandbox::writeFile(kThemeFile, c.content);
+        osd_loop_pass();
+        EXPECT_FALSE(sandbox::exists(kThemeFile));
+        EXPECT_EQ(std::string(osd_theme()), c.theme);
+    }
+}
+
 // A clock whose sleeps of the shown flag's delay wait until the test lets
 // them go; the others pass at once.
 class GateClock : public services::Clock {
@@ -203,7 +225,10 @@ TEST_F(Loop, ThePanelOpenedAgainKeepsItsShownFlag) {
     static GateClock gate;  // outlives the remover threads
     osd_use_clock(gate);
     osd_open_panel();
-    osd_close_panel();
+    sandbox::writeFile(kHideRequest, "");
+    osd_close_panel();  // as the panel's cancel key closes it
+    EXPECT_TRUE(sandbox::exists(kHideRequest)) << "a close request is not the panel's to remove";
+    sandbox::removeAll(kHideRequest);
     osd_open_panel();  // within the 200 ms
     ASSERT_TRUE(sandbox::exists(kShownFlag));
     gate.release();
