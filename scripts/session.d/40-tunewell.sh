@@ -1,11 +1,33 @@
 # The music service, serving until the session ends (or /tmp/tunewell_quit
-# exists); musicask sends it one request at a time. The sample card's Music
-# folder is scanned and listed, and a track is added to the favourites
-# (saved in /mnt/SDCARD/music_favorite.json). The player commands are only
-# recorded for now.
+# exists); musicask sends it one request at a time. The outside player is the
+# host's stand-in, installed as /usr/kavlon/bin/mplayer (audio through SDL's
+# dummy driver unless SDL_AUDIODRIVER names another). ffmpeg makes a few short
+# tagged tracks with a cover on the sample card; the Music folder is scanned
+# and listed, a track is added to the favourites (saved in
+# /mnt/SDCARD/music_favorite.json) and played, then paused, sought, skipped
+# and stopped.
 music="$build/apps/music"
+mkdir -p /usr/kavlon/bin
+ln -sf "$music/standin_player" /usr/kavlon/bin/mplayer
+for track in "Morning Tone.mp3:Morning Tone:440" "Night Tone.flac:Night Tone:330"; do
+    file=${track%%:*}
+    rest=${track#*:}
+    [ -e "/mnt/SDCARD/Music/$file" ] && continue
+    ffmpeg -nostdin -v error -f lavfi -i "sine=frequency=${rest#*:}:sample_rate=48000:duration=6" \
+        -f lavfi -i "testsrc=size=120x120:rate=1:duration=1" -frames:v 1 -map 0 -map 1 -c:v png \
+        -disposition:v attached_pic -metadata "title=${rest%%:*}" -metadata "artist=Kavlon Sample Band" \
+        -metadata "album=Simulated Device" "/mnt/SDCARD/Music/$file" </dev/null
+done
+
+# One member of the player's status, as get_play_status gives it.
+player_says() {
+    "$music/musicask" '{"cmd":"get_play_status"}' | tr -d '\n\t' |
+        sed -n "s/.*\"$1\":[[:space:]]*\"\{0,1\}\([^\",]*\).*/\1/p"
+}
+status_is() { [ "$(player_says filename)" = "$1" ] && [ "$(player_says status)" = "$2" ]; }
+
 echo "--- tunewell, the music service, on the local socket \"musicservice\""
-"$music/tunewell" >"$sim/tunewell.log" 2>&1 &
+SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$music/tunewell" >"$sim/tunewell.log" 2>&1 &
 keep_running $!
 wait_for 5 "$music/musicask" '{"cmd":"get_play_mode"}' >/dev/null
 echo "play mode: $("$music/musicask" '{"cmd":"get_play_mode"}')"
@@ -15,3 +37,23 @@ echo "the Music folder as tunewell lists it:"
 "$music/musicask" -n '{"cmd":"add_to_favorite","path":"/mnt/SDCARD/Music/Chime.wav"}'
 wait_for 5 test -e /mnt/SDCARD/music_favorite.json
 echo "favourites saved: $(tr -d '\n\t' </mnt/SDCARD/music_favorite.json)"
+
+morning="/mnt/SDCARD/Music/Morning Tone.mp3"
+"$music/musicask" -n "{\"cmd\":\"play_file_in_dir\",\"path\":\"$morning\"}"
+wait_for 10 status_is "$morning" playing
+echo "playing: $(player_says title) by $(player_says artist), $(player_says duration) s," \
+    "cover $(wc -c </tmp/kavlon_music/music_cover.png 2>/dev/null || echo 0) bytes"
+"$music/musicask" -n '{"cmd":"pause"}'
+wait_for 5 status_is "$morning" paused
+"$music/musicask" -n '{"cmd":"seek","ms":4000}'
+wait_for 5 test "$(player_says position)" = 4
+echo "$(player_says status) at $(player_says position) s"
+"$music/musicask" -n '{"cmd":"resume"}'
+wait_for 5 status_is "$morning" playing
+"$music/musicask" -n '{"cmd":"next"}'
+night="/mnt/SDCARD/Music/Night Tone.flac"
+wait_for 10 status_is "$night" playing
+echo "next: $(player_says title), $(player_says status)"
+"$music/musicask" -n '{"cmd":"stop"}'
+wait_for 5 status_is "$night" stopped
+echo "after stop: $(player_says status)"

@@ -89,8 +89,20 @@ int replaceWith(const char* path, int mode, const std::function<bool(int)>& fill
     return 0;
 }
 
+int replaceWithBytes(const char* path, int mode, const void* data, size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    return replaceWith(path, mode, [bytes, size](int fd) { return writeAll(fd, bytes, size); });
+}
+
 int replaceWithText(const char* path, int mode, const char* text) {
-    return replaceWith(path, mode, [text](int fd) { return writeAll(fd, text, strlen(text)); });
+    return replaceWithBytes(path, mode, text, strlen(text));
+}
+
+// The permissions of the file at path, kept by its replacement; -1 (as
+// created) when there is none.
+int keptMode(const char* path) {
+    struct stat old;
+    return stat(path, &old) == 0 ? static_cast<int>(old.st_mode & 07777) : -1;
 }
 
 bool copyAll(int from, int to) {
@@ -184,13 +196,15 @@ FILE* openDocument(const char* path) {
 }
 
 int replaceFile(const char* path, const char* text) {
-    struct stat old;
-    int mode = stat(path, &old) == 0 ? static_cast<int>(old.st_mode & 07777) : -1;
-    return replaceWithText(path, mode, text);
+    return replaceWithText(path, keptMode(path), text);
 }
 
 int replaceFile(const char* path, const char* text, mode_t mode) {
     return replaceWithText(path, static_cast<int>(mode & 07777), text);
+}
+
+int replaceFileBytes(const char* path, const void* data, size_t size) {
+    return replaceWithBytes(path, keptMode(path), data, size);
 }
 
 int replaceDocument(const char* path, const char* text) {

@@ -9,7 +9,6 @@
 
 #include "internal.h"
 #include "panora/hooks.h"
-#include "panora/resources.h"
 #include "panora/scale.h"
 #include "panora/screen.h"
 #include "statora/logger.h"
@@ -269,11 +268,6 @@ KavlonSurface* CreateFromPixels(void* pixels, int w, int h, int depth, int pitch
 
 KavlonSurface* LoadKavlonSurface(const char* themeDir, const char* defaultDir, const char* name) {
     return searchImage(themeDir, defaultDir, name, loadFile);
-}
-
-KavlonSurface* LoadKavlonSurfaceSpecSized(const char* path, int w, int h, const char* name, bool useFallback,
-                                          bool keepRatio) {
-    return LoadKavlonSurfaceSpecSizedFrom(kPanoraResourceDir, path, w, h, name, useFallback, keepRatio);
 }
 
 KavlonSurface* LoadKavlonSurfaceSpecSizedFrom(const char* defaultDir, const char* path, int w, int h,

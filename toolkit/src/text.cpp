@@ -12,6 +12,7 @@
 #include "panora/resources.h"
 #include "panora/screen.h"
 #include "panora/surface.h"
+#include "panora/utf8.h"
 
 LRUCache gTextSurfaceCache(release_kavlonsurface, 100);
 
@@ -89,25 +90,6 @@ int drawLines(TTF_Font* font, const SDL_Rect& rect, const char* text, const char
     return 0;
 }
 
-// Next code point of UTF-8 text at *p, advancing *p; a malformed byte counts
-// as one U+FFFD.
-Uint32 nextCodePoint(const unsigned char*& p) {
-    unsigned char b = *p++;
-    if (b < 0x80)
-        return b;
-    int more = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-    if (more < 0)
-        return 0xFFFD;
-    Uint32 cp = b & (0x3F >> more);
-    for (int i = 0; i < more; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0xFFFD;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    p += more;
-    return cp;
-}
-
 // Bytes of text up to and including the first code point whose advance
 // reaches limit pixels (all of text when none does).
 size_t visibleLength(TTF_Font* font, const char* text, int limit) {
@@ -116,7 +98,7 @@ size_t visibleLength(TTF_Font* font, const char* text, int limit) {
     int64_t used = 0;
     while (*p && used < limit) {
         int advance = 0;
-        TTF_GlyphMetrics32(font, nextCodePoint(p), nullptr, nullptr, nullptr, nullptr, &advance);
+        TTF_GlyphMetrics32(font, utf8Next(p), nullptr, nullptr, nullptr, nullptr, &advance);
         used += advance;
     }
     return static_cast<size_t>(p - start);
@@ -219,7 +201,7 @@ int getTruncateLen(TTF_Font* font, const char* text, int size, int width) {
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++kept) {
         if (limit <= used)
             return kept;
-        Uint32 cp = nextCodePoint(p);
+        char32_t cp = utf8Next(p);
         int advance = 0;
         TTF_GlyphMetrics32(font, cp, nullptr, nullptr, nullptr, nullptr, &advance);
         used += static_cast<float>(advance);

@@ -19,19 +19,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench_service.h"
 #include "music/client.h"
 #include "music/frame.h"
 #include "music/item.h"
 #include "statora/logger.h"
-#include "testsupport/background.h"
-#include "testsupport/sandbox.h"
 
 namespace {
 
@@ -103,30 +101,15 @@ music::MusicList listOf(const std::string& folder) {
 }  // namespace
 
 int main() {
-    std::string why;
-    if (!sandbox::enter(&why)) {
-        fprintf(stderr, "tunewell_bench: no sandbox: %s\n", why.c_str());
+    tunebench::BenchSandbox box("tunewell_bench");
+    if (!box.ok())
         return 1;
-    }
-    // What the service logs goes somewhere, as on the device.
-    sandbox::SyslogCapture capture;
-    std::atomic<bool> stop{false};
-    std::thread drain([&] {
-        while (!stop) capture.next(50);
-    });
     initLogger(1);
 
     const std::string small = folderOf(5000), large = folderOf(20000);
-    sandbox::Background service({TUNEWELL_BIN}, "/tmp/tunewell.out");
-    if (!sandbox::waitUntil([] {
-            int fd = music::connectToService();
-            if (fd >= 0)
-                close(fd);
-            return fd >= 0;
-        })) {
-        fprintf(stderr, "tunewell_bench: tunewell does not listen\n");
+    std::unique_ptr<sandbox::Background> service = tunebench::startTunewell("tunewell_bench");
+    if (!service)
         return 1;
-    }
 
     const double scanSmall = medianMs([&] { ask("{\"cmd\":\"set_play_dir\",\"path\":\"" + small + "\"}"); });
     const double floorSmall = medianMs([&] { floorScan(small); });
@@ -157,8 +140,6 @@ int main() {
         "process) %.2f ms; ratio %.2f (target at most 2)\n",
         entries, reply, floorReply, reply / floorReply);
 
-    service.stop();
-    stop = true;
-    drain.join();
+    service->stop();
     return 0;
 }

@@ -1,6 +1,7 @@
 // tunewell: the background music service. It answers requests on the local
-// socket "musicservice", keeps the music lists and runs until the quit flag
-// "/tmp/tunewell_quit" exists.
+// socket "musicservice", keeps the music lists, plays them through the
+// outside player and runs until the quit flag "/tmp/tunewell_quit" exists.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +31,8 @@ Service* gService = nullptr;
 
 int main() {
     initLogger(1);
+    // A player or client that goes away fails that one write, never the service.
+    signal(SIGPIPE, SIG_IGN);
     const int listenFd = tunewell::Server::listenSocket();
     if (listenFd < 0)
         return 1;
@@ -40,6 +43,7 @@ int main() {
     std::filesystem::create_directories(kMusicTmp, ec);
     if (ec)
         tprintf("cannot create %s: %s\n", kMusicTmp, ec.message().c_str());
+    service.playback.startPauseCheck();
 
     service.server.serve(listenFd);
     close(listenFd);

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <string.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -54,10 +56,32 @@ bool exists(const char* path) {
     return stat(path, &st) == 0;
 }
 
-// The "path" argument when it names something that exists.
-const char* existingPath(const cJSON* request) {
+// The "path" argument, a relative one made absolute against the service's
+// working folder: a name beginning with "-" or holding "name:" then never
+// reaches a program as an option or a protocol.
+std::optional<std::string> pathArg(const cJSON* request) {
     const char* path = stringArg(request, "path");
-    return path && exists(path) ? path : nullptr;
+    if (!path)
+        return std::nullopt;
+    if (path[0] == '/' || path[0] == '\0')
+        return path;
+    char folder[PATH_MAX];
+    if (!getcwd(folder, sizeof folder)) {
+        tprintf("no working folder for %s: %s\n", path, strerror(errno));
+        return std::nullopt;
+    }
+    std::string absolute = folder;
+    if (absolute.back() != '/')
+        absolute += '/';
+    return absolute + path;
+}
+
+// The "path" argument when it names something that exists.
+std::optional<std::string> existingPath(const cJSON* request) {
+    std::optional<std::string> path = pathArg(request);
+    if (path && !exists(path->c_str()))
+        path.reset();
+    return path;
 }
 
 int sendText(int fd, const std::string& text, size_t* sent = nullptr) {
@@ -75,14 +99,14 @@ std::string drain(int fd) {
     return dump;
 }
 
-MusicItem itemFromRequest(const cJSON* request, const char* path) {
+MusicItem itemFromRequest(const cJSON* request, const std::string& path) {
     MusicItem item;
     item.path = path;
     if (const char* name = stringArg(request, "name")) {
         item.name = name;
     } else {
-        const char* slash = strrchr(path, '/');
-        item.name = slash ? slash + 1 : path;
+        const size_t slash = path.rfind('/');
+        item.name = slash == std::string::npos ? path : path.substr(slash + 1);
     }
     numberArg(request, "offset", &item.offset);
     numberArg(request, "length", &item.length);
@@ -264,33 +288,33 @@ void Server::handle_request(const cJSON* request, int fd) {
         Handler run;
     };
     static const auto playFrom = [](Server& s, const cJSON* r, ListId id) {
-        if (const char* path = existingPath(r))
-            s.lists_.playFrom(id, path);
+        if (const std::optional<std::string> path = existingPath(r))
+            s.lists_.playFrom(id, *path);
     };
     static const auto addTo = [](Server& s, const cJSON* r, ListId id) {
-        const char* path = stringArg(r, "path");
+        const std::optional<std::string> path = pathArg(r);
         if (id == ListId::Playlist) {
             tprintf("add to playlist\n");
         } else {
-            tprintf("add to favorite %s\n", path ? path : "");
+            tprintf("add to favorite %s\n", path ? path->c_str() : "");
         }
-        if (!path || !exists(path))
+        if (!path || !exists(path->c_str()))
             return;
-        const MusicItem item = itemFromRequest(r, path);
+        const MusicItem item = itemFromRequest(r, *path);
         if (id == ListId::Favorite)
             tprintf("add to favorite path=%s, name=%s\n", item.path.c_str(), item.name.c_str());
         s.lists_.add(id, item);
     };
     static const auto removeFrom = [](Server& s, const cJSON* r, ListId id) {
-        if (const char* path = stringArg(r, "path"))
-            s.lists_.remove(id, path);
+        if (const std::optional<std::string> path = pathArg(r))
+            s.lists_.remove(id, *path);
     };
     static const Command kCommands[] = {
         {"set_play_dir",
          [](Server& s, const cJSON* r, int fd, const char* cmd) {
              tprintf("new request cmd %s\n", cmd);
-             if (const char* path = stringArg(r, "path"))
-                 s.lists_.rescan(path);
+             if (const std::optional<std::string> path = pathArg(r))
+                 s.lists_.rescan(*path);
              s.replyFixed(fd, kReplyDone);
          }},
         {"get_play_status", [](Server& s, const cJSON*, int fd, const char*) { s.replyPlayStatus(fd); }},
@@ -310,11 +334,11 @@ void Server::handle_request(const cJSON* request, int fd) {
          }},
         {"play_file_in_dir",
          [](Server& s, const cJSON* r, int, const char* cmd) {
-             const char* path = existingPath(r);
+             const std::optional<std::string> path = existingPath(r);
              if (!path)
                  return;
-             tprintf("new request cmd %s %s\n", cmd, path);
-             s.lists_.playFrom(ListId::Dir, path);
+             tprintf("new request cmd %s %s\n", cmd, path->c_str());
+             s.lists_.playFrom(ListId::Dir, *path);
          }},
         {"play_file_in_playlist",
          [](Server& s, const cJSON* r, int, const char*) { playFrom(s, r, ListId::Playlist); }},

@@ -20,7 +20,8 @@ TEST(Lifecycle, SecondInstanceFindsTheNameTaken) {
 
 TEST(Lifecycle, QuitFlagEndsTheServiceAndStays) {
     tunetest::Service service;
-    EXPECT_TRUE(sandbox::exists("/tmp/kavlon_music"));
+    // Made once the socket listens.
+    EXPECT_TRUE(sandbox::waitUntil([] { return sandbox::exists("/tmp/kavlon_music"); }));
     tunetest::Conn idle;
     ASSERT_TRUE(idle.connected());
     EXPECT_EQ(idle.request("{\"cmd\":\"get_play_mode\"}"), "{\"mode\":0}");

@@ -105,7 +105,10 @@ std::vector<std::string> trackFolder(int count, const std::string& folder = kMus
 
 class Lists : public ::testing::Test {
 protected:
-    void start() { service = std::make_unique<tunetest::Service>(); }
+    void start() {
+        tunetest::installHoldingPlayer();
+        service = std::make_unique<tunetest::Service>();
+    }
     void restart() {
         service.reset();
         start();

@@ -30,7 +30,10 @@ std::string paddedRequest(size_t size) {
 
 class Protocol : public ::testing::Test {
 protected:
-    void SetUp() override { service = std::make_unique<tunetest::Service>(); }
+    void SetUp() override {
+        tunetest::installHoldingPlayer();
+        service = std::make_unique<tunetest::Service>();
+    }
     LogLines log;
     std::unique_ptr<tunetest::Service> service;
 };
@@ -207,12 +210,7 @@ TEST_F(Protocol, OutOfRangeValuesChangeNothing) {
     EXPECT_EQ(ask(kProbe), kProbeReply);
     tunetest::tell("{\"cmd\":\"set_play_mode\",\"mode\":2.9}");
     EXPECT_EQ(ask(kProbe), "{\"mode\":2}");
-
-    for (const char* volume : {"101", "-1", "\"50\""})
-        tunetest::tell(std::string("{\"cmd\":\"set_volume\",\"volume\":") + volume + "}");
-    tunetest::tell("{\"cmd\":\"set_volume\",\"volume\":100}");
-    EXPECT_TRUE(log.waitFor("volume 100 stored"));
-    EXPECT_EQ(log.count("stored"), 1) << log.all();
+    // The volume's range is part of the player's tests (its command line).
 }
 
 // A reply to a client that takes nothing more fails for that client only:

@@ -1,7 +1,9 @@
 #include "service_harness.h"
 
+#include <cjson/cJSON.h>
 #include <errno.h>
 #include <poll.h>
+#include <string.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,11 +11,16 @@
 #include <stdexcept>
 
 #include "music/frame.h"
+#include "statora/procfind.h"
 
 namespace tunetest {
 namespace {
 
 constexpr char kOutput[] = "/tmp/tunewell.out";
+constexpr char kPlayer[] = "/usr/kavlon/bin/mplayer";
+constexpr char kHoldingPlayer[] = "/usr/kavlon/bin/holding-player";
+constexpr char kRealFfprobe[] = "/usr/bin/ffprobe.real";
+constexpr char kStatusFile[] = "/tmp/kavlon_music/status";
 
 long long nowMs() {
     using namespace std::chrono;
@@ -172,6 +179,109 @@ void tell(const std::string& body) {
 
 void makeFile(const std::string& path, size_t size) {
     sandbox::writeFile(path, std::string(size, 'x'));
+}
+
+namespace {
+
+void installPlayer(const char* target) {
+    sandbox::makeDirs("/usr/kavlon/bin");
+    sandbox::removeAll(kPlayer);
+    if (symlink(target, kPlayer) != 0)
+        throw std::runtime_error(std::string("cannot install the player: ") + strerror(errno));
+}
+
+}  // namespace
+
+void installStandinPlayer() {
+    installPlayer(STANDIN_BIN);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+void installHoldingPlayer() {
+    sandbox::writeFile(kHoldingPlayer, "#!/bin/sh\nexec sleep 3600\n", 0755);
+    installPlayer(kHoldingPlayer);
+}
+
+void recordFfprobe(const std::string& before) {
+    if (!sandbox::exists(kRealFfprobe) && rename("/usr/bin/ffprobe", kRealFfprobe) != 0)
+        throw std::runtime_error(std::string("cannot move ffprobe: ") + strerror(errno));
+    sandbox::fakeTool("ffprobe", before + "\nexec " + kRealFfprobe + " \"$@\"");
+    sandbox::writeFile("/usr/bin/ffprobe", "#!/bin/sh\nexec " + sandbox::fakeBinDir() + "/ffprobe \"$@\"\n",
+                       0755);
+}
+
+void makeTone(const std::string& path, double seconds, int hertz, const std::vector<std::string>& tags) {
+    sandbox::makeDirs(path.substr(0, path.rfind('/')));
+    std::vector<std::string> argv = {
+        "/usr/bin/ffmpeg",
+        "-v",
+        "error",
+        "-y",
+        "-f",
+        "lavfi",
+        "-i",
+        "sine=frequency=" + std::to_string(hertz) + ":sample_rate=48000:duration=" + std::to_string(seconds)};
+    const char* keys[] = {"title", "artist", "album"};
+    for (size_t i = 0; i < tags.size() && i < 3; ++i) {
+        argv.push_back("-metadata");
+        argv.push_back(std::string(keys[i]) + "=" + tags[i]);
+    }
+    argv.push_back(path);
+    const sandbox::RunResult made = sandbox::run(argv);
+    if (made.status != 0)
+        throw std::runtime_error("ffmpeg cannot make " + path + ": " + made.err);
+}
+
+std::optional<PlayerStatus> playerStatus() {
+    cJSON* root = cJSON_Parse(sandbox::readFile(kStatusFile).c_str());
+    if (!cJSON_IsObject(root)) {
+        cJSON_Delete(root);
+        return std::nullopt;
+    }
+    PlayerStatus status;
+    const auto text = [&](const char* key, std::string* out) {
+        const cJSON* item = cJSON_GetObjectItem(root, key);
+        if (cJSON_IsString(item))
+            *out = item->valuestring;
+    };
+    const auto number = [&](const char* key, int* out) {
+        const cJSON* item = cJSON_GetObjectItem(root, key);
+        if (cJSON_IsNumber(item))
+            *out = item->valueint;
+    };
+    text("filename", &status.filename);
+    text("status", &status.status);
+    text("title", &status.title);
+    text("artist", &status.artist);
+    text("album", &status.album);
+    number("duration", &status.duration);
+    number("position", &status.position);
+    number("volume", &status.volume);
+    cJSON_Delete(root);
+    return status;
+}
+
+bool waitForStatus(const std::string& path, const std::string& status, int timeoutMs) {
+    return sandbox::waitUntil(
+        [&] {
+            const std::optional<PlayerStatus> now = playerStatus();
+            return now && now->filename == path && now->status == status;
+        },
+        timeoutMs);
+}
+
+std::vector<std::vector<std::string>> runningPlayers() {
+    std::vector<std::vector<std::string>> players;
+    for (pid_t pid : statora::processesNamed("mplayer")) {
+        const std::string line = sandbox::readFile("/proc/" + std::to_string(pid) + "/cmdline");
+        std::vector<std::string> argv;
+        size_t start = 0;
+        for (size_t end; (end = line.find('\0', start)) != std::string::npos; start = end + 1)
+            argv.push_back(line.substr(start, end - start));
+        if (!argv.empty())
+            players.push_back(argv);
+    }
+    return players;
 }
 
 }  // namespace tunetest

@@ -88,4 +88,31 @@ void tell(const std::string& body);
 // A file of `size` bytes, with its folders.
 void makeFile(const std::string& path, size_t size = 0);
 
+// The outside programs as the service finds them in the sandbox's /usr.
+// The stand-in player as "/usr/kavlon/bin/mplayer", its audio on SDL's
+// dummy driver.
+void installStandinPlayer();
+// A player that plays nothing and runs until it is stopped, so that the
+// play thread stays on the file it was given.
+void installHoldingPlayer();
+// ffprobe records each call (sandbox::toolCalls("ffprobe")) and then runs
+// `before` (shell text) before the real one.
+void recordFfprobe(const std::string& before = "");
+
+// A sine tone made by ffmpeg, its kind following the name's suffix, with
+// title, artist and album tags when given.
+void makeTone(const std::string& path, double seconds = 1, int hertz = 1000,
+              const std::vector<std::string>& tags = {});
+
+// The player's status document.
+struct PlayerStatus {
+    std::string filename, status, title, artist, album;
+    int duration = -1, position = -1, volume = -1;
+};
+std::optional<PlayerStatus> playerStatus();
+// Waits until the status names `path` with the given status.
+bool waitForStatus(const std::string& path, const std::string& status = "playing", int timeoutMs = 10000);
+// The command lines of the running players (processes named "mplayer").
+std::vector<std::vector<std::string>> runningPlayers();
+
 }  // namespace tunetest

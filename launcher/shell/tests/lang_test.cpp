@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <statora/features.h>
+#include <statora/gamemenu.h>
 
 #include "testsupport/sandbox.h"
 
@@ -232,6 +233,26 @@ TEST_F(LauncherLang, FirstStartWritesEnglishAndItsShortFileAndLaterStartsKeepThe
     EXPECT_STREQ(cJSON_GetObjectItem(fr, "89")->valuestring, "BACK");
     EXPECT_EQ(cJSON_GetObjectItem(fr, "5"), nullptr);
     cJSON_Delete(fr);
+}
+
+// The in-game menu of the settings library reads what the launcher writes.
+TEST_F(LauncherLang, TheInGameMenuReadsTheShortFiles) {
+    lang("de.lang", R"({"lang": "Deutsch", "92": "Weiter", "97": "Spielstand %d/%d", "5": "NES"})");
+    LauncherLangTable table;
+    init(table);
+    for (const char* file : {"de.lang", "en.lang"}) {
+        cJSON* json = initShortLangJSON("/tmp/portico/res", file);
+        ASSERT_NE(json, nullptr) << file;
+        bool german = strcmp(file, "de.lang") == 0;
+        EXPECT_STREQ(getLangInJSON(json, 92), german ? "Weiter" : "Continue");
+        EXPECT_STREQ(getLangInJSON(json, 97), german ? "Spielstand %d/%d" : "Record %d/%d");
+        EXPECT_STREQ(getLangInJSON(json, 88), "OPEN");
+        EXPECT_STREQ(getLangInJSON(json, 212), "Search All");
+        // Ids below 88 are not in a short file.
+        EXPECT_EQ(getLangInJSON(json, 87), nullptr);
+        EXPECT_EQ(getLangInJSON(json, 5), nullptr);
+        uninitShortLangJSON(json);
+    }
 }
 
 // The language folder on a file system of its own that is full.

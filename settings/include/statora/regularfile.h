@@ -4,6 +4,9 @@
 // device node is read without end.
 #pragma once
 
+#include <stddef.h>
+#include <sys/types.h>
+
 namespace statora {
 
 // path opened for reading (close-on-exec, blocking mode for the reads),
@@ -11,5 +14,11 @@ namespace statora {
 // line naming path, errno EINVAL. -1 with errno set otherwise too; a missing
 // file (ENOENT) is not logged.
 int openRegularFile(const char* path);
+
+// At most n bytes of a small file (a request value, a command line of
+// /proc), NUL-terminated (buf holds n + 1): the count, or -1 (errno set)
+// with an empty text when it cannot be opened or is not a regular file. A
+// FIFO is never waited on, a link never followed; nothing is logged.
+ssize_t readSmallFile(const char* path, char* buf, size_t n);
 
 }  // namespace statora

@@ -71,6 +71,8 @@ STATORA_API int replaceFile(const char* path, const char* text);
 /* replaceFile giving the new file exactly `mode`, whatever the umask and
  * whatever stood at path (a link there is replaced, never followed). */
 STATORA_API int replaceFile(const char* path, const char* text, mode_t mode);
+/* replaceFile for `size` bytes of any kind (pictures). */
+STATORA_API int replaceFileBytes(const char* path, const void* data, size_t size);
 
 /* replaceFile for a document read back through loadContent: a text of 0 or
  * more than kMaxDocumentSize bytes is not written (-1, errno EFBIG, a log

@@ -31,6 +31,15 @@ public:
     virtual const char* getTitle();
     // Logs "title %s, type %d".
     void dump();
+
+    // The top bar, moved down by y: the title (getTitle()) at x 110, the back
+    // arrow, and the status icons from the right edge. The status icons'
+    // total width.
+    int drawNavBar(int y);
+    // The bottom hints (bar top 650 + y): confirm, back and menu, A and B
+    // trading places while the B-confirm setting is on. The x at which a
+    // further hint could start.
+    int drawStatBar(int y);
 };
 
 // The stack runWindows runs; a window pushes a new window through it (after

@@ -1,7 +1,8 @@
 // The launcher's texts. Every text it shows is a string id from 0 to 212,
 // looked up in the current language: the language files of "../res/lang"
 // (beside the launcher's working folder) over the built-in English table
-// gDefaultStrs. Each loaded language also gets a ".short" companion holding
+// gDefaultStrs (the settings library's, which its in-game menu shares). Each
+// loaded language also gets a ".short" companion holding
 // ids 88 to 212, which the settings library's in-game menu reads.
 //
 // The current language is the settings library's (setSystemLanguage,
@@ -21,11 +22,9 @@
 #include <panora/langtable.h>
 #include <statora/features.h>
 #include <statora/langformat.h>
+#include <statora/langstrs.h>
 
-inline constexpr int kLangStrCount = 213;
-
-// The built-in English text of every id.
-extern const char* const gDefaultStrs[kLangStrCount];
+inline constexpr int kLangStrCount = STATORA_LANG_STR_COUNT;
 
 // Loads the language files once, at start-up before other threads run;
 // writes "en.lang" and the ".short" files that are missing.

@@ -1,19 +1,13 @@
-// Finding the processes of other programs by their command lines in /proc.
+// Finding the processes of other programs by their command lines in /proc:
+// the settings store's search (statora/procfind.h), which the toolkit and
+// the launcher use too.
 #pragma once
+
+#include "statora/procfind.h"
 
 namespace services {
 
-inline constexpr const char* kProcDir = "/proc";
-
-// The pid of the first process, in the order of the folder's listing, whose
-// command line (the first 511 bytes of PROCDIR/PID/cmdline) holds `name`,
-// or -1. Only the program path is searched, or with `nulAsBlank` the whole
-// command line (its NULs read as blanks). A process matches when the first
-// occurrence of `name` in it is followed by the end or a blank: "veilpane"
-// matches "/usr/kavlon/bin/veilpane" and "xveilpane", not "veilpane2".
-// With `log` each occurrence and the result are logged. A folder that
-// cannot be read gives -1 and "can not open PROCDIR".
-int check_process_exist(const char* name, bool log = false, bool nulAsBlank = false,
-                        const char* procDir = kProcDir);
+using statora::check_process_exist;
+using statora::kProcDir;
 
 }  // namespace services

@@ -1,8 +1,8 @@
-// The launcher's built-in English texts, by string id. Ids 24 and 95 share a
-// text, as do 27 and 54; they are separate ids all the same.
-#include "portico/lang.h"
+// The built-in English texts, by string id. Ids 24 and 95 share a text, as do
+// 27 and 54; they are separate ids all the same.
+#include "statora/langstrs.h"
 
-const char* const gDefaultStrs[kLangStrCount] = {
+const char* const gDefaultStrs[STATORA_LANG_STR_COUNT] = {
     /*   0 */ "Games",
     /*   1 */ "Favorites",
     /*   2 */ "Apps",

@@ -1,4 +1,4 @@
-#include "services/proc.h"
+#include "statora/procfind.h"
 
 #include <dirent.h>
 #include <stdlib.h>
@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "services/files.h"
 #include "statora/logger.h"
+#include "statora/regularfile.h"
 
-namespace services {
+namespace statora {
 namespace {
 
 constexpr size_t kMaxCommandLine = 511;
@@ -24,25 +24,25 @@ bool isPid(const char* entry) {
     return true;
 }
 
-}  // namespace
-
-int check_process_exist(const char* name, bool log, bool nulAsBlank, const char* procDir) {
+// Hands each matching pid to `found` until it returns false. False when the
+// folder cannot be read.
+template <typename Found>
+bool scanProcesses(const char* name, bool log, bool nulAsBlank, const char* procDir, Found found) {
     DIR* dir = opendir(procDir);
     if (!dir) {
         tprintf("can not open %s\n", procDir);
-        return -1;
+        return false;
     }
-    const size_t nameLength = strlen(name);
-    int found = -1;
-    while (nameLength > 0 && found < 0) {
+    const size_t nameLength = name ? strlen(name) : 0;
+    while (nameLength > 0) {
         const dirent* entry = readdir(dir);
         if (!entry)
             break;
         if (!isPid(entry->d_name))
             continue;
         char text[kMaxCommandLine + 1];
-        const std::string path = std::string(procDir) + "/" + entry->d_name + "/cmdline";
-        ssize_t n = read_to_buf(path.c_str(), text, kMaxCommandLine);
+        ssize_t n = readSmallFile((std::string(procDir) + "/" + entry->d_name + "/cmdline").c_str(), text,
+                                  kMaxCommandLine);
         if (n <= 0)
             continue;
         if (nulAsBlank) {
@@ -60,17 +60,37 @@ int check_process_exist(const char* name, bool log, bool nulAsBlank, const char*
             tprintf("[check: %s] p=%s in %s, pnlen=%d, cmp %d, p[%d]=%d\n", name, p, text,
                     static_cast<int>(nameLength), match ? 1 : 0, static_cast<int>(nameLength), after);
         }
-        if (match)
-            found = atoi(entry->d_name);
+        if (match && !found(static_cast<pid_t>(atoi(entry->d_name))))
+            break;
     }
     closedir(dir);
+    return true;
+}
+
+}  // namespace
+
+int check_process_exist(const char* name, bool log, bool nulAsBlank, const char* procDir) {
+    int first = -1;
+    scanProcesses(name, log, nulAsBlank, procDir, [&](pid_t pid) {
+        first = pid;
+        return false;
+    });
     if (log) {
-        if (found >= 0)
-            tprintf("[check: %s] pid %d\n", name, found);
+        if (first >= 0)
+            tprintf("[check: %s] pid %d\n", name, first);
         else
             tprintf("[check: %s] fail\n", name);
     }
-    return found;
+    return first;
 }
 
-}  // namespace services
+std::vector<pid_t> processesNamed(const char* name, const char* procDir) {
+    std::vector<pid_t> pids;
+    scanProcesses(name, false, false, procDir, [&](pid_t pid) {
+        pids.push_back(pid);
+        return true;
+    });
+    return pids;
+}
+
+}  // namespace statora

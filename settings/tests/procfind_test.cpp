@@ -1,11 +1,14 @@
-#include "services/proc.h"
+#include "statora/procfind.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "statora/logger.h"
+#include "testsupport/background.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -70,7 +73,7 @@ TEST(CheckProcessExist, FindsByProgramPathOrWholeCommandLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         makeProc(c.entries);
-        EXPECT_EQ(services::check_process_exist(c.name, false, c.nulAsBlank, kFakeProc), c.expected);
+        EXPECT_EQ(statora::check_process_exist(c.name, false, c.nulAsBlank, kFakeProc), c.expected);
     }
 }
 
@@ -78,34 +81,90 @@ TEST(CheckProcessExist, LogsWhatItFound) {
     sandbox::SyslogCapture log;
     initLogger(1);
     makeProc({{"30", "veilpane2\0"s}});
-    EXPECT_EQ(services::check_process_exist("veilpane", true, false, kFakeProc), -1);
+    EXPECT_EQ(statora::check_process_exist("veilpane", true, false, kFakeProc), -1);
     EXPECT_NE(log.next().find("[check: veilpane] p=veilpane2 in veilpane2, pnlen=8, cmp 0, p[8]=50"),
               std::string::npos);
     EXPECT_NE(log.next().find("[check: veilpane] fail"), std::string::npos);
     makeProc({{"31", "/usr/kavlon/bin/veilpane\0"s}});
-    EXPECT_EQ(services::check_process_exist("veilpane", true, false, kFakeProc), 31);
+    EXPECT_EQ(statora::check_process_exist("veilpane", true, false, kFakeProc), 31);
     EXPECT_NE(
         log.next().find("[check: veilpane] p=veilpane in /usr/kavlon/bin/veilpane, pnlen=8, cmp 1, p[8]=0"),
         std::string::npos);
     EXPECT_NE(log.next().find("[check: veilpane] pid 31"), std::string::npos);
     // Without log nothing is logged; an unreadable folder always is.
-    EXPECT_EQ(services::check_process_exist("veilpane", false, false, kFakeProc), 31);
-    EXPECT_EQ(services::check_process_exist("veilpane", false, false, "/tmp/no-proc"), -1);
+    EXPECT_EQ(statora::check_process_exist("veilpane", false, false, kFakeProc), 31);
+    EXPECT_EQ(statora::check_process_exist("veilpane", false, false, "/tmp/no-proc"), -1);
     EXPECT_NE(log.next().find("can not open /tmp/no-proc"), std::string::npos);
     EXPECT_EQ(log.next(200), "");
 }
 
 TEST(CheckProcessExist, SeesMadeUpProcessesOfTheRealProc) {
-    EXPECT_EQ(services::check_process_exist("veilpane"), -1);
+    EXPECT_EQ(statora::check_process_exist("veilpane"), -1);
     {
         sandbox::MadeUpProcess veilpane({"/usr/kavlon/bin/veilpane", "-x"});
         sandbox::MadeUpProcess game({"/bin/sh", "/tmp/cmd_to_run.sh"});
         EXPECT_EQ(sandbox::readFile("/proc/" + std::to_string(veilpane.pid()) + "/comm"), "veilpane\n");
-        EXPECT_EQ(services::check_process_exist("veilpane"), veilpane.pid());
-        EXPECT_EQ(services::check_process_exist("cmd_to_run.sh"), -1);
-        EXPECT_EQ(services::check_process_exist("cmd_to_run.sh", false, true), game.pid());
+        EXPECT_EQ(statora::check_process_exist("veilpane"), veilpane.pid());
+        EXPECT_EQ(statora::check_process_exist("cmd_to_run.sh"), -1);
+        EXPECT_EQ(statora::check_process_exist("cmd_to_run.sh", false, true), game.pid());
     }
-    EXPECT_EQ(services::check_process_exist("veilpane"), -1);
+    EXPECT_EQ(statora::check_process_exist("veilpane"), -1);
+}
+
+// Programs under the given paths, each a link to sleep (or another
+// program); their command lines begin with the path. The sandbox shows only
+// its own processes.
+class ProcFindRunning : public testing::Test {
+protected:
+    pid_t start(const std::string& path, std::vector<std::string> args = {"30"},
+                const char* program = "/bin/sleep") {
+        sandbox::makeDirs(path.substr(0, path.rfind('/')));
+        if (!sandbox::exists(path)) {
+            EXPECT_EQ(symlink(program, path.c_str()), 0) << path;
+        }
+        args.insert(args.begin(), path);
+        running_.push_back(std::make_unique<sandbox::Background>(args, "/dev/null"));
+        const pid_t pid = running_.back()->pid();
+        // Until the child has left the test's own program for the new one.
+        EXPECT_TRUE(sandbox::waitUntil([&] {
+            return sandbox::readFile("/proc/" + std::to_string(pid) + "/cmdline").rfind(path, 0) == 0;
+        }));
+        return pid;
+    }
+    std::vector<std::unique_ptr<sandbox::Background>> running_;
+};
+
+TEST_F(ProcFindRunning, FirstWordHoldsTheNameAtItsEndOrBeforeABlank) {
+    struct Case {
+        const char* path;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"/tmp/procs/a/hostapd", true},
+        {"/tmp/procs/b/hostapd_cli", false},
+        {"/tmp/procs/c/hostapd two/sleep", true},  // the name followed by a blank
+        {"/tmp/procs/d/myhostapd", true},          // the name may begin anywhere
+        {"/tmp/procs/e/hosta", false},             // shorter than the name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const pid_t pid = start(c.path);
+        EXPECT_EQ(statora::check_process_exist("hostapd"), c.matches ? pid : -1);
+        running_.back()->stop();
+        running_.clear();
+    }
+    // Only the program path counts, not the arguments.
+    start("/tmp/procs/f/shell", {"-c", "sleep 30; :", "hostapd"}, "/bin/sh");
+    EXPECT_EQ(statora::check_process_exist("hostapd", true), -1);
+}
+
+TEST_F(ProcFindRunning, EveryMatchingProcessInProcOrder) {
+    EXPECT_TRUE(statora::processesNamed("mplayer").empty());
+    const pid_t first = start("/tmp/procs/bin/mplayer");
+    start("/tmp/procs/bin/mplayer_helper");
+    const pid_t second = start("/tmp/procs/other/mplayer");
+    EXPECT_EQ(statora::processesNamed("mplayer"), (std::vector<pid_t>{first, second}));
+    EXPECT_EQ(statora::check_process_exist("mplayer"), first);
 }
 
 }  // namespace

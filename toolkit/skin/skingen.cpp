@@ -1,0 +1,91 @@
+// Writes a skin: every image of one skin table as PNG below an output
+// folder, and the program font (Latin and CJK) as "regular.ttf" and
+// "full.ttf" beside them.
+//
+//   panora_skingen [--table toolkit|gamemenu] OUTDIR ICON-FONT LETTER-FONT TEXT-FONT
+//
+// The tables: the toolkit's default skin (the default), and the settings
+// store's in-game menu and loading bar.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "skinart.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool writeImage(const fs::path& out, const skinart::SkinImage& entry, skinart::Fonts& fonts) {
+    skinart::Canvas canvas(entry.width, entry.height);
+    entry.draw(canvas, fonts);
+    SDL_Surface* image = canvas.image();
+    fs::path path = out / entry.name;
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    bool ok = image && IMG_SavePNG(image, path.c_str()) == 0;
+    if (!ok)
+        fprintf(stderr, "panora_skingen: cannot write %s: %s\n", path.c_str(), SDL_GetError());
+    SDL_FreeSurface(image);
+    return ok;
+}
+
+bool copyFont(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+    if (error)
+        fprintf(stderr, "panora_skingen: cannot copy %s to %s: %s\n", from.c_str(), to.c_str(),
+                error.message().c_str());
+    return !error;
+}
+
+struct Table {
+    const char* name;
+    const std::vector<skinart::SkinImage>& (*images)();
+};
+
+const Table kTables[] = {
+    {"toolkit", skinart::toolkitSkin},
+    {"gamemenu", skinart::gameMenuSkin},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Table* table = &kTables[0];
+    if (argc == 7 && strcmp(argv[1], "--table") == 0) {
+        table = nullptr;
+        for (const Table& t : kTables)
+            if (strcmp(argv[2], t.name) == 0)
+                table = &t;
+        argc -= 2;
+        argv += 2;
+    }
+    if (argc != 5 || !table) {
+        fprintf(stderr,
+                "usage: panora_skingen [--table toolkit|gamemenu] OUTDIR ICON-FONT LETTER-FONT TEXT-FONT\n");
+        return 2;
+    }
+    fs::path out = argv[1];
+    if (TTF_Init() != 0) {
+        fprintf(stderr, "panora_skingen: %s\n", TTF_GetError());
+        return 1;
+    }
+    bool ok = true;
+    {
+        skinart::Fonts fonts(argv[2], argv[3]);
+        if (!fonts.icons(32) || !fonts.letters(24)) {
+            fprintf(stderr, "panora_skingen: cannot open %s or %s: %s\n", argv[2], argv[3], TTF_GetError());
+            ok = false;
+        }
+        for (const skinart::SkinImage& entry : table->images()) ok = ok && writeImage(out, entry, fonts);
+    }
+    TTF_Quit();
+    ok = ok && copyFont(argv[4], out / "regular.ttf") && copyFont(argv[4], out / "full.ttf");
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,71 @@
+// The look every generated skin shares: one palette (a dark night-blue
+// ground, a mint accent as the highlight, white text and icons) and the
+// small drawing helpers the tables use. Used by the skin generator at build
+// time only.
+#pragma once
+
+#include <cmath>
+
+#include "skinart.h"
+
+namespace skinart {
+
+// The palette.
+inline const Rgba kGroundTop = rgb(0x101A2B);
+inline const Rgba kGroundBottom = rgb(0x0A0F19);
+inline const Rgba kAccent = rgb(0x36FFA0);
+inline const Rgba kTeal = rgb(0x1FB89A);
+inline const Rgba kFocusFrom = rgb(0x168F74);
+inline const Rgba kFocusTo = rgb(0x1B5C9E);
+inline const Rgba kBlue = rgb(0x2F6FD6);
+inline const Rgba kWhite = rgb(0xFFFFFF);
+inline const Rgba kRed = rgb(0xF0525C);
+inline const Rgba kAmber = rgb(0xF5B93E);
+inline const Rgba kGreen = rgb(0x2BC275);
+inline const Rgba kShadow = rgb(0x000000);
+// Panels: the body's gradient, top to bottom.
+inline const Rgba kPanelTop = rgb(0x1E2D48, 0.98f);
+inline const Rgba kPanelBottom = rgb(0x131C2E, 0.98f);
+
+inline Rgba faded(Rgba c, float alpha) {
+    c.a = alpha;
+    return c;
+}
+
+inline float centreX(const Canvas& c) {
+    return c.width() / 2.0f;
+}
+inline float centreY(const Canvas& c) {
+    return c.height() / 2.0f;
+}
+
+// A rounded rectangle's outline of the given width, inside its box.
+inline Mask outline(int w, int h, float x, float y, float rw, float rh, float radius, float width) {
+    return Mask::roundRect(w, h, x, y, rw, rh, radius)
+        .minus(Mask::roundRect(w, h, x + width, y + width, rw - 2 * width, rh - 2 * width, radius - width));
+}
+
+// A horizontal line one pixel high at y, brightest at the middle.
+inline void hairline(Canvas& c, int y, Rgba colour) {
+    Mask line = Mask::shape(c.width(), c.height(), [y](float, float py) { return py >= y && py < y + 1; });
+    float middle = centreX(c);
+    c.paint(line, [=](float x, float) {
+        return faded(colour, colour.a * (1.0f - std::fabs(x - middle) / middle));
+    });
+}
+
+// A focused row: the focus gradient with a sheen, an accent outline and an
+// accent mark at the left.
+inline void focusedRow(Canvas& c) {
+    int w = c.width(), h = c.height();
+    constexpr float kInset = 2, kRadius = 16;
+    float rw = w - 2 * kInset, rh = h - 2 * kInset;
+    Mask body = Mask::roundRect(w, h, kInset, kInset, rw, rh, kRadius);
+    c.paint(body, linear(faded(kFocusFrom, 0.95f), faded(kFocusTo, 0.90f), 0, 0, static_cast<float>(w), 0));
+    c.paint(body, linear(faded(kWhite, 0.14f), faded(kWhite, 0), 0, kInset, 0, h / 2.0f));
+    c.paint(outline(w, h, kInset, kInset, rw, rh, kRadius, 2), solid(faded(kAccent, 0.85f)));
+    float mark = std::fmax(h - 44.0f, 12.0f);
+    c.paint(Mask::roundRect(w, h, 8, (h - mark) / 2, 5, mark, 2.5f), solid(kAccent));
+}
+
+}  // namespace skinart
