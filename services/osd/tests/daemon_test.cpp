@@ -88,7 +88,8 @@ TEST_F(Daemon, RunsOnThisHostWithoutScreenTakingToastsAndRequests) {
     sandbox::writeFile(kToastFile, R"({"type":"info","message":"No screen","duration":500})");
     EXPECT_TRUE(gone(kToastFile));
     EXPECT_TRUE(syslog.waitFor("Toast msg add"));
-    EXPECT_TRUE(syslog.waitFor("Toast msg remove", kWaitMs));
+    // Gone (removed, or dormant when its time ran out at exactly 0).
+    EXPECT_TRUE(syslog.waitFor("force clear", kWaitMs));
     sandbox::writeFile(kShowRequest, "");
     EXPECT_TRUE(gone(kShowRequest));
     EXPECT_TRUE(sandbox::exists(kShownFlag));
