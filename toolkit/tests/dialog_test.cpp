@@ -24,6 +24,7 @@
 #include "panora/skin.h"
 #include "panora/surface.h"
 #include "skinfolder.h"
+#include "skinscreen.h"
 #include "steppedclock.h"
 #include "testsupport/sandbox.h"
 
@@ -62,9 +63,9 @@ void countCancel() {
 
 // The window below the floating ones: one colour, and every key it reads
 // noted in keys; it leaves the loop on its first key.
-class GroundWindow : public KavlonWindow {
+class GroundWindow : public listwindow::PlainWindow {
 public:
-    explicit GroundWindow(std::vector<int>& keys) : KavlonWindow(-1, 0), mKeys(keys) {}
+    explicit GroundWindow(std::vector<int>& keys) : mKeys(keys) {}
     int eventHandling() override {
         int key = wait_event();
         if (key)
@@ -75,44 +76,25 @@ public:
         SDL_SetRenderDrawColor(gRenderer, 200, 40, 40, 255);
         SDL_RenderClear(gRenderer);
     }
-    void quit() override {}
-    void init() override {}
-    void saveState(cJSON*) override {}
-    int restoreState(cJSON*) override { return 0; }
-    void refresh() override {}
 
 private:
     std::vector<int>& mKeys;
 };
 
-class DialogTest : public headless::ScreenTest {
+class DialogTest : public skinscreen::SkinScreenTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(openScreen());
-        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-        ASSERT_GE(InitKeyShm(&gShmInfo), 0);
-        SetKeyShm(&gShmInfo, MONITOR_B_CONFIRM, 0);
-        folder = std::make_unique<skinfolder::ProgramFolder>();
-        init_shared_skin();
-        ASSERT_NE(gPopupFontTxt, nullptr);
+        SkinScreenTest::SetUp();
         events::flush();
         sCancels = 0;
     }
     void TearDown() override {
         events::flush();
-        uninit_shared_skin();
-        TTF_Quit();
-        UninitKeyShm(&gShmInfo);
-        folder.reset();
-        ScreenTest::TearDown();
+        SkinScreenTest::TearDown();
     }
     static int press(KavlonWindow& window, int key) {
         events::push(events::user(key));
         return window.eventHandling();
-    }
-    static void clear(Uint8 r = 0, Uint8 g = 0, Uint8 b = 0) {
-        SDL_SetRenderDrawColor(gRenderer, r, g, b, 255);
-        SDL_RenderClear(gRenderer);
     }
     // The frame of window drawn over a fresh snapshot of what lies below.
     static SDL_Surface* drawnOver(FloatWindow& window, KavlonWindow& below) {
@@ -132,8 +114,6 @@ protected:
         return below;
     }
     void removeSkinImage(const char* name) { sandbox::removeAll(folder->path() + "/" + name); }
-
-    std::unique_ptr<skinfolder::ProgramFolder> folder;
 };
 
 struct DialogCase {

@@ -17,13 +17,14 @@
 #include "headless.h"
 #include "images.h"
 #include "inkspan.h"
+#include "listwindow.h"
 #include "panora/hooks.h"
 #include "panora/lang.h"
 #include "panora/screen.h"
 #include "panora/skin.h"
 #include "panora/text.h"
 #include "panora/window.h"
-#include "skinfolder.h"
+#include "skinscreen.h"
 
 namespace {
 
@@ -336,30 +337,16 @@ TEST_F(SettingMenuTest, SwitchesWithoutAHandlerIgnoreTheirKeys) {
 }
 
 // Drawing, headless over the default skin.
-class SettingDrawTest : public headless::ScreenTest {
+class SettingDrawTest : public skinscreen::SkinScreenTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(openScreen());
-        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-        ASSERT_GE(InitKeyShm(&gShmInfo), 0);
-        SetKeyShm(&gShmInfo, MONITOR_B_CONFIRM, 0);
-        folder = std::make_unique<skinfolder::ProgramFolder>();
-        init_shared_skin();
-        ASSERT_NE(gListFontTxt, nullptr);
+        SkinScreenTest::SetUp();
         strings = gDefaultStringList;
     }
     void TearDown() override {
         gDefaultStringList = strings;
         for (KavlonSurface* image : owned) delete image;
-        uninit_shared_skin();
-        TTF_Quit();
-        UninitKeyShm(&gShmInfo);
-        folder.reset();
-        ScreenTest::TearDown();
-    }
-    static void clear() {
-        SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
-        SDL_RenderClear(gRenderer);
+        SkinScreenTest::TearDown();
     }
     // A solid image the test keeps.
     KavlonSurface* solid(int w, int h, Uint32 colour) {
@@ -383,7 +370,6 @@ protected:
     }
     static constexpr SDL_Rect kRow = {10, 80, 1260, 96};
 
-    std::unique_ptr<skinfolder::ProgramFolder> folder;
     std::vector<std::string> strings;
     std::vector<KavlonSurface*> owned;
 };
@@ -524,9 +510,9 @@ TEST_F(SettingDrawTest, ShownValueKeepsWholeCharactersOf63Bytes) {
 
 // A settings page as the programs have one: the background, both bars and
 // the menu.
-class SettingsPage : public KavlonWindow {
+class SettingsPage : public listwindow::PlainWindow {
 public:
-    SettingsPage() : KavlonWindow(STRING_SHARED_MAX, -1) {}
+    SettingsPage() : PlainWindow(STRING_SHARED_MAX, -1) {}
     int eventHandling() override { return menu.eventHandling(); }
     void draw() override {
         if (gBackground)
@@ -535,11 +521,6 @@ public:
         drawStatBar(0);
         menu.draw();
     }
-    void quit() override {}
-    void init() override {}
-    void saveState(cJSON*) override {}
-    int restoreState(cJSON*) override { return 0; }
-    void refresh() override {}
     SettingMenu menu;
 };
 

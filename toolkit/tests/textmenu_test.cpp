@@ -26,7 +26,7 @@
 #include "panora/skin.h"
 #include "panora/text.h"
 #include "panora/window.h"
-#include "skinfolder.h"
+#include "skinscreen.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -96,31 +96,17 @@ int textWidth(const char* text) {
     return DrawString(gListFontTxt, {0, 0, 0, 0}, text, gListColorTxt, 0, false, true);
 }
 
-class TextMenuTest : public headless::ScreenTest {
+class TextMenuTest : public skinscreen::SkinScreenTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(openScreen());
-        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-        ASSERT_GE(InitKeyShm(&gShmInfo), 0);
-        SetKeyShm(&gShmInfo, MONITOR_B_CONFIRM, 0);
-        folder = std::make_unique<skinfolder::ProgramFolder>();
-        init_shared_skin();
-        ASSERT_NE(gListFontTxt, nullptr);
+        SkinScreenTest::SetUp();
         InitPinYinMap();
         clear();
     }
     void TearDown() override {
-        uninit_shared_skin();
-        TTF_Quit();
         gThemePath = savedTheme;
         gListNumOfStatBarOffsetY = 671;
-        UninitKeyShm(&gShmInfo);
-        folder.reset();
-        ScreenTest::TearDown();
-    }
-    static void clear() {
-        SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
-        SDL_RenderClear(gRenderer);
+        SkinScreenTest::TearDown();
     }
     // The frame after drawing list once on black.
     SDL_Surface* drawn(ListMenu& list) {
@@ -134,7 +120,6 @@ protected:
         images::savePng(images::solid(w, h, colour), path);
     }
 
-    std::unique_ptr<skinfolder::ProgramFolder> folder;
     char* savedTheme = gThemePath;
 };
 
