@@ -268,6 +268,50 @@ TEST_F(DialogTest, CodesReachTheFrameLoop) {
     }
 }
 
+// A dialog that notes the corner of the frame it is shown in, then leaves.
+class CornerDialog : public DialogWindow {
+public:
+    explicit CornerDialog(Uint32& corner)
+        : DialogWindow("Quit", "Quit?", false, nullptr, nullptr), mCorner(corner) {}
+    int eventHandling() override {
+        SDL_Surface* frame = headless::readWindow();
+        mCorner = headless::pixelAt(frame, 5, 5);
+        SDL_FreeSurface(frame);
+        return STACK_QUIT;
+    }
+
+private:
+    Uint32& mCorner;
+};
+
+TEST_F(DialogTest, QueuedDialogShowsTheWindowBelowAsTheLoopLastDrewIt) {
+    stepped::SteppedClock clock;
+    // The ground (200, 40, 40) queues the dialog on its first key; the
+    // frame loop initialises it after presenting the ground's frame.
+    class QueueingGround : public GroundWindow {
+    public:
+        QueueingGround(std::vector<int>& keys, Uint32& corner) : GroundWindow(keys), mCorner(corner) {}
+        int eventHandling() override {
+            if (wait_event())
+                add2PopupList(new CornerDialog(mCorner));
+            return 0;
+        }
+
+    private:
+        Uint32& mCorner;
+    };
+    std::vector<int> keys;
+    Uint32 corner = 0;
+    std::vector<KavlonWindow*> stack = {new QueueingGround(keys, corner)};
+    events::push(events::user(KEY_A));
+    runWindows(stack);
+    // The default mask darkens the red ground without hiding it.
+    int r = corner >> 16 & 0xFF, g = corner >> 8 & 0xFF;
+    EXPECT_GT(r, 20);
+    EXPECT_LT(r, 200);
+    EXPECT_GT(r, 3 * g);
+}
+
 TEST_F(DialogTest, BackdropIsTheScreenAsItWasWhenItOpenedUnderTheMask) {
     // A mask of half-transparent black in place of the skin's.
     images::savePng(images::solid(1280, 720, 0x80000000), folder->path() + "/skin/float-win-mask.png");
