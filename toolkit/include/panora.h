@@ -4,10 +4,13 @@
 // The UI toolkit libpanora.
 #include "panora/action.h"
 #include "panora/bgworker.h"
+#include "panora/circlist.h"
 #include "panora/clock.h"
 #include "panora/devstatus.h"
 #include "panora/export.h"
 #include "panora/hooks.h"
+#include "panora/iconmenu.h"
+#include "panora/imewidget.h"
 #include "panora/input.h"
 #include "panora/inputcore.h"
 #include "panora/keyrepeat.h"

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <statora/keyshm.h>
 #include <statora/logger.h>
 
 namespace {
@@ -22,6 +23,10 @@ constexpr KeyButton kKeyButtons[] = {
 };
 
 }  // namespace
+
+bool confirmIsB() {
+    return GetKeyShm(&gShmInfo, MONITOR_B_CONFIRM) == 1;
+}
 
 int padButtonCode(int button) {
     if (button < 0 || button >= PAD_BUTTON_COUNT)

@@ -72,6 +72,10 @@ private:
     int mLast = 0;
 };
 
+// Whether the B button confirms and A goes back: the settings record's
+// MONITOR_B_CONFIRM is 1. A record that is not attached leaves A confirming.
+PANORA_API bool confirmIsB();
+
 // Takes one event for an input reader: on a change of the grab flag clears
 // the hot keys; polls one event (false when none); drops it (false) while
 // the display panel is shown.

@@ -13,13 +13,13 @@ const char* defaultSkinDir() {
     return PANORA_DEFAULT_SKIN_DIR;
 }
 
-ProgramFolder::ProgramFolder(const std::string& path) : mPath(path) {
+ProgramFolder::ProgramFolder(const std::string& path, const std::string& skinDir) : mPath(path) {
     char previous[4096];
     if (getcwd(previous, sizeof previous))
         mPrevious = previous;
     sandbox::removeAll(mPath);
     sandbox::makeDirs(mPath);
-    std::string skin = defaultSkinDir();
+    std::string skin = skinDir.empty() ? defaultSkinDir() : skinDir;
     for (const char* entry : {"skin", "regular.ttf", "full.ttf"}) {
         std::error_code error;
         std::filesystem::create_symlink(skin + "/" + entry, mPath + "/" + entry, error);
