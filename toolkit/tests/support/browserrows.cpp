@@ -39,7 +39,7 @@ TextMenuItem* Maker::make(const char* name, const char* path, int kind) {
         return nullptr;
     Action* action = kind == DIR_ENTRY_FOLDER ? static_cast<Action*>(new FolderAction(path))
                                               : new FileRowAction(path, fileResult.load());
-    return new Row(name, action);
+    return new Row(name, kind == DIR_ENTRY_FOLDER ? folderIcon : fileIcon, action);
 }
 
 int Maker::callsFor(const std::string& path) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "panora/dirbrowser.h"
+#include "panora/surface.h"
 #include "panora/textmenu.h"
 
 namespace browserrows {
@@ -34,7 +35,7 @@ public:
 // A row that counts its deletions in rowsDeleted.
 class Row : public TextMenuItem {
 public:
-    Row(const char* label, Action* action) : TextMenuItem(label, nullptr, action, true) {}
+    Row(const char* label, KavlonSurface* icon, Action* action) : TextMenuItem(label, icon, action, true) {}
     ~Row() override;
 };
 extern std::atomic<int> rowsDeleted;
@@ -49,6 +50,9 @@ public:
     int callsFor(const std::string& path);
     std::vector<std::string> names();  // every name asked for, in order
     std::atomic<int> fileResult{0};
+    // The rows' icons (the caller's; none by default).
+    KavlonSurface* folderIcon = nullptr;
+    KavlonSurface* fileIcon = nullptr;
 
 private:
     std::atomic<int> mCalls{0};
@@ -70,7 +74,7 @@ std::string labelOf(void* row);
 // Makes root afresh with the entries under it: a name ending in "/" is a
 // folder, any other an empty file; parents are made as needed.
 void makeTree(const std::string& root, const std::vector<std::string>& entries);
-// count empty files named prefix0000... in dir.
+// Makes count empty files in dir, named prefix and a five-digit number.
 void makeFiles(const std::string& dir, int count, const std::string& prefix = "f");
 
 }  // namespace browserrows
