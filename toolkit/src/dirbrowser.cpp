@@ -183,11 +183,13 @@ std::vector<void*>* DirBrowser::listCached(const char* dir, bool allowDotDot) {
 std::vector<void*>* DirBrowser::ChildDir(const char* path) {
     if (!path)
         return nullptr;
-    mDirStack.push_back(path);
-    if (std::vector<void*>* rows = getMenu(path))
+    // path may lie in a row of a listing the trim lets go.
+    std::string dir = path;
+    mDirStack.push_back(dir);
+    if (std::vector<void*>* rows = getMenu(dir.c_str()))
         return rows;
-    std::vector<void*>* rows = listCached(path, true);
-    tprintf("childdir %s return %p\n", path, static_cast<void*>(rows));
+    std::vector<void*>* rows = listCached(dir.c_str(), true);
+    tprintf("childdir %s return %p\n", dir.c_str(), static_cast<void*>(rows));
     return rows;
 }
 

@@ -241,9 +241,12 @@ TEST(RowOrder, RowsAddedTogetherLandWhereOneByOneWouldPutThem) {
 class TrimTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Each row a folder row for dir + "/c".
         browser.setRowMaker([this](std::vector<void*>* rows, const char* dir, bool) {
             int n = sizes[dir];
-            for (int i = 0; i < n; ++i) rows->push_back(new TextMenuItem("r", nullptr, nullptr, false));
+            std::string child = std::string(dir) + "/c";
+            for (int i = 0; i < n; ++i)
+                rows->push_back(new TextMenuItem("r", nullptr, new FileAction(child.c_str(), 102), true));
             return n;
         });
         browser.setRelease([this](std::vector<void*>* rows) {
@@ -286,6 +289,20 @@ TEST_F(TrimTest, PastFortyThousandRowsTheOldestListingsGo) {
     browser.freeCache();
     EXPECT_EQ(released.size(), 6u);
     EXPECT_EQ(browser.getItemNum(), 0);
+}
+
+TEST_F(TrimTest, APathFromARowTheTrimLetsGoStillEntersItsFolder) {
+    sizes = {{"/s", 20000}, {"/s/a", 20000}, {"/s/b", 20000}, {"/s/c", 5}};
+    std::vector<void*>* base = browser.LoadDir("/s", nullptr);
+    browser.ChildDir("/s/a");
+    browser.ChildDir("/s/b");
+    // A folder row of the oldest listing, which the next trim drops.
+    auto* row = static_cast<TextMenuItem*>(base->front());
+    const char* path = static_cast<FileAction*>(row->getAction())->mPath.c_str();
+    browser.ChildDir(path);
+    EXPECT_EQ(released, (std::vector<size_t>{20000}));
+    EXPECT_STREQ(browser.getCurrentDir(), "/s/c");
+    EXPECT_EQ(cachePaths(), (Strings{"/s/c", "/s/b", "/s/a"}));
 }
 
 TEST_F(TrimTest, OneListingOverTheLimitStays) {

@@ -29,7 +29,9 @@ Row::~Row() {
 }
 
 TextMenuItem* Maker::make(const char* name, const char* path, int kind) {
-    ++mCalls;
+    int call = ++mCalls;
+    if (onCall)
+        onCall(call);
     {
         std::lock_guard<std::mutex> lock(mLock);
         ++mPerPath[path];

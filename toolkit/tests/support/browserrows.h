@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -50,6 +51,8 @@ public:
     int callsFor(const std::string& path);
     std::vector<std::string> names();  // every name asked for, in order
     std::atomic<int> fileResult{0};
+    // Called on the maker's thread with the number of each call, first.
+    std::function<void(int call)> onCall;
     // The rows' icons (the caller's; none by default).
     KavlonSurface* folderIcon = nullptr;
     KavlonSurface* fileIcon = nullptr;
