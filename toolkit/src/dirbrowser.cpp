@@ -67,6 +67,17 @@ bool endsInParent(std::string text) {
     return text.size() > 2 && text.compare(text.size() - 3, 3, "/..") == 0;
 }
 
+// Calls each(name, st) for the entries of an open directory that stat
+// (links followed) can examine, until it returns false.
+template <class Each>
+void forEachEntry(DIR* d, Each each) {
+    while (dirent* entry = readdir(d)) {
+        struct stat st;
+        if (fstatat(dirfd(d), entry->d_name, &st, 0) == 0 && !each(entry->d_name, st))
+            return;
+    }
+}
+
 struct Counter {
     const std::function<bool(const char*, const char*)>& filter;
     std::set<std::pair<dev_t, ino_t>> entered;
@@ -81,11 +92,7 @@ int countBelow(const std::string& dir, Counter& counter) {
         return 0;
     int total = 0;
     std::string path;
-    while (dirent* entry = readdir(d.get())) {
-        const char* name = entry->d_name;
-        struct stat st;
-        if (fstatat(dirfd(d.get()), name, &st, 0) != 0)
-            continue;
+    forEachEntry(d.get(), [&](const char* name, const struct stat& st) {
         path.assign(dir).append("/").append(name);
         if (S_ISREG(st.st_mode)) {
             if (!counter.filter || counter.filter(name, path.c_str()))
@@ -94,7 +101,8 @@ int countBelow(const std::string& dir, Counter& counter) {
             int sub = countBelow(path, counter);
             total += sub + (sub >= 1 ? 1 : 0);
         }
-    }
+        return true;
+    });
     return total;
 }
 
@@ -271,34 +279,31 @@ int DirBrowser::loaddir(std::vector<void*>* rows, const char* dir, Handler handl
     std::vector<TextMenuItem*> made;
     try {
         std::string path;
-        while (dirent* entry = readdir(d.get())) {
-            const char* name = entry->d_name;
-            struct stat st;
-            if (fstatat(dirfd(d.get()), name, &st, 0) != 0)
-                continue;
+        forEachEntry(d.get(), [&](const char* name, const struct stat& st) {
             int kind;
             if (S_ISDIR(st.st_mode)) {
                 if (!*name || (name[0] == '.' && !(allowDotDot && strcmp(name, "..") == 0)))
-                    continue;
+                    return true;
                 kind = DIR_ENTRY_FOLDER;
             } else if (S_ISREG(st.st_mode)) {
                 kind = DIR_ENTRY_FILE;
             } else {
-                continue;
+                return true;
             }
             if (static_cast<int>(made.size()) >= kListingRowsMax)
-                break;
+                return false;
             path.assign(dir).append("/").append(name);
             TextMenuItem* row = handler ? handler(name, path.c_str(), kind) : nullptr;
             if (!row)
-                continue;
+                return true;
             try {
                 made.push_back(row);
             } catch (...) {
                 delete row;
                 throw;
             }
-        }
+            return true;
+        });
         addItemsSorted(rows, made);
     } catch (const std::bad_alloc&) {
         // What is not in the listing yet goes.

@@ -19,7 +19,7 @@
 #include "panora/input.h"
 #include "panora/skin.h"
 #include "panora/window.h"
-#include "skinfolder.h"
+#include "skinscreen.h"
 
 namespace {
 
@@ -32,15 +32,12 @@ std::unique_ptr<FileBrowserMenu> browserAt(const char* start) {
                                              "skin/bg-list-long-n.png", 6, 0);
 }
 
-class BrowserMenuTest : public headless::ScreenTest {
+class BrowserMenuTest : public SkinScreenTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(openScreen());
-        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-        ASSERT_GE(InitKeyShm(&gShmInfo), 0);
-        SetKeyShm(&gShmInfo, MONITOR_B_CONFIRM, 0);
-        folder = std::make_unique<skinfolder::ProgramFolder>();
-        init_shared_skin();
+        SkinScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // The base: Albums, Empty, Many and a song. Albums holds 3 entries
         // with its "..", Many 20.
         browserrows::makeTree(kBase, {"Albums/Live/", "Albums/x.mp3", "Empty/", "song.mp3"});
@@ -51,14 +48,9 @@ protected:
     void TearDown() override {
         events::flush();
         browserrows::programMaker = nullptr;
-        uninit_shared_skin();
-        TTF_Quit();
-        UninitKeyShm(&gShmInfo);
-        folder.reset();
-        ScreenTest::TearDown();
+        SkinScreenTest::TearDown();
     }
 
-    std::unique_ptr<skinfolder::ProgramFolder> folder;
     browserrows::Maker maker;
 };
 

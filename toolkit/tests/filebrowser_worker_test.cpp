@@ -6,9 +6,7 @@
 #include <statora/keyshm.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -16,12 +14,13 @@
 
 #include "browserrows.h"
 #include "events.h"
+#include "gate.h"
 #include "headless.h"
 #include "panora/filebrowser.h"
 #include "panora/input.h"
 #include "panora/skin.h"
 #include "panora/window.h"
-#include "skinfolder.h"
+#include "skinscreen.h"
 
 namespace {
 
@@ -36,40 +35,12 @@ std::unique_ptr<FileBrowserMenu> browserAt(const char* start = nullptr) {
                                              "skin/bg-list-long-n.png", 6, 0);
 }
 
-// Holds the loader at one point until the UI thread lets it go.
-class Gate {
-public:
-    void stopHere() {
-        std::unique_lock<std::mutex> lock(mLock);
-        mReached = true;
-        mChanged.notify_all();
-        mChanged.wait(lock, [this] { return mOpen; });
-    }
-    bool reached() {
-        std::lock_guard<std::mutex> lock(mLock);
-        return mReached;
-    }
-    void open() {
-        std::lock_guard<std::mutex> lock(mLock);
-        mOpen = true;
-        mChanged.notify_all();
-    }
-
-private:
-    std::mutex mLock;
-    std::condition_variable mChanged;
-    bool mReached = false, mOpen = false;
-};
-
-class LoaderTest : public headless::ScreenTest {
+class LoaderTest : public SkinScreenTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(openScreen());
-        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-        ASSERT_GE(InitKeyShm(&gShmInfo), 0);
-        SetKeyShm(&gShmInfo, MONITOR_B_CONFIRM, 0);
-        folder = std::make_unique<skinfolder::ProgramFolder>();
-        init_shared_skin();
+        SkinScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
         browserrows::makeTree(kBase, {"Deep/inner.txt", "Sub/a.txt"});
         browserrows::programMaker = &maker;
         events::flush();
@@ -79,17 +50,13 @@ protected:
             loader.join();
         events::flush();
         browserrows::programMaker = nullptr;
-        uninit_shared_skin();
-        TTF_Quit();
-        UninitKeyShm(&gShmInfo);
-        folder.reset();
-        ScreenTest::TearDown();
+        SkinScreenTest::TearDown();
     }
     // Stops the loader at its call-th row until the gate opens.
     void gateAt(int call) {
         maker.onCall = [this, call](int n) {
             if (n == call)
-                gate.stopHere();
+                gate.pass();
         };
     }
     // The UI thread's look at the list: the count, every row there and
@@ -111,7 +78,6 @@ protected:
         events::push(events::buttonUp(1));
     }
 
-    std::unique_ptr<skinfolder::ProgramFolder> folder;
     browserrows::Maker maker;
     Gate gate;
     std::thread loader;

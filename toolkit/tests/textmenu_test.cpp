@@ -26,6 +26,7 @@
 #include "panora/text.h"
 #include "panora/window.h"
 #include "skinfolder.h"
+#include "skinscreen.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -121,27 +122,19 @@ int textWidth(const char* text) {
     return DrawString(gListFontTxt, {0, 0, 0, 0}, text, gListColorTxt, 0, false, true);
 }
 
-class TextMenuTest : public headless::ScreenTest {
+class TextMenuTest : public SkinScreenTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(openScreen());
-        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-        ASSERT_GE(InitKeyShm(&gShmInfo), 0);
-        SetKeyShm(&gShmInfo, MONITOR_B_CONFIRM, 0);
-        folder = std::make_unique<skinfolder::ProgramFolder>();
-        init_shared_skin();
-        ASSERT_NE(gListFontTxt, nullptr);
+        SkinScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
         InitPinYinMap();
         clear();
     }
     void TearDown() override {
-        uninit_shared_skin();
-        TTF_Quit();
         gThemePath = savedTheme;
         gListNumOfStatBarOffsetY = 671;
-        UninitKeyShm(&gShmInfo);
-        folder.reset();
-        ScreenTest::TearDown();
+        SkinScreenTest::TearDown();
     }
     static void clear() {
         SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
@@ -159,7 +152,6 @@ protected:
         images::savePng(images::solid(w, h, colour), path);
     }
 
-    std::unique_ptr<skinfolder::ProgramFolder> folder;
     char* savedTheme = gThemePath;
 };
 
