@@ -26,6 +26,7 @@
 #include "panora/skin.h"
 #include "panora/text.h"
 #include "panora/window.h"
+#include "skinfolder.h"
 #include "skinscreen.h"
 #include "testsupport/sandbox.h"
 
@@ -100,6 +101,8 @@ class TextMenuTest : public skinscreen::SkinScreenTest {
 protected:
     void SetUp() override {
         SkinScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
         InitPinYinMap();
         clear();
     }
