@@ -19,6 +19,11 @@ namespace {
 constexpr float kBoxScale = 0.011111111f;
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
+bool isWidgetFormat(const SDL_PixelFormat* f) {
+    return f->BytesPerPixel == 4 && f->Amask == kAlphaMask && f->Rmask == kRedMask &&
+           f->Gmask == kGreenMask && f->Bmask == kBlueMask;
+}
+
 bool isArgbOrAbgr(const SDL_PixelFormat* f) {
     return f->BytesPerPixel == 4 && f->Amask == kAlphaMask && f->Gmask == kGreenMask &&
            ((f->Rmask == kRedMask && f->Bmask == kBlueMask) ||
@@ -48,6 +53,30 @@ size_t prefixEnd(const std::string& text, size_t characters) {
     return i;
 }
 
+// A copy in the widget's own pixel format, alpha kept (a picture without
+// alpha becomes opaque): drawn without a conversion on each blit, and with
+// opaque pixels copied exactly.
+SDL_Surface* widgetPixels(SDL_Surface* picture) {
+    SDL_PixelFormat argb{};
+    argb.BitsPerPixel = 32;
+    argb.BytesPerPixel = 4;
+    argb.Rmask = kRedMask;
+    argb.Gmask = kGreenMask;
+    argb.Bmask = kBlueMask;
+    argb.Amask = kAlphaMask;
+    argb.Rshift = 16;
+    argb.Gshift = 8;
+    argb.Bshift = 0;
+    argb.Ashift = 24;
+    argb.alpha = SDL_ALPHA_OPAQUE;
+    SDL_Surface* copy = SDL_ConvertSurface(picture, &argb, SDL_SWSURFACE);
+    if (copy && picture->format->BytesPerPixel != 4)
+        tprintf("copy %dx%d %d:%d->%dx%d %d:%d\n", picture->w, picture->h, picture->format->BitsPerPixel,
+                picture->format->BytesPerPixel, copy->w, copy->h, copy->format->BitsPerPixel,
+                copy->format->BytesPerPixel);
+    return copy;
+}
+
 }  // namespace
 
 SDL_Surface* newWidgetSurface(int width, int height, int bpp) {
@@ -69,7 +98,12 @@ SDL_Surface* loadPicture(const std::string& path) {
         fclose(file);
         return nullptr;
     }
-    return IMG_Load_RW(rw, 1);
+    SDL_Surface* picture = IMG_Load_RW(rw, 1);
+    if (!picture || isWidgetFormat(picture->format))
+        return picture;
+    SDL_Surface* copy = widgetPixels(picture);
+    SDL_FreeSurface(picture);
+    return copy;
 }
 
 void coverFit(int width, int height, int* fitWidth, int* fitHeight) {
@@ -90,24 +124,9 @@ SDL_Surface* fittedCover(SDL_Surface* picture) {
     SDL_Surface* source = picture;
     SDL_Surface* copy = nullptr;
     if (!isArgbOrAbgr(picture->format) || picture->pitch != picture->w * 4) {
-        SDL_PixelFormat argb{};
-        argb.BitsPerPixel = 32;
-        argb.BytesPerPixel = 4;
-        argb.Rmask = kRedMask;
-        argb.Gmask = kGreenMask;
-        argb.Bmask = kBlueMask;
-        argb.Amask = kAlphaMask;
-        argb.Rshift = 16;
-        argb.Gshift = 8;
-        argb.Bshift = 0;
-        argb.Ashift = 24;
-        argb.alpha = SDL_ALPHA_OPAQUE;
-        copy = SDL_ConvertSurface(picture, &argb, SDL_SWSURFACE);
+        copy = widgetPixels(picture);
         if (!copy)
             return nullptr;
-        tprintf("copy %dx%d %d:%d->%dx%d %d:%d\n", picture->w, picture->h, picture->format->BitsPerPixel,
-                picture->format->BytesPerPixel, copy->w, copy->h, copy->format->BitsPerPixel,
-                copy->format->BytesPerPixel);
         source = copy;
     }
     int width, height;

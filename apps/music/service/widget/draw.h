@@ -18,8 +18,8 @@ inline constexpr Uint32 kAlphaMask = 0xFF000000;
 // A software surface of that size and depth with the widget's masks, or null.
 SDL_Surface* newWidgetSurface(int width, int height, int bpp);
 
-// The picture at path, or null; anything but a regular file (a FIFO put in
-// a picture's place) is not read.
+// The picture at path in the widget's pixel format, or null; anything but
+// a regular file (a FIFO put in a picture's place) is not read.
 SDL_Surface* loadPicture(const std::string& path);
 
 // The cover's box.
