@@ -112,5 +112,7 @@ struct SkinImage {
 const std::vector<SkinImage>& toolkitSkin();
 // The settings store's in-game menu and loading bar.
 const std::vector<SkinImage>& gameMenuSkin();
+// The music service's widget of the on-screen display.
+const std::vector<SkinImage>& musicWidgetSkin();
 
 }  // namespace skinart

@@ -1,11 +1,11 @@
 // Writes a skin: every image of one skin table as PNG below an output
-// folder, and the program font (Latin and CJK) as "regular.ttf" and
-// "full.ttf" beside them.
+// folder, and (but for a widget package) the program font (Latin and CJK)
+// as "regular.ttf" and "full.ttf" beside them.
 //
-//   panora_skingen [--table toolkit|gamemenu] OUTDIR ICON-FONT LETTER-FONT TEXT-FONT
+//   panora_skingen [--table toolkit|gamemenu|musicwidget] OUTDIR ICON-FONT LETTER-FONT TEXT-FONT
 //
-// The tables: the toolkit's default skin (the default), and the settings
-// store's in-game menu and loading bar.
+// The tables: the toolkit's default skin (the default), the settings
+// store's in-game menu and loading bar, and the music service's widget.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
@@ -47,11 +47,14 @@ bool copyFont(const fs::path& from, const fs::path& to) {
 struct Table {
     const char* name;
     const std::vector<skinart::SkinImage>& (*images)();
+    bool withFonts;  // the program font beside the images
 };
 
 const Table kTables[] = {
-    {"toolkit", skinart::toolkitSkin},
-    {"gamemenu", skinart::gameMenuSkin},
+    {"toolkit", skinart::toolkitSkin, true},
+    {"gamemenu", skinart::gameMenuSkin, true},
+    // A widget package: its pictures only (the font is the device's).
+    {"musicwidget", skinart::musicWidgetSkin, false},
 };
 
 }  // namespace
@@ -68,7 +71,8 @@ int main(int argc, char** argv) {
     }
     if (argc != 5 || !table) {
         fprintf(stderr,
-                "usage: panora_skingen [--table toolkit|gamemenu] OUTDIR ICON-FONT LETTER-FONT TEXT-FONT\n");
+                "usage: panora_skingen [--table toolkit|gamemenu|musicwidget] OUTDIR ICON-FONT LETTER-FONT "
+                "TEXT-FONT\n");
         return 2;
     }
     fs::path out = argv[1];
@@ -86,6 +90,7 @@ int main(int argc, char** argv) {
         for (const skinart::SkinImage& entry : table->images()) ok = ok && writeImage(out, entry, fonts);
     }
     TTF_Quit();
-    ok = ok && copyFont(argv[4], out / "regular.ttf") && copyFont(argv[4], out / "full.ttf");
+    if (table->withFonts)
+        ok = ok && copyFont(argv[4], out / "regular.ttf") && copyFont(argv[4], out / "full.ttf");
     return ok ? 0 : 1;
 }
