@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,6 +110,12 @@ TEST_F(WidgetTest, IdlePictureWhileNoPlayerStatusExists) {
     ASSERT_FALSE(frameOf(status(kSong, "paused", 1, 2)).empty());
     sandbox::writeFile(kStatusFile, "{ not json");
     EXPECT_TRUE(waitForFrame([](const Frame& f) { return f.at(0, 0) == kIdleColour; }, 600).empty());
+    // While the screen is off nothing is read or drawn.
+    sandbox::writeFile("/tmp/system_suspend", "");
+    sandbox::removeAll(kStatusFile);
+    EXPECT_TRUE(waitForFrame([](const Frame& f) { return f.at(0, 0) == kIdleColour; }, 600).empty());
+    sandbox::removeAll("/tmp/system_suspend");
+    EXPECT_FALSE(waitForFrame([](const Frame& f) { return f.at(0, 0) == kIdleColour; }).empty());
 }
 
 TEST_F(WidgetTest, DisabledWidgetWhenThereIsNoIdlePicture) {
@@ -359,20 +366,23 @@ TEST_F(WidgetTest, CommandLinesInAnyPieces) {
         std::vector<std::string> writes;
     };
     // Each gives focus 4, then 3, 5, 3, then the progress bar and the play
-    // mode control.
+    // mode control, where confirming moves the play mode on once.
     const Case cases[] = {
-        {"one line each", {"enable\n", "left\n", "left\n", "right\n", "up\n", "down\n"}},
-        {"all in one write", {"enable\nleft\nleft\nright\nup\ndown\n"}},
-        {"lines split over writes", {"ena", "ble\nle", "f", "t\nleft", "\nright\nu", "p\ndown", "\n"}},
+        {"one line each", {"enable\n", "left\n", "left\n", "right\n", "up\n", "down\n", "key_a\n"}},
+        {"all in one write", {"enable\nleft\nleft\nright\nup\ndown\nkey_a\n"}},
+        {"lines split over writes",
+         {"ena", "ble\nle", "f", "t\nleft", "\nright\nu", "p\ndown", "\nke", "y_a\n"}},
         {"overlong lines dropped",
          {overlong + "\n", "enable\n", overlong.substr(0, 330) + "left\n", "left\nleft\n", overlong, "x\n",
-          "right\nup\n", std::string(320, 'y') + "\ndown\n"}},
+          "right\nup\n", std::string(320, 'y') + "\ndown\n", overlong + "key_a\n", "key_a\n"}},
         {"unknown lines ignored",
-         {"enable \n", "\n", "enable\nLEFT\n", "left\nleft\nright\n", "key_b\nup\ndown\n"}},
+         {"enable \n", "\n", "enable\nLEFT\n", "left\nleft\nright\n", "key_b\nup\ndown\n",
+          "key_a \nkey_a\n"}},
     };
     const std::vector<std::string> expected = {"play -> prev", "prev -> next", "next -> prev",
                                                "btns -> progress", "progress -> play mode"};
     size_t seen = 0;
+    int mode = 0;
     for (const Case& c : cases) {
         daemon.write("disable\n");
         for (const std::string& piece : c.writes) daemon.write(piece);
@@ -385,6 +395,9 @@ TEST_F(WidgetTest, CommandLinesInAnyPieces) {
                   expected)
             << c.what;
         seen = moves.size();
+        mode = (mode + 1) % 3;
+        const std::string reply = "{\"mode\":" + std::to_string(mode) + "}";
+        EXPECT_TRUE(sandbox::waitUntil([&] { return ask(kProbe) == reply; })) << c.what;
     }
 }
 
@@ -521,7 +534,7 @@ TEST_F(WidgetTest, ThemeHandedOverAtStartAndLater) {
 class CanvasReader {
 public:
     CanvasReader() {
-        EXPECT_EQ(pipe(stop_), 0);
+        EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, stop_), 0);
         pid_ = fork();
         if (pid_ == 0) {
             close(stop_[1]);
@@ -529,11 +542,10 @@ public:
             void* map = fd < 0 ? MAP_FAILED : mmap(nullptr, 561600, PROT_READ, MAP_SHARED, fd, 0);
             if (map == MAP_FAILED)
                 _exit(2);
-            fcntl(stop_[0], F_SETFL, O_NONBLOCK);
             volatile const unsigned char* pixels = static_cast<const unsigned char*>(map);
             unsigned sum = 0;
             char byte;
-            while (read(stop_[0], &byte, 1) < 0) {
+            while (recv(stop_[0], &byte, 1, MSG_DONTWAIT) < 0) {
                 for (size_t i = 0; i < 561600; i += 64) sum += pixels[i];
             }
             _exit(sum == 0xFFFFFFFFu ? 3 : 0);
@@ -542,7 +554,8 @@ public:
     }
     // How the reader ended: 0 when it read to the end without a signal.
     int stop() {
-        EXPECT_EQ(write(stop_[1], "x", 1), 1);
+        // The reader may have died: no SIGPIPE for that.
+        send(stop_[1], "x", 1, MSG_NOSIGNAL);
         close(stop_[1]);
         int status = 0;
         waitpid(pid_, &status, 0);

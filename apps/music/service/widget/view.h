@@ -91,6 +91,9 @@ public:
     void run(const std::atomic<bool>& running);
     // Frees the skin and the surfaces and shuts SDL down.
     void stop();
+    // One pass of the view thread: the status and the tag report read, the
+    // frame drawn and copied into the canvas.
+    void frame();
 
     // One frame of the widget; position and duration in whole seconds.
     void drawWidget(SDL_Surface* surface, const std::string& filename, const std::string& status,
@@ -98,7 +101,6 @@ public:
                     bool disabled);
 
 private:
-    void frame();
     // A theme handed over by the launcher: the skin and the idle picture
     // are loaded again from it.
     void takeTheme();
