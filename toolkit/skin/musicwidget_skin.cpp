@@ -65,66 +65,47 @@ void defaultCover(Canvas& c, Fonts& f) {
 }
 
 // The bar: a faint track, lit when focused.
-void track(Canvas& c, bool focused) {
+template <bool Focused>
+void track(Canvas& c, Fonts&) {
     int w = c.width(), h = c.height();
     float r = h / 2.0f;
     Mask pill = Mask::roundRect(w, h, 0, 0, static_cast<float>(w), static_cast<float>(h), r);
-    c.paint(pill, solid(faded(kWhite, focused ? 0.22f : 0.12f)));
-    if (focused)
+    c.paint(pill, solid(faded(kWhite, Focused ? 0.22f : 0.12f)));
+    if (Focused)
         c.paint(outline(w, h, 0, 0, static_cast<float>(w), static_cast<float>(h), r, 1.5f), solid(kAccent));
-}
-void trackFocused(Canvas& c, Fonts&) {
-    track(c, true);
-}
-void trackNormal(Canvas& c, Fonts&) {
-    track(c, false);
 }
 
 // The fill's pieces: the accent (brighter when focused).
 Rgba fillColour(bool focused) {
     return focused ? kAccent : kTeal;
 }
-void fillLeft(Canvas& c, bool focused) {
+template <bool Focused>
+void fillLeft(Canvas& c, Fonts&) {
     int w = c.width(), h = c.height();
     float r = h / 2.0f;
-    c.paint(Mask::roundRect(w, h, 0, 0, w + r, static_cast<float>(h), r), solid(fillColour(focused)));
+    c.paint(Mask::roundRect(w, h, 0, 0, w + r, static_cast<float>(h), r), solid(fillColour(Focused)));
 }
-void fillLeftFocused(Canvas& c, Fonts&) {
-    fillLeft(c, true);
-}
-void fillLeftNormal(Canvas& c, Fonts&) {
-    fillLeft(c, false);
-}
-void fillMiddle(Canvas& c, bool focused) {
-    c.fill(solid(fillColour(focused)));
-}
-void fillMiddleFocused(Canvas& c, Fonts&) {
-    fillMiddle(c, true);
-}
-void fillMiddleNormal(Canvas& c, Fonts&) {
-    fillMiddle(c, false);
+template <bool Focused>
+void fillMiddle(Canvas& c, Fonts&) {
+    c.fill(solid(fillColour(Focused)));
 }
 // The right end: the fill's round end with a knob on it.
-void fillRight(Canvas& c, bool focused) {
+template <bool Focused>
+void fillRight(Canvas& c, Fonts&) {
     int w = c.width(), h = c.height();
     c.paint(Mask::roundRect(w, h, -5, 0, w + 0.0f, static_cast<float>(h), h / 2.0f),
-            solid(fillColour(focused)));
+            solid(fillColour(Focused)));
     c.paint(Mask::circle(w, h, w - h / 2.0f, centreY(c), h / 2.0f), solid(kWhite));
-}
-void fillRightFocused(Canvas& c, Fonts&) {
-    fillRight(c, true);
-}
-void fillRightNormal(Canvas& c, Fonts&) {
-    fillRight(c, false);
 }
 
 // Buttons: an icon on a quiet disc; focused, an accent disc with a dark icon.
 enum class Look { Focused, Normal, Disabled };
-void button(Canvas& c, Fonts& f, Uint32 icon, Look look) {
+template <Uint32 Icon, Look Shown>
+void button(Canvas& c, Fonts& f) {
     int w = c.width(), h = c.height();
     Mask disc = Mask::circle(w, h, centreX(c), centreY(c), w / 2.0f - 2);
-    Mask glyph = Mask::glyph(w, h, f.icons(40), icon, centreX(c), centreY(c));
-    switch (look) {
+    Mask glyph = Mask::glyph(w, h, f.icons(40), Icon, centreX(c), centreY(c));
+    switch (Shown) {
         case Look::Focused:
             c.paint(disc.blurred(2), solid(faded(kAccent, 0.45f)));
             c.paint(disc, linear(kAccent, kTeal, 0, 0, 0, static_cast<float>(h)));
@@ -140,39 +121,6 @@ void button(Canvas& c, Fonts& f, Uint32 icon, Look look) {
             break;
     }
 }
-void previousFocused(Canvas& c, Fonts& f) {
-    button(c, f, kSkipPrevious, Look::Focused);
-}
-void previousNormal(Canvas& c, Fonts& f) {
-    button(c, f, kSkipPrevious, Look::Normal);
-}
-void previousDisabled(Canvas& c, Fonts& f) {
-    button(c, f, kSkipPrevious, Look::Disabled);
-}
-void playFocused(Canvas& c, Fonts& f) {
-    button(c, f, kPlay, Look::Focused);
-}
-void playNormal(Canvas& c, Fonts& f) {
-    button(c, f, kPlay, Look::Normal);
-}
-void playDisabled(Canvas& c, Fonts& f) {
-    button(c, f, kPlay, Look::Disabled);
-}
-void pauseFocused(Canvas& c, Fonts& f) {
-    button(c, f, kPause, Look::Focused);
-}
-void pauseNormal(Canvas& c, Fonts& f) {
-    button(c, f, kPause, Look::Normal);
-}
-void nextFocused(Canvas& c, Fonts& f) {
-    button(c, f, kSkipNext, Look::Focused);
-}
-void nextNormal(Canvas& c, Fonts& f) {
-    button(c, f, kSkipNext, Look::Normal);
-}
-void nextDisabled(Canvas& c, Fonts& f) {
-    button(c, f, kSkipNext, Look::Disabled);
-}
 
 }  // namespace
 
@@ -183,25 +131,25 @@ const std::vector<SkinImage>& musicWidgetSkin() {
         {"skin/block-music-visual.png", 90, 90, idleVisual},
         {"skin/widget-cover-default.png", 90, 90, defaultCover},
         // The bar: 480 wide, the fill 10 high in 8-pixel pieces.
-        {"skin/progress-bg-f.png", 480, 10, trackFocused},
-        {"skin/progress-bg-n.png", 480, 10, trackNormal},
-        {"skin/progress-slider-left-f.png", 5, 10, fillLeftFocused},
-        {"skin/progress-slider-left-n.png", 5, 10, fillLeftNormal},
-        {"skin/progress-slider-middle-f.png", 8, 10, fillMiddleFocused},
-        {"skin/progress-slider-middle-n.png", 8, 10, fillMiddleNormal},
-        {"skin/progress-slider-right-f.png", 10, 10, fillRightFocused},
-        {"skin/progress-slider-right-n.png", 10, 10, fillRightNormal},
-        {"skin/btn-prev-f.png", 60, 60, previousFocused},
-        {"skin/btn-prev-n.png", 60, 60, previousNormal},
-        {"skin/btn-previous-disabled.png", 60, 60, previousDisabled},
-        {"skin/btn-play-f.png", 60, 60, playFocused},
-        {"skin/btn-play-n.png", 60, 60, playNormal},
-        {"skin/btn-play-disabled.png", 60, 60, playDisabled},
-        {"skin/btn-pause-f.png", 60, 60, pauseFocused},
-        {"skin/btn-pause-n.png", 60, 60, pauseNormal},
-        {"skin/ic-next-f.png", 60, 60, nextFocused},
-        {"skin/ic-next-n.png", 60, 60, nextNormal},
-        {"skin/btn-next-disabled.png", 60, 60, nextDisabled},
+        {"skin/progress-bg-f.png", 480, 10, track<true>},
+        {"skin/progress-bg-n.png", 480, 10, track<false>},
+        {"skin/progress-slider-left-f.png", 5, 10, fillLeft<true>},
+        {"skin/progress-slider-left-n.png", 5, 10, fillLeft<false>},
+        {"skin/progress-slider-middle-f.png", 8, 10, fillMiddle<true>},
+        {"skin/progress-slider-middle-n.png", 8, 10, fillMiddle<false>},
+        {"skin/progress-slider-right-f.png", 10, 10, fillRight<true>},
+        {"skin/progress-slider-right-n.png", 10, 10, fillRight<false>},
+        {"skin/btn-prev-f.png", 60, 60, button<kSkipPrevious, Look::Focused>},
+        {"skin/btn-prev-n.png", 60, 60, button<kSkipPrevious, Look::Normal>},
+        {"skin/btn-previous-disabled.png", 60, 60, button<kSkipPrevious, Look::Disabled>},
+        {"skin/btn-play-f.png", 60, 60, button<kPlay, Look::Focused>},
+        {"skin/btn-play-n.png", 60, 60, button<kPlay, Look::Normal>},
+        {"skin/btn-play-disabled.png", 60, 60, button<kPlay, Look::Disabled>},
+        {"skin/btn-pause-f.png", 60, 60, button<kPause, Look::Focused>},
+        {"skin/btn-pause-n.png", 60, 60, button<kPause, Look::Normal>},
+        {"skin/ic-next-f.png", 60, 60, button<kSkipNext, Look::Focused>},
+        {"skin/ic-next-n.png", 60, 60, button<kSkipNext, Look::Normal>},
+        {"skin/btn-next-disabled.png", 60, 60, button<kSkipNext, Look::Disabled>},
     };
     return kImages;
 }

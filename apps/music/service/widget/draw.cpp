@@ -2,14 +2,12 @@
 
 #include <SDL_image.h>
 #include <stdio.h>
-#include <unistd.h>
 
 #include <vector>
 
 #include "music/tags.h"
 #include "panora/scale.h"
 #include "statora/logger.h"
-#include "statora/regularfile.h"
 #include "statora/system_state.h"
 
 namespace tunewell {
@@ -85,14 +83,9 @@ SDL_Surface* newWidgetSurface(int width, int height, int bpp) {
 }
 
 SDL_Surface* loadPicture(const std::string& path) {
-    const int fd = statora::openRegularFile(path.c_str());
-    if (fd < 0)
+    FILE* file = statora::openDocument(path.c_str());
+    if (!file)
         return nullptr;
-    FILE* file = fdopen(fd, "rb");
-    if (!file) {
-        close(fd);
-        return nullptr;
-    }
     SDL_RWops* rw = SDL_RWFromFP(file, 1);
     if (!rw) {
         fclose(file);
