@@ -110,12 +110,15 @@ TEST_F(WidgetTest, IdlePictureWhileNoPlayerStatusExists) {
     ASSERT_FALSE(frameOf(status(kSong, "paused", 1, 2)).empty());
     sandbox::writeFile(kStatusFile, "{ not json");
     EXPECT_TRUE(waitForFrame([](const Frame& f) { return f.at(0, 0) == kIdleColour; }, 600).empty());
-    // While the screen is off nothing is read or drawn.
+    // While the screen is off nothing is read or drawn (a frame begun
+    // before may still end).
     sandbox::writeFile("/tmp/system_suspend", "");
     sandbox::removeAll(kStatusFile);
-    EXPECT_TRUE(waitForFrame([](const Frame& f) { return f.at(0, 0) == kIdleColour; }, 600).empty());
+    const Frame suspended = waitForFrame([](const Frame&) { return true; });
+    sandbox::writeFile(kStatusFile, status(kSong, "paused", 2, 3));
+    EXPECT_TRUE(waitForFrame([&](const Frame& f) { return !(f == suspended); }, 600).empty());
     sandbox::removeAll("/tmp/system_suspend");
-    EXPECT_FALSE(waitForFrame([](const Frame& f) { return f.at(0, 0) == kIdleColour; }).empty());
+    EXPECT_FALSE(waitForFrame([&](const Frame& f) { return !(f == suspended); }).empty());
 }
 
 TEST_F(WidgetTest, DisabledWidgetWhenThereIsNoIdlePicture) {
