@@ -1,12 +1,13 @@
 // Writes a skin: every image of one skin table as PNG below an output
-// folder, and the program font (Latin and CJK) as "regular.ttf" and
-// "full.ttf" beside them.
+// folder, and (but for a widget package) the program font (Latin and CJK)
+// as "regular.ttf" and "full.ttf" beside them.
 //
 //   panora_skingen [--table NAME]... OUTDIR ICON-FONT LETTER-FONT TEXT-FONT
 //
 // The tables: "toolkit", the toolkit's default skin (the default),
-// "gamemenu", the settings store's in-game menu and loading bar, and
-// "streaming", the streaming front end's own images. Several tables go into
+// "gamemenu", the settings store's in-game menu and loading bar,
+// "streaming", the streaming front end's own images, and "musicwidget", the
+// music service's widget of the on-screen display. Several tables go into
 // one folder in the order given (a program's skin over the toolkit's).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -50,16 +51,20 @@ bool copyFont(const fs::path& from, const fs::path& to) {
 struct Table {
     const char* name;
     const std::vector<skinart::SkinImage>& (*images)();
+    bool withFonts;  // the program font beside the images
 };
 
 const Table kTables[] = {
-    {"toolkit", skinart::toolkitSkin},
-    {"gamemenu", skinart::gameMenuSkin},
-    {"streaming", skinart::streamingSkin},
+    {"toolkit", skinart::toolkitSkin, true},
+    {"gamemenu", skinart::gameMenuSkin, true},
+    {"streaming", skinart::streamingSkin, true},
+    // A widget package: its pictures only (the font is the device's).
+    {"musicwidget", skinart::musicWidgetSkin, false},
 };
 
 const char kUsage[] =
-    "usage: panora_skingen [--table toolkit|gamemenu|streaming]... OUTDIR ICON-FONT LETTER-FONT TEXT-FONT\n";
+    "usage: panora_skingen [--table toolkit|gamemenu|streaming|musicwidget]... OUTDIR ICON-FONT LETTER-FONT "
+    "TEXT-FONT\n";
 
 }  // namespace
 
@@ -100,6 +105,9 @@ int main(int argc, char** argv) {
             for (const skinart::SkinImage& entry : table->images()) ok = ok && writeImage(out, entry, fonts);
     }
     TTF_Quit();
-    ok = ok && copyFont(argv[4], out / "regular.ttf") && copyFont(argv[4], out / "full.ttf");
+    bool withFonts = false;
+    for (const Table* table : tables) withFonts = withFonts || table->withFonts;
+    if (withFonts)
+        ok = ok && copyFont(argv[4], out / "regular.ttf") && copyFont(argv[4], out / "full.ttf");
     return ok ? 0 : 1;
 }
