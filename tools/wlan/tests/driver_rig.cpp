@@ -121,10 +121,12 @@ RunOutcome DriverRig::run(const std::vector<std::string>& args, const std::strin
                           int bootWaitMs) {
     const size_t before = fake.requests().size();
     // Standard input: the rig's text, at its end at once when there is none.
-    FILE* in = input.empty() ? fopen("/dev/null", "r") : fmemopen(input.data(), input.size(), "r");
+    FILE* in = inputStream     ? nullptr
+               : input.empty() ? fopen("/dev/null", "r")
+                               : fmemopen(input.data(), input.size(), "r");
     RunOutcome outcome = runTool(args, settingsPath, [&](xqv::RunOptions& options) {
         options.bootWaitMs = bootWaitMs;
-        options.in = in;
+        options.in = inputStream ? inputStream : in;
         if (!dumpPath.empty())
             options.dumpPath = dumpPath;
     });

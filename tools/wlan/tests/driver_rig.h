@@ -47,8 +47,9 @@ public:
     void setRecord(const xqv::CliState& record);
 
     FakeDriver fake;
-    std::string input;     // what the runs read on standard input
-    std::string dumpPath;  // the runs' dump file (none: the tool's own)
+    std::string input;            // what the runs read on standard input
+    FILE* inputStream = nullptr;  // read instead of `input` when set
+    std::string dumpPath;         // the runs' dump file (none: the tool's own)
     std::vector<uint16_t> sent;
     std::vector<Request> requests;
 };

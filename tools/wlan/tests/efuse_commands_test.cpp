@@ -48,7 +48,9 @@ TEST(Efuse, RequestBytesOfEachRegion) {
         Bytes request;
     };
     const auto read = [&](uint16_t region, uint16_t start, uint16_t length) {
-        return [=, &out](xqv::XqvApiContext* c) { return xqv::XQV_ReadEfuse(c, region, start, length, out, nullptr); };
+        return [=, &out](xqv::XqvApiContext* c) {
+            return xqv::XQV_ReadEfuse(c, region, start, length, out, nullptr);
+        };
     };
     const auto write = [&](uint16_t region, uint16_t start, uint16_t length, bool force) {
         return [=, &data](xqv::XqvApiContext* c) {
@@ -70,8 +72,10 @@ TEST(Efuse, RequestBytesOfEachRegion) {
         {"read POUT_CAL", read(3, 0, 0), message(43, 12, {{4, 3}, {11, 0xFC}})},
         {"read MAC", read(4, 0, 0), message(43, 12, {{4, 4}, {11, 0xFB}})},
         {"read POUT_CAL_BT", read(6, 0, 0), message(43, 12, {{4, 6}, {11, 0xF9}})},
-        {"a start and length only for the user area", read(4, 600, 58), message(43, 12, {{4, 4}, {11, 0xFB}})},
-        {"read USER_AREA", read(5, 600, 58), message(43, 12, {{4, 5}, {6, 0x58}, {7, 2}, {8, 58}, {11, 0xFA}})},
+        {"a start and length only for the user area", read(4, 600, 58),
+         message(43, 12, {{4, 4}, {11, 0xFB}})},
+        {"read USER_AREA", read(5, 600, 58),
+         message(43, 12, {{4, 5}, {6, 0x58}, {7, 2}, {8, 58}, {11, 0xFA}})},
         {"write DCXO_TRIM", write(2, 0, 0, false), writeBytes(2, false, {})},
         {"write MAC forced", write(4, 0, 0, true), writeBytes(4, true, {})},
         {"write POUT_CAL_BT", write(6, 0, 0, false), writeBytes(6, false, {})},
@@ -112,8 +116,9 @@ TEST(Efuse, ArgumentsRefusedBeforeAnythingIsSent) {
 }
 
 TEST(Efuse, StatusesAreReportedByName) {
-    const std::string stored = "MAC Address has been written before! Data is : 0a:0b:0c:0d:0e:0f\n"
-                               "You can use cmd 'xqv write_efuse MAC_F [mac_addr]' to force writting!\n";
+    const std::string stored =
+        "MAC Address has been written before! Data is : 0a:0b:0c:0d:0e:0f\n"
+        "You can use cmd 'xqv write_efuse MAC_F [mac_addr]' to force writting!\n";
     struct Case {
         uint32_t status;
         std::string afterRead;
@@ -128,7 +133,8 @@ TEST(Efuse, StatusesAreReportedByName) {
          "XQV_RW_Efuse_Data failed! (ErrCode 7:EFUSE_STATUS_CODE__HAVEWRITE_ERR)\n" + stored},
         {10, "XQV_RW_Efuse_Data failed! (ErrCode 10:EFUSE_STATUS_CODE__INVALID_PARAMS)\n",
          "XQV_RW_Efuse_Data failed! (ErrCode 10:EFUSE_STATUS_CODE__INVALID_PARAMS)\n"},
-        {11, "XQV_RW_Efuse_Data failed! (11:unknown error)\n", "XQV_RW_Efuse_Data failed! (11:unknown error)\n"},
+        {11, "XQV_RW_Efuse_Data failed! (11:unknown error)\n",
+         "XQV_RW_Efuse_Data failed! (11:unknown error)\n"},
     };
     for (const Case& c : cases) {
         ApiRig rig;
@@ -155,7 +161,8 @@ TEST(Efuse, StatusesAreReportedByName) {
     xqvtest::ConsoleCapture capture;
     xqv::ConsoleScope scope(capture.console());
     xqv::report_efuse_status(nullptr, 3);
-    EXPECT_EQ(capture.out(), "XQV_API ERROR! XQV_RW_Efuse_Data(): ErrCode:3, EFUSE_STATUS_CODE__PARSE_ERR)\n");
+    EXPECT_EQ(capture.out(),
+              "XQV_API ERROR! XQV_RW_Efuse_Data(): ErrCode:3, EFUSE_STATUS_CODE__PARSE_ERR)\n");
 }
 
 TEST(Efuse, AReadConfirmWithoutItsDataFails) {
@@ -204,15 +211,24 @@ TEST(EfuseCommands, ReadEfuseByRegion) {
          "[CHIPID]:you can write 2 times.\n0x00 0x01 0x02 0x03 0x04 0x05 0x06 0x07 0x08 0x09 0x0a 0x0b 0x0c "
          "0x0d 0x0e 0x0f \n",
          {"efuse?1"}},
-        {{"read_efuse", "DCXO_TRIM"}, 0, "[DCXO_TRIM]:you can write 0 times.\nDCXO_TRIM: 64\n\n", {"efuse?2"}},
+        {{"read_efuse", "DCXO_TRIM"},
+         0,
+         "[DCXO_TRIM]:you can write 0 times.\nDCXO_TRIM: 64\n\n",
+         {"efuse?2"}},
         {{"read_efuse", "POUT_CAL"}, 0, "[POUT_CAL]:you can write 2 times.\n" + poutCalText, {"efuse?3"}},
-        {{"read_efuse", "POUT_CAL_BT"}, 0, "[POUT_CAL_BT]:you can write -1 times.\n" + poutCalText, {"efuse?6"}},
+        {{"read_efuse", "POUT_CAL_BT"},
+         0,
+         "[POUT_CAL_BT]:you can write -1 times.\n" + poutCalText,
+         {"efuse?6"}},
         {{"read_efuse", "MAC"}, 0, "[MAC] There is no data in the region.\n", {"efuse?4"}},
         {{"read_efuse", "USER_AREA", "-s", "600", "-l", "58"},
          0,
          "start_bit=600, length=58 \n0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00 \n",
          {"efuse?5,600,58"}},
-        {{"read_efuse", "USER_AREA", "-l", "12"}, 0, "start_bit=0, length=12 \n0xff 0x0f \n", {"efuse?5,0,12"}},
+        {{"read_efuse", "USER_AREA", "-l", "12"},
+         0,
+         "start_bit=0, length=12 \n0xff 0x0f \n",
+         {"efuse?5,0,12"}},
         {{"read_efuse", "USER_AREA", "-s", "600", "-l", "100"},
          1,
          "Sum of satrt_bit and length can't be larger than 658!\n",
@@ -225,8 +241,14 @@ TEST(EfuseCommands, ReadEfuseByRegion) {
          1,
          "Read efuse: start_bit should be 0 to 657!\nParams set error!\n",
          {}},
-        {{"read_efuse", "USER_AREA", "-l", "0"}, 1, "Read efuse: length should be 1 to 658!\nParams set error!\n", {}},
-        {{"read_efuse", "USER_AREA", "-l", "659"}, 1, "Read efuse: length should be 1 to 658!\nParams set error!\n", {}},
+        {{"read_efuse", "USER_AREA", "-l", "0"},
+         1,
+         "Read efuse: length should be 1 to 658!\nParams set error!\n",
+         {}},
+        {{"read_efuse", "USER_AREA", "-l", "659"},
+         1,
+         "Read efuse: length should be 1 to 658!\nParams set error!\n",
+         {}},
         {{"read_efuse", "USER_AREA", "-s", "5"}, 1, kInvalid, {}},
         {{"read_efuse", "USER_AREA", "-x", "5"}, 1, "Params set error!\n", {}},
     };
@@ -247,7 +269,9 @@ TEST(EfuseCommands, ReadEfuseByRegion) {
 TEST(EfuseCommands, ReadEfuseFailuresAndExtraWords) {
     DriverRig rig;
     rig.fake.script(43, ReplyScript::withStatus(4));
-    expectRun(rig, {{"read_efuse", "MAC"}, 1, "XQV_RW_Efuse_Data failed! (ErrCode 4:EFUSE_STATUS_CODE__RW_ERR)\n",
+    expectRun(rig, {{"read_efuse", "MAC"},
+                    1,
+                    "XQV_RW_Efuse_Data failed! (ErrCode 4:EFUSE_STATUS_CODE__RW_ERR)\n",
                     {"efuse?4"}});
     rig.fake.clearScript(43);
     rig.fake.setEfuse(5, Bytes(83, 0x81), 3);
@@ -363,7 +387,10 @@ TEST(MacCommands, SetMacChecksEveryAddressBeforeSettingAny) {
          "Source mac address:\t11:22:33:44:55:66\n",
          {"mac0=11:22:33:44:55:66"}},
         {{"set_mac", "-s", "11:22:33:44:55"}, 1, "There is a param error!\n", {}},
-        {{"set_mac", "-d", "11:22:33:44:55:66", "-s", "11:22:33:44:55:6G"}, 1, "There is a param error!\n", {}},
+        {{"set_mac", "-d", "11:22:33:44:55:66", "-s", "11:22:33:44:55:6G"},
+         1,
+         "There is a param error!\n",
+         {}},
         {{"set_mac", "-s", "11.22.33.44.55.66"}, 1, "There is a param error!\n", {}},
         {{"set_mac", "-s", "+1:22:33:44:55:66"}, 1, "There is a param error!\n", {}},
         {{"set_mac", "words"}, 0, "", {}},
@@ -377,7 +404,8 @@ TEST(MacCommands, SetMacChecksEveryAddressBeforeSettingAny) {
     const RunOutcome run = rig.run({"set_mac", "-t", "01:02:03:04:05:06", "extra"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("BSSID:\t\t\t01:02:03:04:05:06\n"), std::string::npos);
-    EXPECT_NE(run.out.find("There was a problem with setting BSSID!\n" + kError), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("There was a problem with setting BSSID!\n" + kError), std::string::npos)
+        << run.out;
     EXPECT_EQ(run.err, "set_mac: ignoring extra argument -- extra\n");
 }
 
@@ -400,7 +428,8 @@ TEST(MacCommands, GetMacShowsTheThreeAddresses) {
     const RunOutcome run = rig.run({"get_mac"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out.rfind("Source mac address:\t00:11:22:33:44:55\n", 0), 0u);
-    EXPECT_NE(run.out.find("There was a problem with getting dest mac address!\n" + kError), std::string::npos)
+    EXPECT_NE(run.out.find("There was a problem with getting dest mac address!\n" + kError),
+              std::string::npos)
         << run.out;
     EXPECT_EQ(rig.commandRequests(), (Lines{"mac?0", "mac?1"}));
 }

@@ -346,7 +346,7 @@ void FakeDriver::emulateDriver() {
         results_.emplace(id, Bytes(size, 0));
     }
     const auto asDriver = [](FakeDriver& driver, const Request& request) { driver.respondAsDriver(request); };
-    for (uint16_t id : {0,   1,   7,   8,   38,  43,   44,   54,   55,   56,   58,   99,  686,
+    for (uint16_t id : {0,   1,   7,   8,   38,   43,   44,   54,   55,   56,   58,   99,  686,
                         687, 993, 994, 995, 1014, 1015, 1016, 1017, 1018, 1019, 1020, 1023})
         on(id, asDriver);
     for (uint16_t id : kFirmwareRequests) on(id, asDriver);

@@ -118,7 +118,12 @@ TEST(SddFile, ThePathIsAtMostTheBytesTheDriverDelivered) {
         {std::string("ab\0cd", 5), {}, xqv::kSddPathBuffer, 2, "ab", ""},
         {"/tmp/a.sdd", 0, xqv::kSddPathBuffer, -1, "",
          "get sdd path error!\nXQV_GetSddPatch failed (-1:unknown error)\n"},
-        {"", {}, xqv::kSddPathBuffer, -1, "", "get sdd path error!\nXQV_GetSddPatch failed (-1:unknown error)\n"},
+        {"",
+         {},
+         xqv::kSddPathBuffer,
+         -1,
+         "",
+         "get sdd path error!\nXQV_GetSddPatch failed (-1:unknown error)\n"},
     };
     for (const Case& c : cases) {
         SddRig rig(c.path);
@@ -156,16 +161,36 @@ TEST(SddFile, PowerTablesAreReadFromEachKindOfFile) {
     };
     const Case cases[] = {
         {"the power element first", element(227, entries(kPower)) + version23, 227, 0, kPower, ""},
-        {"the power element first, asked for the other", element(227, entries(kPower)) + version23, 176, -1,
-         {}, notFound},
+        {"the power element first, asked for the other",
+         element(227, entries(kPower)) + version23,
+         176,
+         -1,
+         {},
+         notFound},
         {"the version element first", version25 + element(176, entries(kPower)), 176, 0, kPower, ""},
-        {"a short element", version25 + element(176, entries({1, 2, 3})), 176, 0,
-         {1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, ""},
-        {"an element straddling byte 1024", padTo(version25, 1010) + element(176, entries(kPower)), 176, -1,
-         {}, notFound},
-        {"an element whose length byte is the last read", padTo(version25, 1022) + element(176, entries(kPower)),
-         176, -1, {}, notFound},
-        {"an element after byte 1024", padTo(version25, 1030) + element(176, entries(kPower)), 176, -1, {},
+        {"a short element",
+         version25 + element(176, entries({1, 2, 3})),
+         176,
+         0,
+         {1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         ""},
+        {"an element straddling byte 1024",
+         padTo(version25, 1010) + element(176, entries(kPower)),
+         176,
+         -1,
+         {},
+         notFound},
+        {"an element whose length byte is the last read",
+         padTo(version25, 1022) + element(176, entries(kPower)),
+         176,
+         -1,
+         {},
+         notFound},
+        {"an element after byte 1024",
+         padTo(version25, 1030) + element(176, entries(kPower)),
+         176,
+         -1,
+         {},
          notFound},
         {"an empty file", Bytes{}, 176, -1, {}, notFound},
         {"no file", std::nullopt, 176, -1, {}, "open \"" + std::string(kSddPath) + "\" is failure!\n"},
@@ -181,7 +206,8 @@ TEST(SddFile, PowerTablesAreReadFromEachKindOfFile) {
             EXPECT_EQ(std::vector<uint16_t>(got, got + 12), c.entries) << c.what;
         }
         const std::string failed = c.result ? "XQV_GetSddPower failed (-1:unknown error)\n" : "";
-        EXPECT_EQ(rig.capture.out(), "sdd_path = " + std::string(kSddPath) + "\n" + c.printed + failed) << c.what;
+        EXPECT_EQ(rig.capture.out(), "sdd_path = " + std::string(kSddPath) + "\n" + c.printed + failed)
+            << c.what;
     }
 }
 
@@ -205,7 +231,8 @@ TEST(SddFile, SettingPowerRewritesOnlyTheEntriesGiven) {
         {"nothing new", entries(kPower), std::vector<uint16_t>(12, 0), entries(kPower)},
         {"every entry", entries(kPower), every, entries(every)},
         {"an element of 5 bytes", Bytes{1, 2, 3, 4, 5}, every, Bytes{2, 1, 2, 1, 2}},
-        {"an element longer than the table", entries(kPower) + Bytes{7, 7}, every, entries(every) + Bytes{7, 7}},
+        {"an element longer than the table", entries(kPower) + Bytes{7, 7}, every,
+         entries(every) + Bytes{7, 7}},
     };
     for (const Case& c : cases) {
         const Bytes before = head + element(176, c.power) + tail;
@@ -219,8 +246,8 @@ TEST(SddFile, SettingPowerRewritesOnlyTheEntriesGiven) {
 TEST(SddFile, NothingIsWrittenWhenThePowerElementCannotBeFound) {
     const Bytes version = element(192, {2, 5});
     const Bytes files[] = {
-        version + element(227, entries(kPower)),                      // the other table
-        padTo(version, 1010) + element(176, entries(kPower)),         // straddling byte 1024
+        version + element(227, entries(kPower)),                         // the other table
+        padTo(version, 1010) + element(176, entries(kPower)),            // straddling byte 1024
         padTo(version, 1022) + element(176, entries(kPower)) + version,  // length byte last
     };
     const std::vector<uint16_t> every(12, 0x0102);
@@ -260,10 +287,18 @@ TEST(SddFile, TheFrequencyOffsetIsReadAndPatched) {
          head + tail},
         {"set without the element", head + tail, 5, -1,
          "sdd freq offset not found!\nXQV_SetSddFreqOffset failed (-1:unknown error)\n", head + tail},
-        {"read an empty file", {}, -1, -1,
-         "Failed to read the SDD file!\nXQV_GetSddFreqOffset failed (-1:unknown error)\n", {}},
-        {"set an empty file", {}, 5, -1,
-         "Failed to read the SDD file!\nXQV_SetSddFreqOffset failed (-1:unknown error)\n", {}},
+        {"read an empty file",
+         {},
+         -1,
+         -1,
+         "Failed to read the SDD file!\nXQV_GetSddFreqOffset failed (-1:unknown error)\n",
+         {}},
+        {"set an empty file",
+         {},
+         5,
+         -1,
+         "Failed to read the SDD file!\nXQV_SetSddFreqOffset failed (-1:unknown error)\n",
+         {}},
     };
     for (const Case& c : cases) {
         writeSdd(c.file);
@@ -311,8 +346,9 @@ TEST(SddFile, AShortWriteFailsThePatch) {
     setrlimit(RLIMIT_FSIZE, &before);
     signal(SIGXFSZ, handler);
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(capture.err().rfind("patch_sdd_file: 1 of 4 bytes written to \"" + std::string(kSddPath) + "\": ", 0),
-              0u)
+    EXPECT_EQ(
+        capture.err().rfind("patch_sdd_file: 1 of 4 bytes written to \"" + std::string(kSddPath) + "\": ", 0),
+        0u)
         << capture.err();
     Bytes expected = file;
     expected[1000] = 1;
