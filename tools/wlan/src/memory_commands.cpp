@@ -30,20 +30,27 @@ int accessType(const char* word) {
 
 const char* const kParamsError = "Params set error!\n";
 
+// A hexadecimal option ("0x..."): stored and shown, or false after
+// `rejection`.
+bool takeHexOption(const char* rejection, const char* shown, int32_t* field) {
+    uint32_t word = 0;
+    if (!hexArgument(optarg, &word)) {
+        printOut("%s", rejection);
+        return false;
+    }
+    *field = static_cast<int32_t>(word);
+    printOut(shown, word);
+    return true;
+}
+
 // One memory option into the test parameters, printing what it set; false
 // after its rejection line.
 bool takeMemoryOption(Run& run, int letter) {
     TestParams& s = run.settings;
-    uint32_t word = 0;
     switch (letter) {
         case 'a':
-            if (!hexArgument(optarg, &word)) {
-                printOut("Address should be hex data, begin with '0x'!\n");
-                return false;
-            }
-            s.memAddr = static_cast<int32_t>(word);
-            printOut("Memory start address set to 0x%08x!\n", word);
-            return true;
+            return takeHexOption("Address should be hex data, begin with '0x'!\n",
+                                 "Memory start address set to 0x%08x!\n", &s.memAddr);
         case 'd':
         case 'p':
             if (!optarg[0]) {
@@ -89,13 +96,8 @@ bool takeMemoryOption(Run& run, int letter) {
             printOut("Memory type set to:%d!\n", static_cast<int>(s.memType));
             return true;
         case 'v':
-            if (!hexArgument(optarg, &word)) {
-                printOut("Value should be hex data, begin with '0x'!\n");
-                return false;
-            }
-            s.memValue = static_cast<int32_t>(word);
-            printOut("Memory value set to 0x%08x!\n", word);
-            return true;
+            return takeHexOption("Value should be hex data, begin with '0x'!\n",
+                                 "Memory value set to 0x%08x!\n", &s.memValue);
         case '?':
             // getopt_long said what was wrong; a path option without its
             // path says so too.

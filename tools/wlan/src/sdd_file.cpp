@@ -1,7 +1,6 @@
 #include "sdd_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 
 #include "bytes.h"
 #include "console.h"
+#include "loaders.h"
 
 namespace xqv {
 
@@ -17,19 +17,6 @@ namespace {
 
 constexpr size_t kElementHeader = 2;
 constexpr uint32_t kOffsetLimit = 128;
-
-// Opens a regular file without waiting on it (a FIFO would hold the tool).
-int openRegular(const char* path, int flags) {
-    const int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 void printDump(const uint8_t* data, size_t count) {
     printOut("sddLength = %d\n", static_cast<int>(count));
@@ -63,33 +50,44 @@ int loadSddFile(XqvApiContext* ctx, SddFile* file) {
     return kResultOk;
 }
 
-// The file read, with something in it: 0, or -1 after "Failed to read the
-// SDD file!".
-int loadFilledSddFile(XqvApiContext* ctx, SddFile* file) {
+// The file and its power element `element` for the entries of
+// `operation`: 0, or the failure reported under `operation` (-1 after
+// "Power_ies not found!" when it is missing).
+int loadPowerElement(XqvApiContext* ctx, const char* operation, uint8_t element, const uint16_t* entries,
+                     SddFile* file, SddElement* found) {
+    if (!ctx)
+        return kResultNoContext;
+    if (!entries)
+        return refused(ctx, operation);
+    int result = loadSddFile(ctx, file);
+    if (result == kResultOk) {
+        *found = find_sdd_element(file->data, file->count, element);
+        if (!found->found) {
+            apiPrint(ctx, "Power_ies not found!\n");
+            result = -1;
+        }
+    }
+    return reported(ctx, operation, result);
+}
+
+// The file, with something in it, and its offset element: 0, or the
+// failure reported under `operation` (-1 after "Failed to read the SDD
+// file!" for an empty file). An element missing or without its byte is
+// not found, after "sdd freq offset not found!".
+int loadOffsetElement(XqvApiContext* ctx, const char* operation, SddFile* file, SddElement* found) {
     int result = loadSddFile(ctx, file);
     if (result == kResultOk && file->count == 0) {
         apiPrint(ctx, "Failed to read the SDD file!\n");
         result = -1;
     }
-    return result;
-}
-
-// The power element, or nothing after "Power_ies not found!".
-bool findPowerElement(XqvApiContext* ctx, const SddFile& file, uint8_t element, SddElement* found) {
-    *found = find_sdd_element(file.data, file.count, element);
-    if (!found->found)
-        apiPrint(ctx, "Power_ies not found!\n");
-    return found->found;
-}
-
-// The offset element with its one byte, or nothing after "sdd freq offset
-// not found!".
-bool findOffsetElement(XqvApiContext* ctx, const SddFile& file, SddElement* found) {
-    *found = find_sdd_element(file.data, file.count, kSddElementFreqOffset);
-    if (found->found && found->length > 0)
-        return true;
-    apiPrint(ctx, "sdd freq offset not found!\n");
-    return false;
+    if (result != kResultOk)
+        return reported(ctx, operation, result);
+    *found = find_sdd_element(file->data, file->count, kSddElementFreqOffset);
+    if (found->length == 0) {
+        found->found = false;
+        apiPrint(ctx, "sdd freq offset not found!\n");
+    }
+    return kResultOk;
 }
 
 }  // namespace
@@ -122,20 +120,12 @@ int XQV_GetSddPatch(XqvApiContext* ctx, char* buffer, size_t size) {
 }
 
 int read_sdd_file(bool dump, const char* path, uint8_t* buffer, size_t max) {
-    const int fd = path && buffer ? openRegular(path, O_RDONLY) : -1;
+    const int fd = path && buffer ? open_regular(path, O_RDONLY) : -1;
     if (fd < 0) {
         printOut("open \"%s\" is failure!\n", path ? path : "");
         return -1;
     }
-    size_t count = 0;
-    while (count < max) {
-        const ssize_t got = ::read(fd, buffer + count, max - count);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        count += static_cast<size_t>(got);
-    }
+    const size_t count = read_up_to(fd, buffer, max);
     ::close(fd);
     if (dump && count > 0)
         printDump(buffer, count);
@@ -162,7 +152,7 @@ SddElement find_sdd_element(const uint8_t* data, size_t length, uint8_t id) {
 }
 
 int patch_sdd_file(const uint8_t* data, size_t length, size_t offset, const char* path) {
-    const int fd = path && (data || length == 0) ? openRegular(path, O_RDWR) : -1;
+    const int fd = path && (data || length == 0) ? open_regular(path, O_RDWR) : -1;
     if (fd < 0) {
         printOut("open \"%s\" is failure!\n", path ? path : "");
         return -1;
@@ -197,17 +187,11 @@ int patch_sdd_file(const uint8_t* data, size_t length, size_t offset, const char
 
 int XQV_GetSddPower(XqvApiContext* ctx, uint8_t element, uint16_t entries[kSddPowerEntries]) {
     static const char* const kName = "XQV_GetSddPower";
-    if (!ctx)
-        return kResultNoContext;
-    if (!entries)
-        return refused(ctx, kName);
     SddFile file;
-    int result = loadSddFile(ctx, &file);
-    if (result != kResultOk)
-        return reported(ctx, kName, result);
     SddElement found;
-    if (!findPowerElement(ctx, file, element, &found))
-        return reported(ctx, kName, -1);
+    int result = loadPowerElement(ctx, kName, element, entries, &file, &found);
+    if (result != kResultOk)
+        return result;
     uint8_t bytes[2 * kSddPowerEntries] = {};
     memcpy(bytes, found.data, std::min(found.length, sizeof bytes));
     for (int i = 0; i < kSddPowerEntries; ++i) entries[i] = getU16(bytes + 2 * i);
@@ -216,17 +200,11 @@ int XQV_GetSddPower(XqvApiContext* ctx, uint8_t element, uint16_t entries[kSddPo
 
 int XQV_SetSddPower(XqvApiContext* ctx, uint8_t element, const uint16_t entries[kSddPowerEntries]) {
     static const char* const kName = "XQV_SetSddPower";
-    if (!ctx)
-        return kResultNoContext;
-    if (!entries)
-        return refused(ctx, kName);
     SddFile file;
-    int result = loadSddFile(ctx, &file);
-    if (result != kResultOk)
-        return reported(ctx, kName, result);
     SddElement found;
-    if (!findPowerElement(ctx, file, element, &found))
-        return reported(ctx, kName, -1);
+    int result = loadPowerElement(ctx, kName, element, entries, &file, &found);
+    if (result != kResultOk)
+        return result;
     // The element's own bytes with the new entries over them, as far as the
     // element reaches.
     uint8_t bytes[UINT8_MAX];
@@ -246,12 +224,11 @@ int XQV_GetSddFreqOffset(XqvApiContext* ctx) {
     if (!ctx)
         return kResultNoContext;
     SddFile file;
-    int result = loadFilledSddFile(ctx, &file);
-    if (result != kResultOk)
-        return reported(ctx, kName, result);
     SddElement found;
-    const int offset = findOffsetElement(ctx, file, &found) ? found.data[0] : 0;
-    apiPrint(ctx, "sdd_freq_offset = %d\n", offset);
+    int result = loadOffsetElement(ctx, kName, &file, &found);
+    if (result != kResultOk)
+        return result;
+    apiPrint(ctx, "sdd_freq_offset = %d\n", found.found ? found.data[0] : 0);
     return kResultOk;
 }
 
@@ -260,11 +237,11 @@ int XQV_SetSddFreqOffset(XqvApiContext* ctx, uint32_t value) {
     if (!ctx)
         return kResultNoContext;
     SddFile file;
-    int result = loadFilledSddFile(ctx, &file);
-    if (result != kResultOk)
-        return reported(ctx, kName, result);
     SddElement found;
-    if (!findOffsetElement(ctx, file, &found))
+    int result = loadOffsetElement(ctx, kName, &file, &found);
+    if (result != kResultOk)
+        return result;
+    if (!found.found)
         return reported(ctx, kName, -1);
     apiPrint(ctx, "sdd_freq_offset = %d\n", found.data[0]);
     if (value >= kOffsetLimit)

@@ -1,5 +1,6 @@
 #include "driver_rig.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -157,6 +158,14 @@ xqv::CliState DriverRig::record() const {
 
 void DriverRig::setRecord(const xqv::CliState& record) {
     fake.setCliState(record.toBytes());
+}
+
+void expectRun(DriverRig& rig, const CommandCase& c) {
+    const RunOutcome run = rig.run(c.args);
+    const std::string line = commandLine(c.args);
+    EXPECT_EQ(run.status, c.status) << line;
+    EXPECT_EQ(run.out, c.out + (c.status == 0 ? kCommandOk : kCommandError)) << line;
+    EXPECT_EQ(rig.commandRequests(), c.requests) << line;
 }
 
 }  // namespace xqvtest

@@ -57,4 +57,19 @@ public:
 // The record as a connect leaves it.
 xqv::CliState resetRecord();
 
+// The lines a run's result prints.
+inline const std::string kCommandOk = "Sending CMD OK!\n";
+inline const std::string kCommandError = "Sending CMD error!\n";
+
+// A command line, its exit status, what it prints before its result line
+// and the requests it makes (DriverRig::commandRequests).
+struct CommandCase {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::vector<std::string> requests;
+};
+// Runs the case on `rig` and checks all three.
+void expectRun(DriverRig& rig, const CommandCase& c);
+
 }  // namespace xqvtest

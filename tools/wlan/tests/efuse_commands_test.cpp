@@ -16,16 +16,17 @@ namespace {
 using xqvtest::ApiRig;
 using xqvtest::Bytes;
 using xqvtest::operator+;
-using xqvtest::commandLine;
+using xqvtest::CommandCase;
 using xqvtest::DriverRig;
+using xqvtest::expectRun;
 using xqvtest::FakeDriver;
 using xqvtest::ReplyScript;
 using xqvtest::Request;
 using xqvtest::RunOutcome;
 using Lines = std::vector<std::string>;
 
-const std::string kOk = "Sending CMD OK!\n";
-const std::string kError = "Sending CMD error!\n";
+const std::string kOk = xqvtest::kCommandOk;
+const std::string kError = xqvtest::kCommandError;
 const std::string kInvalid = "Invalid params input!Please check again!\n";
 const std::string kNoParam = "No param input!Please input params!\n";
 
@@ -174,21 +175,6 @@ TEST(Efuse, AReadConfirmWithoutItsDataFails) {
     EXPECT_EQ(xqv::XQV_ReadEfuse(rig.ctx, 4, 0, 0, out, nullptr), 1);
     EXPECT_EQ(rig.capture.err(), "XQV_RW_Efuse_Data: reply of 17 bytes, 18 needed\n");
     EXPECT_EQ(Bytes(out, out + 6), Bytes(6, 9));
-}
-
-struct CommandCase {
-    std::vector<std::string> args;
-    int status;
-    std::string out;  // before the result line
-    Lines requests;
-};
-
-void expectRun(DriverRig& rig, const CommandCase& c) {
-    const RunOutcome run = rig.run(c.args);
-    const std::string line = commandLine(c.args);
-    EXPECT_EQ(run.status, c.status) << line;
-    EXPECT_EQ(run.out, c.out + (c.status == 0 ? kOk : kError)) << line;
-    EXPECT_EQ(rig.commandRequests(), c.requests) << line;
 }
 
 Bytes counting(size_t count) {

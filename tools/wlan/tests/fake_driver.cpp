@@ -51,6 +51,21 @@ Bytes words(std::initializer_list<uint32_t> values) {
     return out;
 }
 
+Bytes halfWords(const std::vector<uint16_t>& values) {
+    Bytes out;
+    for (uint16_t v : values) {
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    return out;
+}
+
+Bytes sddElement(uint8_t id, const Bytes& data) {
+    Bytes out = {id, static_cast<uint8_t>(data.size())};
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
 Bytes operator+(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;

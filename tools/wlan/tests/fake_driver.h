@@ -30,6 +30,10 @@ using Bytes = std::vector<uint8_t>;
 
 // u32 words, little-endian.
 Bytes words(std::initializer_list<uint32_t> values);
+// u16 values, little-endian.
+Bytes halfWords(const std::vector<uint16_t>& values);
+// An element of an SDD file: its id, its length, its data.
+Bytes sddElement(uint8_t id, const Bytes& data);
 Bytes operator+(Bytes a, const Bytes& b);
 // An XQV message: its length (header included), its id, the body.
 Bytes xqvMessage(uint16_t id, const Bytes& body = {});

@@ -4,23 +4,23 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "driver_rig.h"
 #include "netlink.h"
+#include "testsupport/background.h"
 #include "testsupport/sandbox.h"
 
 namespace {
 
 using xqvtest::Bytes;
 using xqvtest::operator+;
-using xqvtest::commandLine;
+using xqvtest::CommandCase;
 using xqvtest::DriverRig;
+using xqvtest::expectRun;
 using xqvtest::FakeDriver;
 using xqvtest::ReplyScript;
 using xqvtest::Request;
@@ -28,8 +28,7 @@ using xqvtest::RunOutcome;
 using xqvtest::words;
 using Lines = std::vector<std::string>;
 
-const std::string kOk = "Sending CMD OK!\n";
-const std::string kError = "Sending CMD error!\n";
+const std::string kOk = xqvtest::kCommandOk;
 const std::string kParamsError = "Params set error!\n";
 const std::string kReadHeader =
     "\nRead memory:\n\n  Address\t  00\t     04 \t08\t   0C\t      10\t 14\t    18\t       1C\n";
@@ -52,21 +51,6 @@ Bytes memoryPattern(size_t words) {
     Bytes bytes;
     for (uint32_t i = 0; i < words; ++i) bytes = bytes + xqvtest::words({0x11110000 + i});
     return bytes;
-}
-
-struct CommandCase {
-    std::vector<std::string> args;
-    int status;
-    std::string out;  // before the result line
-    Lines requests;
-};
-
-void expectRun(DriverRig& rig, const CommandCase& c) {
-    const RunOutcome run = rig.run(c.args);
-    const std::string line = commandLine(c.args);
-    EXPECT_EQ(run.status, c.status) << line;
-    EXPECT_EQ(run.out, c.out + (c.status == 0 ? kOk : kError)) << line;
-    EXPECT_EQ(rig.commandRequests(), c.requests) << line;
 }
 
 TEST(MemoryCommands, ReadMemShowsEightWordsALine) {
@@ -379,16 +363,6 @@ TEST(MemoryCommands, ReadRegAppendsTheBytesTheDriverReturned) {
               std::string("OLD\x01\x02\x03\x04\x05\x06\x07\x08\x01\x02\x03\x04\x09\x09\x09"));
 }
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 // read_reg -s against a driver whose two dump buffers are full; standard
 // input is a pipe the test writes to.
 TEST(MemoryCommands, ReadRegDumpsUntilAQOrTheEndOfItsInput) {
@@ -413,7 +387,7 @@ TEST(MemoryCommands, ReadRegDumpsUntilAQOrTheEndOfItsInput) {
         std::thread tool([&] { run = rig.run({"read_reg", "-s"}); });
         const std::string both =
             std::string(first.begin(), first.end()) + std::string(second.begin(), second.end());
-        EXPECT_TRUE(waitUntil([&] { return sandbox::readFile(kDumpFile) == both; }))
+        EXPECT_TRUE(sandbox::waitUntil([&] { return sandbox::readFile(kDumpFile) == both; }, 10000))
             << "the thread dumps meanwhile";
         EXPECT_TRUE(write(pipeEnds[1], "ab", 2) == 2);
         if (quit) {

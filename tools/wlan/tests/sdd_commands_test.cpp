@@ -12,29 +12,19 @@
 namespace {
 
 using xqvtest::Bytes;
+using xqvtest::halfWords;
+using xqvtest::sddElement;
 using xqvtest::operator+;
+using xqvtest::CommandCase;
 using xqvtest::commandLine;
 using xqvtest::DriverRig;
+using xqvtest::expectRun;
 using xqvtest::RunOutcome;
+using Lines = std::vector<std::string>;
 
-const std::string kOk = "Sending CMD OK!\n";
-const std::string kError = "Sending CMD error!\n";
 const std::string kInvalid = "Invalid params input!Please check again!\n";
 const std::string kSddPath = "/tmp/xqv-sdd-commands/calibration.sdd";
 const std::string kPathLine = "sdd_path = " + kSddPath + "\n";
-
-Bytes element(uint8_t id, const Bytes& data) {
-    return Bytes{id, static_cast<uint8_t>(data.size())} + data;
-}
-
-Bytes entries(const std::vector<uint16_t>& values) {
-    Bytes out;
-    for (uint16_t v : values) {
-        out.push_back(static_cast<uint8_t>(v));
-        out.push_back(static_cast<uint8_t>(v >> 8));
-    }
-    return out;
-}
 
 // Entry i holds 10 + i dBm (the last entry 0), stored with `offset` dB.
 std::vector<uint16_t> powerTable(int offset) {
@@ -45,9 +35,9 @@ std::vector<uint16_t> powerTable(int offset) {
 
 Bytes fileOfVersion(int minor) {
     const bool old = minor < 5;
-    return element(192, {2, static_cast<uint8_t>(minor)}) +
-           element(old ? 227 : 176, entries(powerTable(old ? 3 : 0))) + element(201, {0x33}) +
-           element(0x11, {1, 2, 3});
+    return sddElement(192, {2, static_cast<uint8_t>(minor)}) +
+           sddElement(old ? 227 : 176, halfWords(powerTable(old ? 3 : 0))) + sddElement(201, {0x33}) +
+           sddElement(0x11, {1, 2, 3});
 }
 
 void writeSdd(const Bytes& file) {
@@ -69,18 +59,6 @@ struct SddRig : DriverRig {
     }
 };
 
-struct Case {
-    std::vector<std::string> args;
-    int status;
-    std::string out;  // before the result line
-};
-
-void expectRun(DriverRig& rig, const Case& c) {
-    const RunOutcome run = rig.run(c.args);
-    EXPECT_EQ(run.status, c.status) << commandLine(c.args);
-    EXPECT_EQ(run.out, c.out + (c.status == 0 ? kOk : kError)) << commandLine(c.args);
-}
-
 TEST(SddCommands, GetSddPowerAsLevelsOrDb) {
     std::string allLevels = "  modulation   rate       power\n";
     std::string allDb = allLevels;
@@ -97,21 +75,21 @@ TEST(SddCommands, GetSddPowerAsLevelsOrDb) {
     const std::string head = kPathLine + "sdd user power:\n";
     const std::string levels = head + "  11b:  42\n  11gn: 50\n  MCS7: 82\n";
     const std::string dB = head + "   11b: 10.0 dB\n  11gn: 12.0 dB\n  MCS7: 20.0 dB\n";
-    const Case cases[] = {
-        {{"get_sdd_power"}, 0, levels},
-        {{"get_sdd_power", "dB"}, 0, dB},
-        {{"get_sdd_power", "-d"}, 0, dB},
-        {{"get_sdd_power", "db"}, 0, levels},
-        {{"get_sdd_power", "all"}, 0, head + allLevels},
-        {{"get_sdd_power", "-a", "x"}, 0, head + allLevels},
-        {{"get_sdd_power", "all", "dB"}, 0, head + allDb},
-        {{"get_sdd_power", "-a", "words", "-d"}, 0, head + allDb},
-        {{"get_sdd_power", "dB", "all"}, 0, levels},
+    const CommandCase cases[] = {
+        {{"get_sdd_power"}, 0, levels, {"sddPath"}},
+        {{"get_sdd_power", "dB"}, 0, dB, {"sddPath"}},
+        {{"get_sdd_power", "-d"}, 0, dB, {"sddPath"}},
+        {{"get_sdd_power", "db"}, 0, levels, {"sddPath"}},
+        {{"get_sdd_power", "all"}, 0, head + allLevels, {"sddPath"}},
+        {{"get_sdd_power", "-a", "x"}, 0, head + allLevels, {"sddPath"}},
+        {{"get_sdd_power", "all", "dB"}, 0, head + allDb, {"sddPath"}},
+        {{"get_sdd_power", "-a", "words", "-d"}, 0, head + allDb, {"sddPath"}},
+        {{"get_sdd_power", "dB", "all"}, 0, levels, {"sddPath"}},
     };
     // Version 2.3 keeps its table in element 227 with 3 dB added, 2.5 in 176.
     for (int minor : {3, 5}) {
         writeSdd(fileOfVersion(minor));
-        for (const Case& c : cases) {
+        for (const CommandCase& c : cases) {
             SddRig rig(static_cast<uint16_t>(20 + minor));
             expectRun(rig, c);
         }
@@ -121,7 +99,8 @@ TEST(SddCommands, GetSddPowerAsLevelsOrDb) {
     SddRig rig(23);
     expectRun(rig, {{"get_sdd_power"},
                     1,
-                    kPathLine + "Power_ies not found!\nXQV_GetSddPower failed (-1:unknown error)\n"});
+                    kPathLine + "Power_ies not found!\nXQV_GetSddPower failed (-1:unknown error)\n",
+                    {"sddPath"}});
     EXPECT_EQ(readSdd(), fileOfVersion(5));
 }
 
@@ -214,7 +193,8 @@ TEST(SddCommands, SetSddPowerRewritesTheGroupsGiven) {
         const Bytes before = fileOfVersion(minor);
         writeSdd(before);
         SddRig rig(c.version);
-        expectRun(rig, {c.args, c.status, c.out});
+        const bool read = c.out.find(kPathLine) != std::string::npos;
+        expectRun(rig, {c.args, c.status, c.out, read ? Lines{"sddPath"} : Lines{}});
         Bytes expected = before;
         for (auto [entry, value] : c.changed) {
             expected[4 + 2 + 2 * entry] = static_cast<uint8_t>(value);
@@ -235,7 +215,8 @@ TEST(SddCommands, GetSddFileShowsTheFirst1024Bytes) {
                    0,
                    kPathLine +
                        "sddLength = 20\n00000000h:  e0  e1  e2  e3  e4  e5  e6  e7  e8  e9  ea  eb  ec  ed  "
-                       "ee  ef  \n00000001h:  f0  f1  f2  f3  \n"});
+                       "ee  ef  \n00000001h:  f0  f1  f2  f3  \n",
+                   {"sddPath"}});
     }
     file.resize(16);
     writeSdd(file);
@@ -246,7 +227,8 @@ TEST(SddCommands, GetSddFileShowsTheFirst1024Bytes) {
                    0,
                    kPathLine +
                        "sddLength = 16\n00000000h:  e0  e1  e2  e3  e4  e5  e6  e7  e8  e9  ea  eb  ec  ed  "
-                       "ee  ef  \n\n"});
+                       "ee  ef  \n\n",
+                   {"sddPath"}});
     }
     writeSdd(Bytes(1100, 0x5A));
     {
@@ -260,18 +242,21 @@ TEST(SddCommands, GetSddFileShowsTheFirst1024Bytes) {
     writeSdd({});
     {
         SddRig rig(25);
-        expectRun(rig, {{"get_sdd_file"}, 1, kPathLine + "Failed to read the SDD file!\n"});
+        expectRun(rig, {{"get_sdd_file"}, 1, kPathLine + "Failed to read the SDD file!\n", {"sddPath"}});
     }
     sandbox::removeAll(kSddPath);
     {
         SddRig rig(25);
-        expectRun(rig, {{"get_sdd_file"}, 1, kPathLine + "open \"" + kSddPath + "\" is failure!\n"});
+        expectRun(rig,
+                  {{"get_sdd_file"}, 1, kPathLine + "open \"" + kSddPath + "\" is failure!\n", {"sddPath"}});
     }
     {
         SddRig rig(25);
         rig.fake.configure([](xqvtest::DriverModel& model) { model.sddPath = ""; });
-        expectRun(rig,
-                  {{"get_sdd_file"}, 1, "get sdd path error!\nXQV_GetSddPatch failed (-1:unknown error)\n"});
+        expectRun(rig, {{"get_sdd_file"},
+                        1,
+                        "get sdd path error!\nXQV_GetSddPatch failed (-1:unknown error)\n",
+                        {"sddPath"}});
     }
 }
 
@@ -298,20 +283,23 @@ TEST(SddCommands, TheFrequencyOffsetOfTheFile) {
         const Bytes before = fileOfVersion(5);
         writeSdd(before);
         SddRig rig(25);
-        expectRun(rig, {c.args, c.status, c.out});
+        expectRun(rig, {c.args, c.status, c.out, c.status == 0 ? Lines{"sddPath"} : Lines{}});
         Bytes expected = before;
         expected[4 + 26 + 2] = static_cast<uint8_t>(c.stored);
         EXPECT_EQ(readSdd(), expected) << commandLine(c.args);
     }
-    writeSdd(element(192, {2, 5}));
+    writeSdd(sddElement(192, {2, 5}));
     SddRig rig(25);
-    expectRun(rig,
-              {{"get_sdd_freq_offset"}, 0, kPathLine + "sdd freq offset not found!\nsdd_freq_offset = 0\n"});
+    expectRun(rig, {{"get_sdd_freq_offset"},
+                    0,
+                    kPathLine + "sdd freq offset not found!\nsdd_freq_offset = 0\n",
+                    {"sddPath"}});
     expectRun(rig,
               {{"set_sdd_freq_offset", "5"},
                1,
-               kPathLine + "sdd freq offset not found!\nXQV_SetSddFreqOffset failed (-1:unknown error)\n"});
-    EXPECT_EQ(readSdd(), element(192, {2, 5}));
+               kPathLine + "sdd freq offset not found!\nXQV_SetSddFreqOffset failed (-1:unknown error)\n",
+               {"sddPath"}});
+    EXPECT_EQ(readSdd(), sddElement(192, {2, 5}));
 }
 
 }  // namespace

@@ -17,31 +17,19 @@ namespace {
 
 using xqvtest::ApiRig;
 using xqvtest::Bytes;
+using xqvtest::halfWords;
+using xqvtest::sddElement;
 using xqvtest::operator+;
 
 const char* const kSddPath = "/tmp/xqv-sdd/calibration.sdd";
-
-Bytes element(uint8_t id, const Bytes& data) {
-    return Bytes{id, static_cast<uint8_t>(data.size())} + data;
-}
-
-// 12 power entries, little-endian.
-Bytes entries(const std::vector<uint16_t>& values) {
-    Bytes out;
-    for (uint16_t v : values) {
-        out.push_back(static_cast<uint8_t>(v));
-        out.push_back(static_cast<uint8_t>(v >> 8));
-    }
-    return out;
-}
 
 const std::vector<uint16_t> kPower = {208, 224, 240, 256, 272, 288, 304, 320, 336, 352, 368, 384};
 
 // Filler elements bringing a file to `size` bytes.
 Bytes padTo(Bytes file, size_t size) {
-    while (file.size() + 257 <= size) file = file + element(0xFE, Bytes(255, 0xAA));
+    while (file.size() + 257 <= size) file = file + sddElement(0xFE, Bytes(255, 0xAA));
     if (file.size() < size)
-        file = file + element(0xFE, Bytes(size - file.size() - 2, 0xAB));
+        file = file + sddElement(0xFE, Bytes(size - file.size() - 2, 0xAB));
     return file;
 }
 
@@ -67,7 +55,7 @@ struct SddRig : ApiRig {
 };
 
 TEST(SddFile, AnElementIsFoundOnlyWhenItLiesWithinTheBytesRead) {
-    const Bytes version = element(192, {2, 5});
+    const Bytes version = sddElement(192, {2, 5});
     struct Case {
         const char* what;
         Bytes bytes;
@@ -76,12 +64,12 @@ TEST(SddFile, AnElementIsFoundOnlyWhenItLiesWithinTheBytesRead) {
         size_t offset, length;
     };
     const Case cases[] = {
-        {"the first element", version + element(176, {1, 2}), 192, true, 0, 2},
-        {"after the version", version + element(176, {1, 2}), 176, true, 4, 2},
-        {"not there", version + element(176, {1, 2}), 201, false, 0, 0},
+        {"the first element", version + sddElement(176, {1, 2}), 192, true, 0, 2},
+        {"after the version", version + sddElement(176, {1, 2}), 176, true, 4, 2},
+        {"not there", version + sddElement(176, {1, 2}), 201, false, 0, 0},
         {"data past the end", version + Bytes{176, 4, 1, 2}, 176, false, 0, 0},
         {"its length byte missing", version + Bytes{176}, 176, false, 0, 0},
-        {"behind an element cut short", version + Bytes{7, 9, 1} + element(176, {1}), 176, false, 0, 0},
+        {"behind an element cut short", version + Bytes{7, 9, 1} + sddElement(176, {1}), 176, false, 0, 0},
         {"empty data at the very end", version + Bytes{201, 0}, 201, true, 4, 0},
         {"no bytes", {}, 192, false, 0, 0},
     };
@@ -148,8 +136,8 @@ TEST(SddFile, ThePathIsAtMostTheBytesTheDriverDelivered) {
 }
 
 TEST(SddFile, PowerTablesAreReadFromEachKindOfFile) {
-    const Bytes version23 = element(192, {2, 3});
-    const Bytes version25 = element(192, {2, 5});
+    const Bytes version23 = sddElement(192, {2, 3});
+    const Bytes version25 = sddElement(192, {2, 5});
     const std::string notFound = "Power_ies not found!\n";
     struct Case {
         const char* what;
@@ -160,34 +148,34 @@ TEST(SddFile, PowerTablesAreReadFromEachKindOfFile) {
         std::string printed;  // after the path line
     };
     const Case cases[] = {
-        {"the power element first", element(227, entries(kPower)) + version23, 227, 0, kPower, ""},
+        {"the power element first", sddElement(227, halfWords(kPower)) + version23, 227, 0, kPower, ""},
         {"the power element first, asked for the other",
-         element(227, entries(kPower)) + version23,
+         sddElement(227, halfWords(kPower)) + version23,
          176,
          -1,
          {},
          notFound},
-        {"the version element first", version25 + element(176, entries(kPower)), 176, 0, kPower, ""},
+        {"the version element first", version25 + sddElement(176, halfWords(kPower)), 176, 0, kPower, ""},
         {"a short element",
-         version25 + element(176, entries({1, 2, 3})),
+         version25 + sddElement(176, halfWords({1, 2, 3})),
          176,
          0,
          {1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0},
          ""},
         {"an element straddling byte 1024",
-         padTo(version25, 1010) + element(176, entries(kPower)),
+         padTo(version25, 1010) + sddElement(176, halfWords(kPower)),
          176,
          -1,
          {},
          notFound},
         {"an element whose length byte is the last read",
-         padTo(version25, 1022) + element(176, entries(kPower)),
+         padTo(version25, 1022) + sddElement(176, halfWords(kPower)),
          176,
          -1,
          {},
          notFound},
         {"an element after byte 1024",
-         padTo(version25, 1030) + element(176, entries(kPower)),
+         padTo(version25, 1030) + sddElement(176, halfWords(kPower)),
          176,
          -1,
          {},
@@ -212,8 +200,8 @@ TEST(SddFile, PowerTablesAreReadFromEachKindOfFile) {
 }
 
 TEST(SddFile, SettingPowerRewritesOnlyTheEntriesGiven) {
-    const Bytes head = element(192, {2, 5});
-    const Bytes tail = element(201, {0x33}) + element(0x10, {9, 9, 9});
+    const Bytes head = sddElement(192, {2, 5});
+    const Bytes tail = sddElement(201, {0x33}) + sddElement(0x10, {9, 9, 9});
     struct Case {
         const char* what;
         Bytes power;                   // the element's data
@@ -223,32 +211,32 @@ TEST(SddFile, SettingPowerRewritesOnlyTheEntriesGiven) {
     std::vector<uint16_t> onlyMcs7(12, 0);
     onlyMcs7[10] = 0x1234;
     std::vector<uint16_t> every(12, 0x0102);
-    Bytes mcs7 = entries(kPower);
+    Bytes mcs7 = halfWords(kPower);
     mcs7[20] = 0x34;
     mcs7[21] = 0x12;
     const Case cases[] = {
-        {"only mcs7", entries(kPower), onlyMcs7, mcs7},
-        {"nothing new", entries(kPower), std::vector<uint16_t>(12, 0), entries(kPower)},
-        {"every entry", entries(kPower), every, entries(every)},
+        {"only mcs7", halfWords(kPower), onlyMcs7, mcs7},
+        {"nothing new", halfWords(kPower), std::vector<uint16_t>(12, 0), halfWords(kPower)},
+        {"every entry", halfWords(kPower), every, halfWords(every)},
         {"an element of 5 bytes", Bytes{1, 2, 3, 4, 5}, every, Bytes{2, 1, 2, 1, 2}},
-        {"an element longer than the table", entries(kPower) + Bytes{7, 7}, every,
-         entries(every) + Bytes{7, 7}},
+        {"an element longer than the table", halfWords(kPower) + Bytes{7, 7}, every,
+         halfWords(every) + Bytes{7, 7}},
     };
     for (const Case& c : cases) {
-        const Bytes before = head + element(176, c.power) + tail;
+        const Bytes before = head + sddElement(176, c.power) + tail;
         writeSdd(before);
         SddRig rig;
         EXPECT_EQ(xqv::XQV_SetSddPower(rig.ctx, 176, c.values.data()), 0) << c.what;
-        EXPECT_EQ(readSdd(), head + element(176, c.written) + tail) << c.what;
+        EXPECT_EQ(readSdd(), head + sddElement(176, c.written) + tail) << c.what;
     }
 }
 
 TEST(SddFile, NothingIsWrittenWhenThePowerElementCannotBeFound) {
-    const Bytes version = element(192, {2, 5});
+    const Bytes version = sddElement(192, {2, 5});
     const Bytes files[] = {
-        version + element(227, entries(kPower)),                         // the other table
-        padTo(version, 1010) + element(176, entries(kPower)),            // straddling byte 1024
-        padTo(version, 1022) + element(176, entries(kPower)) + version,  // length byte last
+        version + sddElement(227, halfWords(kPower)),                         // the other table
+        padTo(version, 1010) + sddElement(176, halfWords(kPower)),            // straddling byte 1024
+        padTo(version, 1022) + sddElement(176, halfWords(kPower)) + version,  // length byte last
     };
     const std::vector<uint16_t> every(12, 0x0102);
     for (const Bytes& file : files) {
@@ -261,8 +249,8 @@ TEST(SddFile, NothingIsWrittenWhenThePowerElementCannotBeFound) {
 }
 
 TEST(SddFile, TheFrequencyOffsetIsReadAndPatched) {
-    const Bytes head = element(192, {2, 5}) + element(176, entries(kPower));
-    const Bytes tail = element(0x10, {4, 5});
+    const Bytes head = sddElement(192, {2, 5}) + sddElement(176, halfWords(kPower));
+    const Bytes tail = sddElement(0x10, {4, 5});
     const std::string path = "sdd_path = " + std::string(kSddPath) + "\n";
     struct Case {
         const char* what;
@@ -273,16 +261,16 @@ TEST(SddFile, TheFrequencyOffsetIsReadAndPatched) {
         Bytes after;
     };
     const Case cases[] = {
-        {"read", head + element(201, {0x33}) + tail, -1, 0, "sdd_freq_offset = 51\n",
-         head + element(201, {0x33}) + tail},
-        {"set", head + element(201, {0x33}) + tail, 0x40, 0, "sdd_freq_offset = 51\n",
-         head + element(201, {0x40}) + tail},
-        {"set to 0", head + element(201, {0x33}) + tail, 0, 0, "sdd_freq_offset = 51\n",
-         head + element(201, {0}) + tail},
-        {"set to 127", head + element(201, {0x33}) + tail, 127, 0, "sdd_freq_offset = 51\n",
-         head + element(201, {127}) + tail},
-        {"set to 200", head + element(201, {0x33}) + tail, 200, 0, "sdd_freq_offset = 51\n",
-         head + element(201, {0x33}) + tail},
+        {"read", head + sddElement(201, {0x33}) + tail, -1, 0, "sdd_freq_offset = 51\n",
+         head + sddElement(201, {0x33}) + tail},
+        {"set", head + sddElement(201, {0x33}) + tail, 0x40, 0, "sdd_freq_offset = 51\n",
+         head + sddElement(201, {0x40}) + tail},
+        {"set to 0", head + sddElement(201, {0x33}) + tail, 0, 0, "sdd_freq_offset = 51\n",
+         head + sddElement(201, {0}) + tail},
+        {"set to 127", head + sddElement(201, {0x33}) + tail, 127, 0, "sdd_freq_offset = 51\n",
+         head + sddElement(201, {127}) + tail},
+        {"set to 200", head + sddElement(201, {0x33}) + tail, 200, 0, "sdd_freq_offset = 51\n",
+         head + sddElement(201, {0x33}) + tail},
         {"read without the element", head + tail, -1, 0, "sdd freq offset not found!\nsdd_freq_offset = 0\n",
          head + tail},
         {"set without the element", head + tail, 5, -1,
