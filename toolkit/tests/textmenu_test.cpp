@@ -17,6 +17,7 @@
 
 #include "headless.h"
 #include "images.h"
+#include "inkspan.h"
 #include "listwindow.h"
 #include "panora/hooks.h"
 #include "panora/lang.h"
@@ -26,6 +27,7 @@
 #include "panora/text.h"
 #include "panora/window.h"
 #include "skinfolder.h"
+#include "skinscreen.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -62,36 +64,10 @@ private:
     std::map<int, std::unique_ptr<TextMenuItem>> mRows;
 };
 
-// Where text of one kind lies in a part of a frame drawn on black.
-struct Span {
-    int minX = 100000, maxX = -1, minY = 100000, maxY = -1;
-    bool empty() const { return maxX < 0; }
-};
-
-bool isHighlight(Uint32 p) {
-    int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-    return g > 120 && g - r > 60 && g - b > 30;
-}
-
-bool isWhite(Uint32 p) {
-    int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-    return r > 120 && std::abs(r - g) < 30 && std::abs(r - b) < 30;
-}
-
-Span spanOf(SDL_Surface* image, SDL_Rect area, bool (*kind)(Uint32)) {
-    Span span;
-    for (int y = std::max(area.y, 0); y < std::min(area.y + area.h, image->h); ++y) {
-        for (int x = std::max(area.x, 0); x < std::min(area.x + area.w, image->w); ++x) {
-            if (kind(headless::pixelAt(image, x, y))) {
-                span.minX = std::min(span.minX, x);
-                span.maxX = std::max(span.maxX, x);
-                span.minY = std::min(span.minY, y);
-                span.maxY = std::max(span.maxY, y);
-            }
-        }
-    }
-    return span;
-}
+using ink::isHighlight;
+using ink::isWhite;
+using ink::Span;
+using ink::spanOf;
 
 // Whether two areas of the same size hold the same pixels.
 bool sameArea(SDL_Surface* image, SDL_Rect a, SDL_Rect b) {
@@ -121,31 +97,19 @@ int textWidth(const char* text) {
     return DrawString(gListFontTxt, {0, 0, 0, 0}, text, gListColorTxt, 0, false, true);
 }
 
-class TextMenuTest : public headless::ScreenTest {
+class TextMenuTest : public skinscreen::SkinScreenTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(openScreen());
-        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-        ASSERT_GE(InitKeyShm(&gShmInfo), 0);
-        SetKeyShm(&gShmInfo, MONITOR_B_CONFIRM, 0);
-        folder = std::make_unique<skinfolder::ProgramFolder>();
-        init_shared_skin();
-        ASSERT_NE(gListFontTxt, nullptr);
+        SkinScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
         InitPinYinMap();
         clear();
     }
     void TearDown() override {
-        uninit_shared_skin();
-        TTF_Quit();
         gThemePath = savedTheme;
         gListNumOfStatBarOffsetY = 671;
-        UninitKeyShm(&gShmInfo);
-        folder.reset();
-        ScreenTest::TearDown();
-    }
-    static void clear() {
-        SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
-        SDL_RenderClear(gRenderer);
+        SkinScreenTest::TearDown();
     }
     // The frame after drawing list once on black.
     SDL_Surface* drawn(ListMenu& list) {
@@ -159,7 +123,6 @@ protected:
         images::savePng(images::solid(w, h, colour), path);
     }
 
-    std::unique_ptr<skinfolder::ProgramFolder> folder;
     char* savedTheme = gThemePath;
 };
 
@@ -361,9 +324,11 @@ TEST_F(TextMenuTest, CounterEndsAtTheRightOfTheStatusBar) {
 }
 
 TEST_F(TextMenuTest, RowBackgroundsMarkTheFocusedRow) {
-    // 600 x 80 images in 96-pixel rows: centred, 8 pixels down.
-    solidImage(folder->path() + "/skin/test-f.png", 600, 80, kRed);
-    solidImage(folder->path() + "/skin/test-n.png", 600, 80, kBlue);
+    // 600 x 80 images in 96-pixel rows: centred, 8 pixels down. (Made-up
+    // images stay out of "skin/": it is the generated skin itself, shared
+    // by every test process.)
+    solidImage(folder->path() + "/own/test-f.png", 600, 80, kRed);
+    solidImage(folder->path() + "/own/test-n.png", 600, 80, kBlue);
     auto colours = [&](ListMenu& list, int x) {
         SDL_Surface* frame = drawn(list);
         std::vector<Uint32> found;
@@ -373,7 +338,7 @@ TEST_F(TextMenuTest, RowBackgroundsMarkTheFocusedRow) {
         found.push_back(above);
         return found;
     };
-    SearchList list("skin/test-f.png", "skin/test-n.png");
+    SearchList list("own/test-f.png", "own/test-n.png");
     list.setDrawNum(false);
     for (const char* label : {"", "", ""}) list.add(label);
     list.restorePos(1, -1, -1);
@@ -392,18 +357,18 @@ TEST_F(TextMenuTest, RowBackgroundsMarkTheFocusedRow) {
 }
 
 TEST_F(TextMenuTest, ThemeChangeReloadsTheBackgroundsItWasBuiltWith) {
-    solidImage(folder->path() + "/skin/test-f.png", 600, 96, kRed);
-    solidImage(folder->path() + "/skin/test-n.png", 600, 96, kBlue);
-    solidImage("/tmp/panora-theme2/skin/test-f.png", 600, 96, kGreen);
-    solidImage("/tmp/panora-theme2/skin/test-n.png", 600, 96, kYellow);
+    solidImage(folder->path() + "/own/test-f.png", 600, 96, kRed);
+    solidImage(folder->path() + "/own/test-n.png", 600, 96, kBlue);
+    solidImage("/tmp/panora-theme2/own/test-f.png", 600, 96, kGreen);
+    solidImage("/tmp/panora-theme2/own/test-n.png", 600, 96, kYellow);
     // The names of the toolkit's own rows, in the new theme, must not be
     // what a list built with others shows.
     solidImage("/tmp/panora-theme2/skin/bg-list-f.png", 600, 96, kBlack);
     solidImage("/tmp/panora-theme2/skin/bg-list-n.png", 600, 96, kBlack);
     static char theme1[] = "./", theme2[] = "/tmp/panora-theme2/";
     gThemePath = theme1;
-    SearchList list("skin/test-f.png", "skin/test-n.png");
-    SearchList focusOnly("skin/test-f.png", nullptr);
+    SearchList list("own/test-f.png", "own/test-n.png");
+    SearchList focusOnly("own/test-f.png", nullptr);
     for (SearchList* l : {&list, &focusOnly}) {
         l->setDrawNum(false);
         l->add("");
@@ -426,9 +391,9 @@ TEST_F(TextMenuTest, ThemeChangeReloadsTheBackgroundsItWasBuiltWith) {
 }
 
 TEST_F(TextMenuTest, NoThemeFolderLoadsFromTheProgramsOwn) {
-    solidImage(folder->path() + "/skin/test-n.png", 600, 96, kBlue);
+    solidImage(folder->path() + "/own/test-n.png", 600, 96, kBlue);
     gThemePath = nullptr;
-    SearchList list(nullptr, "skin/test-n.png");
+    SearchList list(nullptr, "own/test-n.png");
     list.setDrawNum(false);
     list.add("");
     list.add("");
