@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <panora/dirbrowser.h>
 #include <statora/logger.h>
 
+#include "portico/folders.h"
 #include "portico/games/catalogue.h"
 
 namespace {
@@ -74,6 +76,10 @@ bool count_filter(const char* name, const char*) {
     return extension && startsWithNoCase(extension, ".zip");
 }
 
+int CountNumberInternal(std::string dir, bool (*filter)(const char* name, const char* path)) {
+    return CountNumber(dir, filter);
+}
+
 bool file_filter(const char* name, const char* path) {
     if (getFileType(name) > 0)
         return true;
@@ -86,6 +92,16 @@ bool file_filter(const char* name, const char* path) {
     if (startsWith(name, "COPYING") || startsWithNoCase(name, "LICENSE"))
         return true;
     return path && strstr(path, "/usr/share/zoneinfo");
+}
+
+int loaddir(std::vector<void*>* rows, const char* dir, bool (*filter)(const char* name, const char* path),
+            int allowDotDot) {
+    auto row = [filter](const char* name, const char* path, int kind) -> TextMenuItem* {
+        if (kind == DIR_ENTRY_FILE && filter && !filter(name, path))
+            return nullptr;
+        return makeFileRow(name, path, kind);
+    };
+    return DirBrowser::loaddir(rows, dir, row, allowDotDot != 0);
 }
 
 bool sdcardOfOtherPlatform() {

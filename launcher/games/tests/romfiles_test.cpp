@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include <panora/dirbrowser.h>
+#include <panora/textmenu.h>
 
 #include "portico/games/catalogue.h"
 #include "testsupport/sandbox.h"
@@ -98,4 +102,46 @@ TEST(RomFiles, OtherPlatformCardHasBothPartitionsAndAKernelFile) {
     EXPECT_FALSE(sdcardOfOtherPlatform());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "fileExists open /mnt/SDCARD fail\n");
     sandbox::removeAll("/sys/block");
+}
+
+namespace {
+
+std::vector<std::string> labelsOf(std::vector<void*>& rows) {
+    std::vector<std::string> labels;
+    for (void* row : rows) labels.push_back(static_cast<TextMenuItem*>(row)->getLabel());
+    return labels;
+}
+
+}  // namespace
+
+TEST(RomFiles, FolderListingTakesTheFilterAndTheParentFlag) {
+    const std::string dir = "/mnt/SDCARD/Roms/FC";
+    sandbox::removeAll(dir);
+    for (const char* sub : {"sub", ".hidden", "..x"}) sandbox::makeDirs(dir + "/" + sub);
+    for (const char* file : {"b.nes", "._b.nes", "a.txt"}) sandbox::writeFile(dir + "/" + file, "");
+
+    const struct {
+        bool (*filter)(const char*, const char*);
+        int allowDotDot;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {file_filter, 0, {"sub", "._b.nes", "b.nes"}},
+        {file_filter, 1, {"..", "sub", "._b.nes", "b.nes"}},
+        {nullptr, 0, {"sub", "._b.nes", "a.txt", "b.nes"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<void*> rows;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(loaddir(&rows, dir.c_str(), c.filter, c.allowDotDot), static_cast<int>(c.labels.size()));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "loaddir " + dir + " " + std::to_string(c.labels.size()) + "\n");
+        EXPECT_EQ(labelsOf(rows), c.labels);
+        DirBrowser::freeMenuItems(&rows);
+    }
+
+    std::vector<void*> rows;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(loaddir(&rows, "/mnt/SDCARD/Roms/none", file_filter, 1), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "loaddir /mnt/SDCARD/Roms/none 0\n");
+    EXPECT_TRUE(rows.empty());
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <panora/hooks.h>
+
 // The built-in system of a file by its last extension, compared without
 // regard to case over each listed extension's length (so ".gbc" is 9
 // through ".gb", ".mdx" 10): 7 FC, 8 SFC, 9 GB, 10 MD, 11 GBA, 12 SMS, 13 PCE,
@@ -25,17 +27,18 @@ bool count_filter(const char* name, const char* path);
 // when memory runs out.
 int CountNumberInternal(std::string dir, bool (*filter)(const char* name, const char* path) = count_filter);
 
-// Whether the launcher's file browser shows a regular file: a built-in
-// system's extension, an extension some emulator of gEmuList lists, an
-// upgrade package ("kavlon_*.img"), a "COPYING" or "LICENSE" file, or any
-// file below "/usr/share/zoneinfo".
-bool file_filter(const char* name, const char* path);
+// file_filter (declared with the toolkit's program hooks), whether the
+// launcher's file browser shows a regular file: a built-in system's
+// extension, an extension some emulator of gEmuList lists, an upgrade
+// package ("kavlon_*.img"), a "COPYING" or "LICENSE" file, or any file below
+// "/usr/share/zoneinfo".
 
-// Lists dir into rows (TextMenuItem pointers the caller owns): regular files
-// filter accepts (kind 101) and folders (kind 102) not beginning with '.',
-// ".." too when allowDotDot is set; folders first, each group in byte order;
-// at most 20000 rows. The number of rows added; 0 when dir does not open, -1
-// when memory runs out.
+// Lists dir into rows (TextMenuItem pointers the caller owns, made by
+// makeFileRow): regular files filter accepts (kind 101; every one without a
+// filter) and folders (kind 102) not beginning with '.', ".." too when
+// allowDotDot is set; folders first, each group in byte order; at most 20000
+// rows. The number of rows added; 0 when dir does not open, -1 when memory
+// runs out.
 int loaddir(std::vector<void*>* rows, const char* dir, bool (*filter)(const char* name, const char* path),
             int allowDotDot);
 
