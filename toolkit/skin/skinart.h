@@ -116,5 +116,7 @@ const std::vector<SkinImage>& gameMenuSkin();
 const std::vector<SkinImage>& streamingSkin();
 // The music service's widget of the on-screen display.
 const std::vector<SkinImage>& musicWidgetSkin();
+// The launcher's built-in theme (whole: it borrows from the tables above).
+const std::vector<SkinImage>& launcherSkin();
 
 }  // namespace skinart

@@ -68,4 +68,28 @@ inline void focusedRow(Canvas& c) {
     c.paint(Mask::roundRect(w, h, 8, (h - mark) / 2, 5, mark, 2.5f), solid(kAccent));
 }
 
+// A glyph filling the canvas in a two-colour gradient, with a soft shadow.
+inline void gradientGlyph(Canvas& c, Fonts& f, Uint32 glyph, Rgba top, Rgba bottom) {
+    int w = c.width(), h = c.height();
+    Mask shape = Mask::glyph(w, h, f.icons(w), glyph, centreX(c), centreY(c));
+    c.paint(shape.moved(0, 2).blurred(2), solid(faded(kShadow, 0.35f)));
+    c.paint(shape, linear(top, bottom, 0, 0, 0, static_cast<float>(h)));
+}
+
+// Status icons: white glyphs on the bar.
+inline const Rgba kIconWhite = faded(kWhite, 0.95f);
+inline void whiteGlyph(Canvas& c, Fonts& f, Uint32 glyph) {
+    c.paint(Mask::glyph(c.width(), c.height(), f.icons(30), glyph, centreX(c), centreY(c)),
+            solid(kIconWhite));
+}
+
+// A pad button's name on a pill filling the canvas.
+inline void namePill(Canvas& c, Fonts& f, const char* name, int letterPx) {
+    int w = c.width(), h = c.height();
+    float fw = static_cast<float>(w), fh = static_cast<float>(h), r = h / 2.0f;
+    c.paint(Mask::roundRect(w, h, 0, 0, fw, fh, r), solid(faded(kWhite, 0.22f)));
+    c.paint(outline(w, h, 0, 0, fw, fh, r, 1.2f), solid(faded(kWhite, 0.35f)));
+    c.paint(Mask::text(w, h, f.letters(letterPx), name, centreX(c), centreY(c)), solid(kWhite));
+}
+
 }  // namespace skinart

@@ -153,11 +153,7 @@ void shiftActiveIcon(Canvas& c, Fonts& f) {
 
 // A pad button's hint: a small pill with its name.
 void buttonHint(Canvas& c, Fonts& f, const char* name) {
-    int w = c.width(), h = c.height();
-    float r = h / 2.0f;
-    c.paint(Mask::roundRect(w, h, 0, 0, fw(c), fh(c), r), solid(faded(kWhite, 0.22f)));
-    c.paint(outline(w, h, 0, 0, fw(c), fh(c), r, 1.2f), solid(faded(kWhite, 0.35f)));
-    c.paint(Mask::text(w, h, f.letters(14), name, centreX(c), centreY(c)), solid(kWhite));
+    namePill(c, f, name, 14);
 }
 void hintL(Canvas& c, Fonts& f) {
     buttonHint(c, f, "L");
