@@ -2,10 +2,13 @@
 
 #include <SDL2/SDL_mixer.h>
 #include <cjson/cJSON.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -126,42 +129,81 @@ TEST_F(LauncherSettings, BackgroundMusicVolumeScalesTheTwentyLevels) {
 
 using Clock = std::chrono::steady_clock;
 
-// Waits (up to a generous limit) until the motor's switch reads "0".
-Clock::time_point motorStopped() {
+// Waits (up to a generous limit) until check holds; the time it was seen.
+Clock::time_point waitUntil(const std::function<bool()>& check) {
     auto limit = Clock::now() + std::chrono::seconds(20);
-    while (sandbox::readFile(kMotorGpio) != "0" && Clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!check() && Clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return Clock::now();
+}
+
+// Standard output into a file while the object lives, readable at any time:
+// lines the timer thread logs after the motor is off arrive there whenever
+// that thread runs, where a capture ended at once could miss them.
+class StdoutFile {
+public:
+    StdoutFile() {
+        fflush(stdout);
+        saved_ = dup(STDOUT_FILENO);
+        int fd = open(kPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, STDOUT_FILENO);
+        close(fd);
+    }
+    ~StdoutFile() {
+        fflush(stdout);
+        dup2(saved_, STDOUT_FILENO);
+        close(saved_);
+    }
+    std::string text() const {
+        fflush(stdout);
+        return sandbox::readFile(kPath);
+    }
+
+private:
+    static constexpr const char* kPath = "/tmp/rumble-log";
+    int saved_;
+};
+
+size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
 }
 
 TEST_F(LauncherSettings, RumbleTestRunsUntil200MillisecondsAfterTheLastCall) {
     sandbox::writeFile(kMotorVoltage, "");
     sandbox::writeFile(kMotorGpio, "");
     SetKeyShm(&gShmInfo, MONITOR_RUMBLE_LEVEL, 3);
+    StdoutFile out;
     auto first = Clock::now();
-    testing::internal::CaptureStdout();
     EXPECT_EQ(set_rumble_level(5), 0);
-    std::string log = testing::internal::GetCapturedStdout();
     std::string running = sandbox::readFile(kMotorGpio);
-    EXPECT_EQ(log.rfind("set_rumble_level:5\nturn on rumble test\n", 0), 0u) << log;
+    bool early = Clock::now() - first < std::chrono::milliseconds(190);
+    EXPECT_EQ(out.text().rfind("set_rumble_level:5\nturn on rumble test\n", 0), 0u) << out.text();
     EXPECT_EQ(sandbox::readFile(kMotorVoltage), "3000000");  // the record's level, not the argument
-    if (Clock::now() - first < std::chrono::milliseconds(190)) {
+    if (early) {
         EXPECT_EQ(running, "1");
     }
 
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     SetKeyShm(&gShmInfo, MONITOR_RUMBLE_LEVEL, 0);
     auto second = Clock::now();
-    testing::internal::CaptureStdout();
     set_rumble_level(1);
+    // The first call's stop was due 100 ms from here unless the machine held
+    // the test up; whatever it did, the motor runs until 200 ms after the
+    // second call.
+    bool firstStillDue = second - first < std::chrono::milliseconds(190);
     EXPECT_EQ(sandbox::readFile(kMotorVoltage), "500000");
-    // The first call's stop (due 100 ms from here) no longer comes; the
-    // second call's stops the motor 200 ms after it.
-    auto stopped = motorStopped();
-    log = testing::internal::GetCapturedStdout();
+    auto stopped = waitUntil([] { return sandbox::readFile(kMotorGpio) == "0"; });
     EXPECT_EQ(sandbox::readFile(kMotorGpio), "0");
-    EXPECT_NE(log.find("turn off rumble test\n"), std::string::npos) << log;
     EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(stopped - second).count(), 190);
+    const std::string off = "turn off rumble test\n";
+    waitUntil([&] { return count(out.text(), off) >= (firstStillDue ? 1u : 2u); });
+    std::string log = out.text();
+    EXPECT_NE(log.find("set_rumble_level:1\nturn on rumble test\n"), std::string::npos) << log;
+    // A stop cancelled before it was due never comes.
+    if (firstStillDue) {
+        EXPECT_EQ(count(log, off), 1u) << log;
+    }
 }
 
 TEST_F(LauncherSettings, TextFileIsCreatedOrTruncated) {
