@@ -57,13 +57,6 @@ constexpr Uint32 kVideogame = 0xE338;
 constexpr Uint32 kVolumeUp = 0xE050;
 constexpr Uint32 kWifi = 0xE63E;
 
-float fw(const Canvas& c) {
-    return static_cast<float>(c.width());
-}
-float fh(const Canvas& c) {
-    return static_cast<float>(c.height());
-}
-
 // A row of another table, under its own name or another, at its own size or
 // another (its drawing fills any canvas).
 SkinImage borrowed(const std::vector<SkinImage>& table, const char* name, const char* as = nullptr, int w = 0,

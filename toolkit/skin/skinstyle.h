@@ -32,6 +32,14 @@ inline Rgba faded(Rgba c, float alpha) {
     return c;
 }
 
+// The canvas's size as floats.
+inline float fw(const Canvas& c) {
+    return static_cast<float>(c.width());
+}
+inline float fh(const Canvas& c) {
+    return static_cast<float>(c.height());
+}
+
 inline float centreX(const Canvas& c) {
     return c.width() / 2.0f;
 }
@@ -86,9 +94,9 @@ inline void whiteGlyph(Canvas& c, Fonts& f, Uint32 glyph) {
 // A pad button's name on a pill filling the canvas.
 inline void namePill(Canvas& c, Fonts& f, const char* name, int letterPx) {
     int w = c.width(), h = c.height();
-    float fw = static_cast<float>(w), fh = static_cast<float>(h), r = h / 2.0f;
-    c.paint(Mask::roundRect(w, h, 0, 0, fw, fh, r), solid(faded(kWhite, 0.22f)));
-    c.paint(outline(w, h, 0, 0, fw, fh, r, 1.2f), solid(faded(kWhite, 0.35f)));
+    float r = h / 2.0f;
+    c.paint(Mask::roundRect(w, h, 0, 0, fw(c), fh(c), r), solid(faded(kWhite, 0.22f)));
+    c.paint(outline(w, h, 0, 0, fw(c), fh(c), r, 1.2f), solid(faded(kWhite, 0.35f)));
     c.paint(Mask::text(w, h, f.letters(letterPx), name, centreX(c), centreY(c)), solid(kWhite));
 }
 

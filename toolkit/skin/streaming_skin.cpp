@@ -25,13 +25,6 @@ constexpr Uint32 kDesktop = 0xE30C;
 constexpr Uint32 kGamepad = 0xE338;
 constexpr Uint32 kSpaceBar = 0xE256;
 
-float fw(const Canvas& c) {
-    return static_cast<float>(c.width());
-}
-float fh(const Canvas& c) {
-    return static_cast<float>(c.height());
-}
-
 // The app grid's cells.
 
 void cellFocused(Canvas& c, Fonts&) {

@@ -3,20 +3,19 @@
 #include "portico/showconf.h"
 
 #include <dirent.h>
-#include <errno.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <panora/hooks.h>
 
+#include "fullfolder.h"
 #include "headless.h"
 #include "images.h"
 #include "testsupport/sandbox.h"
@@ -139,23 +138,13 @@ class FullCatalogueFolder : public ShowConfiguration {
 protected:
     void SetUp() override {
         ShowConfiguration::SetUp();
-        ASSERT_EQ(mount("full", kFolder.c_str(), "tmpfs", 0, "size=16k"), 0) << strerror(errno);
-        mounted_ = true;
+        full_ = std::make_unique<FullFolder>(kFolder);
+        ASSERT_TRUE(full_->mounted());
         sandbox::writeFile(kFolder + "/show.json", kept_);
-        int fd = open((kFolder + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0);
-        char block[512] = {};
-        while (write(fd, block, sizeof block) > 0) {
-        }
-        while (write(fd, block, 1) > 0) {
-        }
-        close(fd);
+        full_->fill();
     }
-    void TearDown() override {
-        if (mounted_)
-            umount2(kFolder.c_str(), MNT_DETACH);
-    }
-    bool mounted_ = false;
+    void TearDown() override { full_.reset(); }
+    std::unique_ptr<FullFolder> full_;
     const std::string kept_ = R"([{"label": "GBA", "show": 0}, {"label": "NES", "show": 0}])";
 };
 
