@@ -1,5 +1,6 @@
 #include "portico/settings.h"
 
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <cjson/cJSON.h>
 #include <fcntl.h>
@@ -7,14 +8,13 @@
 #include <string.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <functional>
+#include <atomic>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "statora_test/fake_disp.h"
+#include "testsupport/background.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -127,18 +127,8 @@ TEST_F(LauncherSettings, BackgroundMusicVolumeScalesTheTwentyLevels) {
     }
 }
 
-using Clock = std::chrono::steady_clock;
-
-// Waits (up to a generous limit) until check holds; the time it was seen.
-Clock::time_point waitUntil(const std::function<bool()>& check) {
-    auto limit = Clock::now() + std::chrono::seconds(20);
-    while (!check() && Clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return Clock::now();
-}
-
-// Standard output into a file while the object lives, readable at any time:
-// lines the timer thread logs after the motor is off arrive there whenever
-// that thread runs, where a capture ended at once could miss them.
+// Standard output into a file while the object lives, readable at any time
+// and from any thread: the timer thread logs the motor's stop.
 class StdoutFile {
 public:
     StdoutFile() {
@@ -169,41 +159,98 @@ size_t count(const std::string& text, const std::string& part) {
     return n;
 }
 
+constexpr int kGenerousMs = 20000;
+
+// Keeps SDL's timer thread inside a callback of its own until released, so
+// that no other timer fires meanwhile, however slowly the test runs. Once
+// released, the thread fires the timers in the order they fell due.
+class TimerThreadHold {
+public:
+    TimerThreadHold() {
+        SDL_AddTimer(1, hold, this);
+        sandbox::waitUntil([this] { return held_.load(); }, kGenerousMs, 1);
+    }
+    ~TimerThreadHold() {
+        release();
+        sandbox::waitUntil([this] { return done_.load(); }, kGenerousMs, 1);
+    }
+    bool holding() const { return held_ && !released_; }
+    void release() { released_ = true; }
+
+private:
+    static Uint32 hold(Uint32, void* param) {
+        auto* self = static_cast<TimerThreadHold*>(param);
+        self->held_ = true;
+        sandbox::waitUntil([self] { return self->released_.load(); }, kGenerousMs, 1);
+        self->done_ = true;
+        return 0;
+    }
+    std::atomic<bool> held_{false}, released_{false}, done_{false};
+};
+
+// What the motor's switch and the log show when a timer set now for ms
+// milliseconds fires: after every timer that fell due before it.
+class MotorAt {
+public:
+    MotorAt(Uint32 ms, const StdoutFile& out) : out_(out) { id_ = SDL_AddTimer(ms, look, this); }
+    ~MotorAt() {
+        if (!wait())
+            SDL_RemoveTimer(id_);
+    }
+    bool wait() const {
+        return sandbox::waitUntil([this] { return seen_.load(); }, kGenerousMs, 1);
+    }
+    std::string gpio;
+    std::string log;
+
+private:
+    static Uint32 look(Uint32, void* param) {
+        auto* self = static_cast<MotorAt*>(param);
+        self->gpio = sandbox::readFile(kMotorGpio);
+        self->log = self->out_.text();
+        self->seen_ = true;
+        return 0;
+    }
+    const StdoutFile& out_;
+    SDL_TimerID id_;
+    std::atomic<bool> seen_{false};
+};
+
 TEST_F(LauncherSettings, RumbleTestRunsUntil200MillisecondsAfterTheLastCall) {
     sandbox::writeFile(kMotorVoltage, "");
     sandbox::writeFile(kMotorGpio, "");
     SetKeyShm(&gShmInfo, MONITOR_RUMBLE_LEVEL, 3);
     StdoutFile out;
-    auto first = Clock::now();
+    TimerThreadHold hold;
+    ASSERT_TRUE(hold.holding());
+
     EXPECT_EQ(set_rumble_level(5), 0);
-    std::string running = sandbox::readFile(kMotorGpio);
-    bool early = Clock::now() - first < std::chrono::milliseconds(190);
+    // The first call's stop falls due by first + 200.
+    const Uint32 first = SDL_GetTicks();
     EXPECT_EQ(out.text().rfind("set_rumble_level:5\nturn on rumble test\n", 0), 0u) << out.text();
     EXPECT_EQ(sandbox::readFile(kMotorVoltage), "3000000");  // the record's level, not the argument
-    if (early) {
-        EXPECT_EQ(running, "1");
-    }
+    EXPECT_EQ(sandbox::readFile(kMotorGpio), "1");
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    sandbox::waitUntil([first] { return SDL_GetTicks() - first >= 100; }, kGenerousMs, 1);
+    // Due at least 250 ms after the first call and at most 150 after the
+    // second: after the first call's stop, before the second's.
+    MotorAt between(150, out);
     SetKeyShm(&gShmInfo, MONITOR_RUMBLE_LEVEL, 0);
-    auto second = Clock::now();
     set_rumble_level(1);
-    // The first call's stop was due 100 ms from here unless the machine held
-    // the test up; whatever it did, the motor runs until 200 ms after the
-    // second call.
-    bool firstStillDue = second - first < std::chrono::milliseconds(190);
+    // Due 250 ms after the second call or later: after its stop.
+    MotorAt after(250, out);
     EXPECT_EQ(sandbox::readFile(kMotorVoltage), "500000");
-    auto stopped = waitUntil([] { return sandbox::readFile(kMotorGpio) == "0"; });
-    EXPECT_EQ(sandbox::readFile(kMotorGpio), "0");
-    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(stopped - second).count(), 190);
+    hold.release();
+
     const std::string off = "turn off rumble test\n";
-    waitUntil([&] { return count(out.text(), off) >= (firstStillDue ? 1u : 2u); });
-    std::string log = out.text();
-    EXPECT_NE(log.find("set_rumble_level:1\nturn on rumble test\n"), std::string::npos) << log;
-    // A stop cancelled before it was due never comes.
-    if (firstStillDue) {
-        EXPECT_EQ(count(log, off), 1u) << log;
-    }
+    ASSERT_TRUE(between.wait());
+    EXPECT_EQ(between.gpio, "1");
+    EXPECT_EQ(count(between.log, off), 0u) << between.log;
+    ASSERT_TRUE(after.wait());
+    EXPECT_EQ(after.gpio, "0");
+    // The stop of the first call never comes.
+    EXPECT_EQ(count(after.log, off), 1u) << after.log;
+    EXPECT_NE(after.log.find("set_rumble_level:1\nturn on rumble test\n"), std::string::npos) << after.log;
 }
 
 TEST_F(LauncherSettings, TextFileIsCreatedOrTruncated) {
