@@ -107,7 +107,7 @@ bool AppCanvas::map(const char* path, int width, int height, int bpp, bool quiet
     }
     if (static_cast<uint64_t>(st.st_size) < bytes) {
         log("virtual canvas %s holds %lld bytes, %llu needed\n", path, static_cast<long long>(st.st_size),
-                static_cast<unsigned long long>(bytes));
+            static_cast<unsigned long long>(bytes));
         log("can not mmap %s\n", path);
         close(fd);
         return false;

@@ -90,9 +90,11 @@ void initJoyStick() {
     for (int i = 0; i < count && i < kMaxJoysticks; ++i) {
         gJoystick[i] = SDL_JoystickOpen(i);
         if (gJoystick[i])
-            tprintf("opened joystick name[%d]: %s, number of axes: %d, number of buttons: %d, number of balls: %d\n",
-                    i, SDL_JoystickName(gJoystick[i]), SDL_JoystickNumAxes(gJoystick[i]),
-                    SDL_JoystickNumButtons(gJoystick[i]), SDL_JoystickNumBalls(gJoystick[i]));
+            tprintf(
+                "opened joystick name[%d]: %s, number of axes: %d, number of buttons: %d, number of balls: "
+                "%d\n",
+                i, SDL_JoystickName(gJoystick[i]), SDL_JoystickNumAxes(gJoystick[i]),
+                SDL_JoystickNumButtons(gJoystick[i]), SDL_JoystickNumBalls(gJoystick[i]));
         else
             tprintf("open joystick fail: %s\n", SDL_GetError());
     }
@@ -150,7 +152,8 @@ bool osd_input_event(const SDL_Event& event) {
             break;
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP:
-            tprintf("event.type %x, button %d, state %d\n", event.type, event.jbutton.button, event.jbutton.state);
+            tprintf("event.type %x, button %d, state %d\n", event.type, event.jbutton.button,
+                    event.jbutton.state);
             break;
         default:
             break;

@@ -52,10 +52,7 @@ SDL_Surface* blockOf(const OsdWidget& w, bool selected) {
 }
 
 void draw(SDL_Surface* picture, SDL_Surface* target, int x, int y, const SDL_Rect* part = nullptr) {
-    if (!picture)
-        return;
-    SDL_Rect at{x, y, 0, 0};
-    SDL_BlitSurface(picture, part, target, &at);
+    osd_blend(picture, part, target, x, y);
 }
 
 void drawCentred(SDL_Surface* picture, SDL_Surface* target, const OsdWidget& w) {

@@ -73,9 +73,9 @@ void reset(OsdWidget* w) {
     w->start = -1;
     w->gridwidth = w->gridheight = 0;
     w->x = w->y = w->width = w->height = 0;
-    for (char* text : {w->package, w->folder, w->label, w->launch, w->update, w->status, w->set, w->cmd,
-                       w->value, w->icon[0], w->icon[1], w->icon[2], w->icon[3], w->description, w->canvasv,
-                       w->textOf})
+    for (char* text :
+         {w->package, w->folder, w->label, w->launch, w->update, w->status, w->set, w->cmd, w->value,
+          w->icon[0], w->icon[1], w->icon[2], w->icon[3], w->description, w->canvasv, w->textOf})
         text[0] = '\0';
     w->canvasp = 0;
     w->canvaswidth = w->canvasheight = w->canvasbpp = w->canvasfps = 0;
@@ -87,22 +87,17 @@ void loadPackages() {
     int count = listDirDirs(kWidgetsFolder, names, kMaxPackageFolders);
     // In name order, so that the first of two packages of one name is
     // always the same.
-    qsort(names, static_cast<size_t>(count), sizeof names[0],
-          [](const void* a, const void* b) { return strcmp(static_cast<const char*>(a), static_cast<const char*>(b)); });
+    qsort(names, static_cast<size_t>(count), sizeof names[0], [](const void* a, const void* b) {
+        return strcmp(static_cast<const char*>(a), static_cast<const char*>(b));
+    });
     for (int i = 0; i < count; ++i) {
         tprintf("osd_layout_enum_package[%d]:%s\n", i, names[i]);
         if (sLayout.loaded == kMaxWidgets)
             continue;
         const std::string folder = std::string(kWidgetsFolder) + "/" + names[i];
-        OsdWidget* w = &sLayout.widgets[sLayout.loaded];
-        if (folder.size() >= sizeof w->folder) {
-            tprintf("widget folder %s too long, skipped\n", folder.c_str());
-            continue;
-        }
-        if (osd_layout_parse_widget_by_folder(folder.c_str(), w))
-            ++sLayout.loaded;
-        else
-            reset(w);
+        char document[kDocumentMax + 1];
+        if (fileToMem((folder + "/config.json").c_str(), document, sizeof document) > 0)
+            osd_layout_add_package(document, folder.c_str());
     }
 }
 
@@ -116,27 +111,20 @@ void loadLayout() {
         list = nullptr;
     const cJSON* item = nullptr;
     cJSON_ArrayForEach(item, list) {
-        const char* name = cJSON_IsObject(item) ? jsonText(item, "package") : nullptr;
-        if (!name)
-            continue;
-        int found = -1;
-        for (int i = 0; i < sLayout.loaded && found < 0; ++i) {
-            if (strcmp(sLayout.widgets[i].package, name) == 0)
-                found = i;
-        }
-        if (found < 0) {
-            tprintf("\n!!!!!!! [%s] not found !!!!!!!\n\n", name);
-            continue;
-        }
-        if (sLayout.shownCount == kMaxWidgets)
-            continue;
-        OsdWidget* w = &sLayout.widgets[found];
-        tprintf("[%s] at [%d]:%s\n", name, found, w->label);
-        tprintf("====> widget show[%d]=%s [%s %dx%d]\n", sLayout.shownCount, w->package,
-                osd_widget_type_name(w->type), w->gridwidth, w->gridheight);
-        sLayout.shown[sLayout.shownCount++] = w;
+        if (const char* name = cJSON_IsObject(item) ? jsonText(item, "package") : nullptr)
+            osd_layout_show_package(name);
     }
     cJSON_Delete(doc);
+}
+
+// The package's folder, when its path fits the field.
+bool setFolder(OsdWidget* w, const char* folder) {
+    if (strlen(folder) >= sizeof w->folder) {
+        tprintf("widget folder %s too long, skipped\n", folder);
+        return false;
+    }
+    memcpy(w->folder, folder, strlen(folder) + 1);
+    return true;
 }
 
 // The widget covering cell 0: the first one placed.
@@ -172,10 +160,10 @@ bool osd_widget_parse(const char* document, OsdWidget* w) {
         char* field;
         size_t size;
     } paths[] = {
-        {"icon0", w->icon[0], sizeof w->icon[0]}, {"icon1", w->icon[1], sizeof w->icon[1]},
-        {"icon2", w->icon[2], sizeof w->icon[2]}, {"icon3", w->icon[3], sizeof w->icon[3]},
-        {"launch", w->launch, sizeof w->launch},  {"update", w->update, sizeof w->update},
-        {"status", w->status, sizeof w->status},  {"cmd", w->cmd, sizeof w->cmd},
+        {"icon0", w->icon[0], sizeof w->icon[0]},   {"icon1", w->icon[1], sizeof w->icon[1]},
+        {"icon2", w->icon[2], sizeof w->icon[2]},   {"icon3", w->icon[3], sizeof w->icon[3]},
+        {"launch", w->launch, sizeof w->launch},    {"update", w->update, sizeof w->update},
+        {"status", w->status, sizeof w->status},    {"cmd", w->cmd, sizeof w->cmd},
         {"canvasv", w->canvasv, sizeof w->canvasv},
     };
     for (const auto& p : paths) copyPath(doc, p.key, p.field, p.size, w->package);
@@ -194,12 +182,40 @@ bool osd_widget_parse(const char* document, OsdWidget* w) {
 bool osd_layout_parse_widget_by_folder(const char* folder, OsdWidget* w) {
     char document[kDocumentMax + 1];
     const std::string config = std::string(folder) + "/config.json";
-    if (fileToMem(config.c_str(), document, sizeof document) == 0)
-        return false;
-    if (!osd_widget_parse(document, w))
-        return false;
-    osd_copy_text(w->folder, sizeof w->folder, folder);
-    return true;
+    return fileToMem(config.c_str(), document, sizeof document) > 0 && osd_widget_parse(document, w) &&
+           setFolder(w, folder);
+}
+
+OsdWidget* osd_layout_add_package(const char* document, const char* folder) {
+    if (sLayout.loaded == kMaxWidgets)
+        return nullptr;
+    OsdWidget* w = &sLayout.widgets[sLayout.loaded];
+    if (!osd_widget_parse(document, w) || !setFolder(w, folder)) {
+        reset(w);
+        return nullptr;
+    }
+    ++sLayout.loaded;
+    return w;
+}
+
+OsdWidget* osd_layout_show_package(const char* name) {
+    int found = -1;
+    for (int i = 0; i < sLayout.loaded && found < 0; ++i) {
+        if (strcmp(sLayout.widgets[i].package, name) == 0)
+            found = i;
+    }
+    if (found < 0) {
+        tprintf("\n!!!!!!! [%s] not found !!!!!!!\n\n", name);
+        return nullptr;
+    }
+    if (sLayout.shownCount == kMaxWidgets)
+        return nullptr;
+    OsdWidget* w = &sLayout.widgets[found];
+    tprintf("[%s] at [%d]:%s\n", name, found, w->label);
+    tprintf("====> widget show[%d]=%s [%s %dx%d]\n", sLayout.shownCount, w->package,
+            osd_widget_type_name(w->type), w->gridwidth, w->gridheight);
+    sLayout.shown[sLayout.shownCount++] = w;
+    return w;
 }
 
 int osd_widgets_loaded() {
@@ -372,7 +388,8 @@ int osd_layout_move(int direction) {
             focus->start / kGridColumns);
     const int cell = osd_layout_target_cell(focus->start, focus->gridwidth, focus->gridheight, direction);
     const int show = sLayout.grid[cell];
-    tprintf("move start=%d, col=%d, row=%d, show[%d]\n", cell, cell % kGridColumns, cell / kGridColumns, show);
+    tprintf("move start=%d, col=%d, row=%d, show[%d]\n", cell, cell % kGridColumns, cell / kGridColumns,
+            show);
     if (show < 0)
         return -1;
     sLayout.focus = sLayout.shown[show];

@@ -71,8 +71,8 @@ struct OsdWidget {
     std::unique_ptr<AppCanvas> canvas;  // an app widget's mapped canvas
     SDL_Surface* icon0 = nullptr;
     SDL_Surface* icon1 = nullptr;
-    int32_t fifo = -1;         // the command FIFO, -1 when not open
-    bool fifoBroken = false;   // its reader went away (a write failed with EPIPE)
+    int32_t fifo = -1;            // the command FIFO, -1 when not open
+    bool fifoBroken = false;      // its reader went away (a write failed with EPIPE)
     SDL_Surface* text = nullptr;  // a static tile's value as last rendered
     char textOf[32] = "";
 
@@ -97,6 +97,13 @@ int osd_widgets_loaded();
 OsdWidget* osd_widget(int index);
 int osd_widgets_shown();
 OsdWidget* osd_widget_shown(int showIndex);
+
+// A package appended to the table from its document, with its folder: the
+// widget, or null when it is not taken (or the table is full).
+OsdWidget* osd_layout_add_package(const char* document, const char* folder);
+// The first loaded package of that name appended to the shown list (at
+// most 64): the widget, or null (a name not loaded is logged).
+OsdWidget* osd_layout_show_package(const char* name);
 
 // Clears the table (releasing what the widgets own), loads the packages
 // and the layout.

@@ -46,12 +46,12 @@ protected:
 
     void package(int bpp = 32, int width = 540, int height = 260) {
         config = osdtest::makePackage(
-                     "app_music",
-                     osdtest::widgetConfig("app", "app_music", 4, 2,
-                                           std::string(R"("cmd":")") + kFifo + R"(","canvasv":")" + kCanvas +
-                                               R"(","canvaswidth":)" + std::to_string(width) +
-                                               R"(,"canvasheight":)" + std::to_string(height) +
-                                               R"(,"canvasbpp":)" + std::to_string(bpp) + R"(,"canvasfps":12)")) +
+                     "app_music", osdtest::widgetConfig(
+                                      "app", "app_music", 4, 2,
+                                      std::string(R"("cmd":")") + kFifo + R"(","canvasv":")" + kCanvas +
+                                          R"(","canvaswidth":)" + std::to_string(width) +
+                                          R"(,"canvasheight":)" + std::to_string(height) +
+                                          R"(,"canvasbpp":)" + std::to_string(bpp) + R"(,"canvasfps":12)")) +
                  "/config.json";
         osdtest::writeLayout({"app_music"});
     }
@@ -85,7 +85,8 @@ TEST_F(AppWidget, KeysBecomeCommandLinesWhileItIsActivated) {
 
     press(OSD_RIGHT);  // not activated: the focus moves (nowhere else to go)
     EXPECT_EQ(commandsRead(""), "");
-    for (int key : {KEY_A, KEY_A, int(OSD_UP), int(OSD_DOWN), int(OSD_LEFT), int(OSD_RIGHT), KEY_B}) press(key);
+    for (int key : {KEY_A, KEY_A, int(OSD_UP), int(OSD_DOWN), int(OSD_LEFT), int(OSD_RIGHT), KEY_B})
+        press(key);
     EXPECT_EQ(commandsRead("enable\nkey_a\nup\ndown\nleft\nright\ndisable\n"),
               "enable\nkey_a\nup\ndown\nleft\nright\ndisable\n");
     EXPECT_EQ(osd_layout_get_active_wg(), nullptr);

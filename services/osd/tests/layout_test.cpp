@@ -58,7 +58,9 @@ TEST(Placement, FirstFitInReadingOrder) {
          {{OSD_WIDGET_TOGGLE, 5, 1}, {OSD_WIDGET_TOGGLE, 1, 3}, {OSD_WIDGET_TOGGLE, 0, 1}, t11},
          {-1, -1, -1, 0}},
         {"types outside 1..4 skipped", {{OSD_WIDGET_NONE, 1, 1}, {5, 1, 1}, t11}, {-1, -1, 0}},
-        {"a 4x1 never across a row's end", {{OSD_WIDGET_TOGGLE, 3, 1}, {OSD_WIDGET_TOGGLE, 3, 1}, s41}, {0, 3, 8}},
+        {"a 4x1 never across a row's end",
+         {{OSD_WIDGET_TOGGLE, 3, 1}, {OSD_WIDGET_TOGGLE, 3, 1}, s41},
+         {0, 3, 8}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -68,7 +70,10 @@ TEST(Placement, FirstFitInReadingOrder) {
 
 TEST(Placement, TheGridHoldsShowIndicesAndRectanglesFollowTheCells) {
     std::vector<int> grid;
-    place({{OSD_WIDGET_APP, 2, 2}, {OSD_WIDGET_TOGGLE, 1, 1}, {OSD_WIDGET_TOGGLE, 1, 1}, {OSD_WIDGET_SLIDER, 4, 1}},
+    place({{OSD_WIDGET_APP, 2, 2},
+           {OSD_WIDGET_TOGGLE, 1, 1},
+           {OSD_WIDGET_TOGGLE, 1, 1},
+           {OSD_WIDGET_SLIDER, 4, 1}},
           &grid);
     const std::vector<int> want = {0,  0,  1,  2,  3,  3,  3,  3,   //
                                    0,  0,  -1, -1, -1, -1, -1, -1,  //
@@ -83,7 +88,8 @@ TEST(Placement, TheGridHoldsShowIndicesAndRectanglesFollowTheCells) {
     for (const Case& c : {Case{0, 1, 1, {80, 90, 120, 120}}, Case{9, 2, 2, {220, 230, 260, 260}},
                           Case{31, 1, 1, {1060, 510, 120, 120}}, Case{4, 4, 2, {640, 90, 540, 260}}}) {
         const SDL_Rect r = osd_cell_rect(c.start, c.gw, c.gh);
-        EXPECT_EQ(std::vector<int>({r.x, r.y, r.w, r.h}), std::vector<int>({c.rect.x, c.rect.y, c.rect.w, c.rect.h}))
+        EXPECT_EQ(std::vector<int>({r.x, r.y, r.w, r.h}),
+                  std::vector<int>({c.rect.x, c.rect.y, c.rect.w, c.rect.h}))
             << "start " << c.start;
     }
 }
@@ -153,11 +159,11 @@ TEST_F(Layout, FocusMovesBetweenPlacedWidgetsAndStaysBeforeAnEmptyCell) {
         int cell;
     };
     const Step steps[] = {
-        {OSD_RIGHT, 0, "t1", 2},  {OSD_RIGHT, 0, "t2", 3},  {OSD_RIGHT, 0, "bar", 4},
-        {OSD_RIGHT, 0, "big", 0},  // wraps to column 0 of the row
-        {OSD_DOWN, -1, "big", 0},  // row 2 is empty: stays
-        {OSD_LEFT, 0, "bar", 4},   // column 7 of row 0
-        {OSD_DOWN, -1, "bar", 4},  {OSD_UP, -1, "bar", 4},  // rows 1 and 3 below and above it: empty
+        {OSD_RIGHT, 0, "t1", 2},  {OSD_RIGHT, 0, "t2", 3},
+        {OSD_RIGHT, 0, "bar", 4}, {OSD_RIGHT, 0, "big", 0},  // wraps to column 0 of the row
+        {OSD_DOWN, -1, "big", 0},                            // row 2 is empty: stays
+        {OSD_LEFT, 0, "bar", 4},                             // column 7 of row 0
+        {OSD_DOWN, -1, "bar", 4}, {OSD_UP, -1, "bar", 4},    // rows 1 and 3 below and above it: empty
         {OSD_LEFT, 0, "t2", 3},
     };
     for (const Step& s : steps) {

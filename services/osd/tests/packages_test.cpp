@@ -82,8 +82,9 @@ TEST_F(Packages, TheWidgetsFolderOfAnyContent) {
     const std::string fifoPackage = std::string(kWidgetsFolder) + "/a-fifo";
     sandbox::makeDirs(fifoPackage);
     sandbox::makeDirs(std::string(kWidgetsFolder) + "/a-folder/config.json");
-    osdtest::makePackage("a-long", osdtest::widgetConfig("toggle", "long", 1, 1,
-                                                         "\"description\":\"" + std::string(3100, 'd') + "\""));
+    osdtest::makePackage(
+        "a-long",
+        osdtest::widgetConfig("toggle", "long", 1, 1, "\"description\":\"" + std::string(3100, 'd') + "\""));
     ASSERT_TRUE(sandbox::returnsWithFifoAt(fifoPackage + "/config.json", [] { osd_layout_load(); }));
     EXPECT_EQ(osd_widgets_loaded(), 64);
     EXPECT_STREQ(osd_widget(0)->package, "p00");
@@ -105,7 +106,8 @@ TEST_F(Packages, TheFirstPackageOfANameIsShownAndTheLayoutOfAnyContent) {
     many += "]}";
     const Case cases[] = {
         {"names in order, an unknown one skipped",
-         R"({"widgetlist":[{"package":"other"},{"package":"nope"},{"package":"same"}]})", {"static", "toggle"}},
+         R"({"widgetlist":[{"package":"other"},{"package":"nope"},{"package":"same"}]})",
+         {"static", "toggle"}},
         {"names compared exactly", R"({"widgetlist":[{"package":"Same"},{"package":"same "}]})", {}},
         {"items of the wrong kind skipped",
          R"({"widgetlist":[7,"same",{"package":3},{"name":"same"},[{"package":"same"}],{"package":"same"}]})",
@@ -119,7 +121,8 @@ TEST_F(Packages, TheFirstPackageOfANameIsShownAndTheLayoutOfAnyContent) {
         sandbox::writeFile(kLayoutFile, c.layout);
         osd_layout_load();
         std::vector<std::string> shown;
-        for (int i = 0; i < osd_widgets_shown(); ++i) shown.push_back(osd_widget_type_name(osd_widget_shown(i)->type));
+        for (int i = 0; i < osd_widgets_shown(); ++i)
+            shown.push_back(osd_widget_type_name(osd_widget_shown(i)->type));
         EXPECT_EQ(shown, c.shown);
     }
     sandbox::removeAll(kLayoutFile);

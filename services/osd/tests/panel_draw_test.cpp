@@ -31,9 +31,20 @@ TEST(SliderBar, WidthsHeldToTheBar) {
         int width;
     };
     const Case cases[] = {
-        {"50/100", 207},       {"0/100", 15},      {"100/100", 400},  {"900/100", 400}, {"-5/100", 15},
-        {"30", 130},           {"", 207},          {"abc", 207},      {"7/0", 15},      {"10/-3", 15},
-        {" 20/ 40\n", 207},    {"2147483647/1", 400}, {"99999999999999999999/100", 400}, {"3/7", 180},
+        {"50/100", 207},
+        {"0/100", 15},
+        {"100/100", 400},
+        {"900/100", 400},
+        {"-5/100", 15},
+        {"30", 130},
+        {"", 207},
+        {"abc", 207},
+        {"7/0", 15},
+        {"10/-3", 15},
+        {" 20/ 40\n", 207},
+        {"2147483647/1", 400},
+        {"99999999999999999999/100", 400},
+        {"3/7", 180},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.value + "\"");
@@ -55,16 +66,19 @@ protected:
         osdtest::writePicture(toggle + "/off.png", 40, 40, kOff);
         osdtest::writePicture(toggle + "/on.png", 40, 40, kOn);
         const std::string slider = osdtest::makePackage(
-            "s", osdtest::widgetConfig("slider", "s", 4, 1,
-                                       R"("icon0":"/tmp/w/level.png","icon1":"big.png","status":"/tmp/w/s")"));
+            "s",
+            osdtest::widgetConfig("slider", "s", 4, 1,
+                                  R"("icon0":"/tmp/w/level.png","icon1":"big.png","status":"/tmp/w/s")"));
         osdtest::writePicture("/tmp/w/level.png", 40, 40, kSliderIcon);
         osdtest::writePicture(slider + "/big.png", 8, 80, kSliderBig);
         const std::string tile = osdtest::makePackage(
-            "i", osdtest::widgetConfig("static", "i", 2, 1, R"("icon0":"i.png","icon1":"big.png","status":"/tmp/w/i")"));
+            "i", osdtest::widgetConfig("static", "i", 2, 1,
+                                       R"("icon0":"i.png","icon1":"big.png","status":"/tmp/w/i")"));
         osdtest::writePicture(tile + "/i.png", 30, 30, kTileIcon);
         osdtest::writePicture(tile + "/big.png", 80, 8, kTileBig);
         const std::string half = osdtest::makePackage(
-            "h", osdtest::widgetConfig("toggle", "h", 1, 1, R"("icon0":"off.png","icon1":"on.png","status":"/tmp/w/h")"));
+            "h", osdtest::widgetConfig("toggle", "h", 1, 1,
+                                       R"("icon0":"off.png","icon1":"on.png","status":"/tmp/w/h")"));
         osdtest::writePicture(half + "/off.png", 40, 40, kOff);
         osdtest::writeLayout({"t", "s", "i", "h"});
         status("t", "0");

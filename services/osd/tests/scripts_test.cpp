@@ -40,8 +40,9 @@ protected:
 TEST_F(Scripts, AToggleRunsItsControlOnceAtStartThenWithToggle) {
     makePackage("wifi", widgetConfig("toggle", "wifi", 1, 1,
                                      R"("launch":"switch.sh","update":"poll.sh","status":"/tmp/w/wifi")"));
-    makeScript("wifi", "switch.sh", "wifi",
-               R"sh(case "$1" in toggle) [ "$(cat /tmp/w/wifi)" = 1 ] && echo 0 >/tmp/w/wifi || echo 1 >/tmp/w/wifi;;
+    makeScript(
+        "wifi", "switch.sh", "wifi",
+        R"sh(case "$1" in toggle) [ "$(cat /tmp/w/wifi)" = 1 ] && echo 0 >/tmp/w/wifi || echo 1 >/tmp/w/wifi;;
                   *) echo 0 >/tmp/w/wifi;; esac)sh");
     makeScript("wifi", "poll.sh", "wifi-poll");
     osdtest::writeLayout({"wifi"});
@@ -63,7 +64,8 @@ TEST_F(Scripts, AToggleRunsItsControlOnceAtStartThenWithToggle) {
 }
 
 TEST_F(Scripts, ASliderTakesLeftAndRightWhileActivated) {
-    makePackage("light", widgetConfig("slider", "light", 4, 1, R"("launch":"level.sh","status":"/tmp/w/level")"));
+    makePackage("light",
+                widgetConfig("slider", "light", 4, 1, R"("launch":"level.sh","status":"/tmp/w/level")"));
     makeScript("light", "level.sh", "light", R"sh(v=$(cut -d/ -f1 /tmp/w/level 2>/dev/null || echo 50)
         case "$1" in 0) v=$((v - 10));; 1) v=$((v + 10));; *) v=50;; esac
         echo "$v/100" >/tmp/w/level)sh");
@@ -109,7 +111,8 @@ TEST_F(Scripts, NamesOutsideThePackageOrNoFileAreNeverRun) {
     makeScript("p", "inside.sh", "inside");
     // What the names below would reach.
     sandbox::writeFile("/tmp/w/outside.sh", "#!/bin/sh\necho run >>/tmp/w/outside.record\n", 0755);
-    sandbox::writeFile(std::string(kWidgetsFolder) + "/x", "#!/bin/sh\necho run >>/tmp/w/outside.record\n", 0755);
+    sandbox::writeFile(std::string(kWidgetsFolder) + "/x", "#!/bin/sh\necho run >>/tmp/w/outside.record\n",
+                       0755);
     ASSERT_EQ(symlink("/tmp/w/outside.sh", (folder + "/out-link").c_str()), 0);
     ASSERT_EQ(symlink((folder + "/inside.sh").c_str(), (folder + "/in-link").c_str()), 0);
     sandbox::makeDirs(folder + "/sub");
@@ -120,9 +123,9 @@ TEST_F(Scripts, NamesOutsideThePackageOrNoFileAreNeverRun) {
         int result;
     };
     const Case cases[] = {
-        {"../x", -1},      {"/tmp/w/outside.sh", -1}, {"out-link", -1}, {"sub", -1}, {".", -1}, {"..", -1},
-        {"missing", -1},   {"plain.sh", -1},  // not executable: never made so
-        {"in-link", 0},    {"inside.sh", 0},
+        {"../x", -1},   {"/tmp/w/outside.sh", -1}, {"out-link", -1}, {"sub", -1}, {".", -1},
+        {"..", -1},     {"missing", -1},           {"plain.sh", -1},  // not executable: never made so
+        {"in-link", 0}, {"inside.sh", 0},
     };
     osd_layout_load();
     OsdWidget* w = osd_widget(0);
@@ -164,8 +167,8 @@ TEST_F(Scripts, StatusFilesOfAnyKind) {
     const Case cases[] = {
         {"40 characters: the first 31", [] { sandbox::writeFile("/tmp/w/status", std::string(40, 'v')); },
          std::string(31, 'v')},
-        {"binary: up to its first zero byte", [] { sandbox::writeFile("/tmp/w/status", std::string("ab\0cd", 5)); },
-         "ab"},
+        {"binary: up to its first zero byte",
+         [] { sandbox::writeFile("/tmp/w/status", std::string("ab\0cd", 5)); }, "ab"},
         {"a folder", [] { sandbox::makeDirs("/tmp/w/status"); }, ""},
         {"missing", [] {}, ""},
         {"a link",

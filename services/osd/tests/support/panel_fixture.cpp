@@ -71,7 +71,8 @@ std::vector<std::string> scriptCalls(const std::string& record) {
 
 void writeLayout(const std::vector<std::string>& packages) {
     std::string list;
-    for (const std::string& p : packages) list += (list.empty() ? "" : ",") + std::string("{\"package\":\"") + p + "\"}";
+    for (const std::string& p : packages)
+        list += (list.empty() ? "" : ",") + std::string("{\"package\":\"") + p + "\"}";
     sandbox::writeFile(veilpane::kLayoutFile, "{\"widgetlist\":[" + list + "]}");
 }
 
@@ -115,7 +116,8 @@ void PanelTest::startPanel() {
     veilpane::osd_layout_relayout();
     veilpane::osd_ui_load_widget_res();
     veilpane::osd_init_widgets();
-    for (int i = 0; i < veilpane::osd_widgets_loaded(); ++i) veilpane::osd_read_status(veilpane::osd_widget(i));
+    for (int i = 0; i < veilpane::osd_widgets_loaded(); ++i)
+        veilpane::osd_read_status(veilpane::osd_widget(i));
 }
 
 void PanelTest::showPanel(bool shown) {
