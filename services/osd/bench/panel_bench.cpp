@@ -20,6 +20,7 @@
 
 #include "panel.h"
 #include "resources.h"
+#include "statora/logger.h"
 #include "testsupport/sandbox.h"
 #include "widgets.h"
 
@@ -93,6 +94,7 @@ int main() {
         fprintf(stderr, "panel_bench: no sandbox: %s\n", why.c_str());
         return 1;
     }
+    initLogger(1);  // the panel's log lines go to a system log the sandbox has not
     if (SDL_Init(0) != 0 || TTF_Init() != 0 || !makeResources()) {
         fprintf(stderr, "panel_bench: no SDL, font or pictures\n");
         return 1;

@@ -51,7 +51,11 @@ unsigned mixByte(unsigned s, unsigned d, unsigned a) {
     return (s * a + d * (255 - a) + 255) >> 8;
 }
 
-// n source pixels mixed over n destination pixels by the source's alpha.
+// n source pixels mixed over n destination pixels by the source's alpha
+// (on x86 hosts a copy for AVX2 is chosen at run time where it runs).
+#if defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void blendRow(uint32_t* __restrict dst, const uint32_t* __restrict src, int n) {
     const Bytes16 zero = {};
     int i = 0;
