@@ -37,6 +37,7 @@ std::unique_ptr<DispDriver> makeDevice(const std::string&, std::string*) {
 const Backend<DispDriver> kDispBackends[] = {
     {"device", makeDevice},
     {"fake", makeFakeDispDriver},
+    {"record", makeRecordingDispDriver},
 };
 
 BackendSlot sDriver("KAVLON_DISP", kDispBackends);

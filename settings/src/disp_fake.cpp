@@ -50,8 +50,10 @@ std::string format(const FakeDispState& s) {
     std::ostringstream out;
     out << "open-fails " << (s.openFails ? 1 : 0) << "\nfail";
     for (unsigned long r : s.failing) out << ' ' << r;
-    out << "\nbrightness " << s.brightness << "\nlayer-size " << s.layerSize << "\nlayer " << toHex(s.layer)
-        << "\nopens " << s.opens << '\n';
+    out << "\nbrightness " << s.brightness << "\nlayer-size " << s.layerSize << '\n';
+    for (const auto& [key, config] : s.layers)
+        out << "layer " << key.first << ' ' << key.second << ' ' << toHex(config) << '\n';
+    out << "opens " << s.opens << '\n';
     for (const FakeDispCall& c : s.calls) {
         out << "request " << c.fd << ' ' << c.request;
         for (unsigned long a : c.args) out << ' ' << a;
@@ -79,8 +81,9 @@ bool parse(const std::string& text, FakeDispState* s) {
         if (word == "layer-size")
             return static_cast<bool>(words >> s->layerSize);
         if (word == "layer") {
+            uint32_t channel = 0, layer = 0;
             std::string hex;
-            return words >> hex && fromHex(hex, &s->layer);
+            return words >> channel >> layer >> hex && fromHex(hex, &s->layers[{channel, layer}]);
         }
         if (word == "opens")
             return static_cast<bool>(words >> s->opens);
@@ -144,20 +147,11 @@ public:
         auto* buffer = reinterpret_cast<unsigned char*>(args[1]);
         bool edited = editFakeDispState(path_, [&](FakeDispState& s) {
             s.calls.push_back(call(fd, request, args, size));
-            bool layerRequest = request == DISP_LAYER_GET_CONFIG || request == DISP_LAYER_SET_CONFIG;
             if (s.failing.count(request)) {
                 err = EINVAL;
-            } else if (!layerRequest) {
-                err = ENOTTY;
-            } else if (!buffer || size < s.layerSize) {
-                err = EFAULT;  // the driver copies its whole configuration
-            } else if (request == DISP_LAYER_GET_CONFIG) {
-                s.layer.resize(s.layerSize);
-                memcpy(buffer, s.layer.data(), s.layerSize);
-                result = 0;
             } else {
-                s.layer.assign(buffer, buffer + s.layerSize);
-                result = 0;
+                err = answerDispLayerRequest(&s.layers, s.layerSize, request, buffer, size);
+                result = err ? -1 : 0;
             }
         });
         return finish(edited, result, err);
@@ -194,6 +188,41 @@ private:
 };
 
 }  // namespace
+
+int answerDispLayerRequest(DispLayers* layers, size_t layerSize, unsigned long request, unsigned char* buffer,
+                           size_t size) {
+    if (request != DISP_LAYER_GET_CONFIG && request != DISP_LAYER_SET_CONFIG)
+        return ENOTTY;
+    // The driver copies its whole configuration, and finds the layer by
+    // the channel and number at the buffer's start.
+    if (!buffer || size < layerSize || layerSize < 8)
+        return EFAULT;
+    const auto key = std::make_pair(static_cast<uint32_t>(dispLayerGet(buffer, DISP_LAYER_CHANNEL)),
+                                    static_cast<uint32_t>(dispLayerGet(buffer, DISP_LAYER_ID)));
+    std::vector<unsigned char>& config = (*layers)[key];
+    if (config.size() != layerSize) {
+        config.assign(layerSize, 0);
+        dispLayerSet(config.data(), DISP_LAYER_CHANNEL, key.first);
+        dispLayerSet(config.data(), DISP_LAYER_ID, key.second);
+    }
+    if (request == DISP_LAYER_GET_CONFIG)
+        memcpy(buffer, config.data(), layerSize);
+    else
+        config.assign(buffer, buffer + layerSize);
+    return 0;
+}
+
+std::string dispLayerText(const unsigned char* config) {
+    std::string text;
+    for (const DispLayerPlace& place : kDispLayerFields) {
+        if (!text.empty())
+            text += ' ';
+        text += place.name;
+        text += '=';
+        text += std::to_string(dispLayerGet(config, place.field));
+    }
+    return text;
+}
 
 bool readFakeDispState(const std::string& path, FakeDispState* state) {
     return readState(path, kFormat, state);

@@ -151,7 +151,7 @@ std::vector<unsigned char> driverLayer() {
 
 TEST_F(Display, UiTransparencyEditsTheReadConfiguration) {
     const std::vector<unsigned char> given = driverLayer();
-    disp.edit([&](statora::FakeDispState& s) { s.layer = given; });
+    disp.edit([&](statora::FakeDispState& s) { s.layers[{1, 0}] = given; });
     for (int enable : {1, 0}) {
         disp.clearCalls();
         EXPECT_EQ(disp2_ui_transparent(enable), 0);
@@ -176,7 +176,7 @@ TEST_F(Display, UiTransparencyEditsTheReadConfiguration) {
                               enable ? DISP_ALPHA_PIXEL : DISP_ALPHA_GLOBAL);
         statora::dispLayerSet(expected.data(), statora::DISP_LAYER_ALPHA_VALUE, 255);
         EXPECT_EQ(calls[1].buffer, expected);  // everything else as the driver gave it
-        EXPECT_EQ(disp.state().layer, expected);
+        EXPECT_EQ(disp.state().layers.at({1, 0}), expected);
     }
 }
 
@@ -210,7 +210,8 @@ TEST(DisplayBackEnd, UnknownOrIncompleteChoiceFailsCleanly) {
         const char* value;
         const char* log;
     } cases[] = {
-        {"virtual", "open /dev/disp fail: KAVLON_DISP: unknown back end \"virtual\" (known: device, fake)\n"},
+        {"virtual",
+         "open /dev/disp fail: KAVLON_DISP: unknown back end \"virtual\" (known: device, fake, record)\n"},
         {"fake",
          "open /dev/disp fail: KAVLON_DISP: back end \"fake\" cannot be made: the fake driver needs a "
          "state file (fake:FILE)\n"},

@@ -46,7 +46,8 @@ void floatMask(Canvas& c, Fonts&) {
 
 // Panels and buttons.
 
-void popupPanel(Canvas& c, Fonts&) {
+// A panel's body, inset 16 for its shadow.
+void panelBody(Canvas& c) {
     int w = c.width(), h = c.height();
     constexpr float kMargin = 16, kRadius = 28;
     float bw = w - 2 * kMargin, bh = h - 2 * kMargin;
@@ -55,8 +56,17 @@ void popupPanel(Canvas& c, Fonts&) {
     c.paint(body, linear(kPanelTop, kPanelBottom, 0, kMargin, 0, h - kMargin));
     c.paint(body, radial(faded(kAccent, 0.10f), faded(kAccent, 0), centreX(c), kMargin, 420));
     c.paint(outline(w, h, kMargin, kMargin, bw, bh, kRadius, 1.5f), solid(faded(kWhite, 0.10f)));
+}
+
+void popupPanel(Canvas& c, Fonts&) {
+    panelBody(c);
     // Under the title.
     hairline(c, 150, faded(kAccent, 0.50f));
+}
+
+// The options menu's panel: a list without a title.
+void menuPanel(Canvas& c, Fonts&) {
+    panelBody(c);
 }
 
 void buttonFocused(Canvas& c, Fonts&) {
@@ -82,6 +92,16 @@ void buttonNormal(Canvas& c, Fonts&) {
 
 void rowFocused(Canvas& c, Fonts&) {
     focusedRow(c);
+}
+
+// The options menu's focused row: the focus on the panel, no mark.
+void menuRowFocused(Canvas& c, Fonts&) {
+    int w = c.width(), h = c.height();
+    float r = h / 2.0f;
+    Mask pill = Mask::roundRect(w, h, 1, 1, w - 2.0f, h - 2.0f, r);
+    c.paint(pill, linear(faded(kFocusFrom, 0.95f), faded(kFocusTo, 0.90f), 0, 0, static_cast<float>(w), 0));
+    c.paint(pill, linear(faded(kWhite, 0.14f), faded(kWhite, 0), 0, 1, 0, h / 2.0f));
+    c.paint(outline(w, h, 1, 1, w - 2.0f, h - 2.0f, r, 2), solid(faded(kAccent, 0.85f)));
 }
 
 void rowNormal(Canvas& c, Fonts&) {
@@ -280,6 +300,10 @@ const std::vector<SkinImage>& toolkitSkin() {
         {"skin/pop-bg.png", 820, 500, popupPanel},
         {"skin/btn-bg-f.png", 260, 72, buttonFocused},
         {"skin/btn-bg-n.png", 260, 72, buttonNormal},
+        // Options menus: a list of up to five 60-pixel rows in the box
+        // x 338, y 208, 604 x 304, the rows' text centred, 20 pixels in.
+        {"skin/bg-menu-06.png", 700, 400, menuPanel},
+        {"skin/bg-menu-item.png", 564, 56, menuRowFocused},
         // List rows (96-pixel rows, drawn 10 pixels in from the list's edge):
         // half width and full width, and the setting rows' parts.
         {"skin/bg-list-f.png", 600, 84, rowFocused},

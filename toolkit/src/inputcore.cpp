@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <statora/keyshm.h>
 #include <statora/logger.h>
 
 namespace {
@@ -116,6 +117,10 @@ bool takeInputEvent(GrabWatch& grab, HotKeyState& keys, SDL_Event& event) {
     if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0)
         return false;
     return access(kDisplayPanelFlag, F_OK) != 0;
+}
+
+bool bConfirms() {
+    return GetKeyShm(&gShmInfo, MONITOR_B_CONFIRM) == 1;
 }
 
 bool wantsKeyTone(const SDL_Event& event) {

@@ -3,20 +3,16 @@
 #include <algorithm>
 
 #include <statora/keycodes.h>
-#include <statora/keyshm.h>
 #include <statora/logger.h>
 
 #include "panora/clock.h"
+#include "panora/inputcore.h"
 
 namespace {
 
 // Keys of one long-press run follow each other closer than this.
 constexpr uint64_t kPressGapMs = 199;
 constexpr size_t kLongPressKeys = 10;
-
-bool bConfirms() {
-    return GetKeyShm(&gShmInfo, MONITOR_B_CONFIRM) == 1;
-}
 
 }  // namespace
 

@@ -36,3 +36,19 @@ size_t utf8Offset(const char* text, size_t index) {
     for (size_t i = 0; i < index && *p; ++i) utf8Next(p);
     return static_cast<size_t>(p - start);
 }
+
+size_t utf8Prefix(const char* text, size_t maxBytes) {
+    if (!text)
+        return 0;
+    const unsigned char* start = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* p = start;
+    size_t kept = 0;
+    while (*p) {
+        utf8Next(p);
+        size_t end = static_cast<size_t>(p - start);
+        if (end > maxBytes)
+            break;
+        kept = end;
+    }
+    return kept;
+}

@@ -164,4 +164,17 @@ TEST(Utf8Test, OffsetsCountCodePoints) {
     EXPECT_EQ(utf8Count(nullptr), 0u);
 }
 
+TEST(Utf8Test, PrefixEndsAfterAWholeCodePoint) {
+    // "a", U+4E2D (3 bytes), U+1F600 (4 bytes), "z": boundaries 1, 4, 8, 9.
+    const char* text = "a\xe4\xb8\xad\xf0\x9f\x98\x80z";
+    struct Case {
+        size_t max, kept;
+    } cases[] = {{0, 0}, {1, 1}, {3, 1}, {4, 4}, {7, 4}, {8, 8}, {9, 9}, {100, 9}};
+    for (const Case& c : cases) EXPECT_EQ(utf8Prefix(text, c.max), c.kept) << c.max;
+    // A malformed byte is a code point of its own and may end a prefix.
+    EXPECT_EQ(utf8Prefix("ab\x80\xe4\xb8", 3), 3u);
+    EXPECT_EQ(utf8Prefix("ab\x80\xe4\xb8", 4), 4u);
+    EXPECT_EQ(utf8Prefix(nullptr, 10), 0u);
+}
+
 }  // namespace

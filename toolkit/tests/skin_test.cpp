@@ -209,6 +209,10 @@ TEST(DefaultSkin, EveryImageFitsWhereItIsDrawn) {
         {"skin/pop-bg.png", 1280, 720},
         {"skin/btn-bg-f.png", 400, 200},
         {"skin/btn-bg-n.png", 400, 200},
+        // Options menus: rows of the 604-wide list, 20 pixels in at each
+        // side, 60 high (five in 304).
+        {"skin/bg-menu-06.png", 1280, 720},
+        {"skin/bg-menu-item.png", 604 - 2 * 20, 60},
     };
     std::string dir = skinfolder::defaultSkinDir();
     auto load = [&](const char* name) { return IMG_Load((dir + "/" + name).c_str()); };
@@ -236,6 +240,16 @@ TEST(DefaultSkin, EveryImageFitsWhereItIsDrawn) {
     EXPECT_LE(100 + focused->w + 100 + focused->w, panel->w);
     EXPECT_LE(390 + focused->h, panel->h);
     for (SDL_Surface* s : {panel, focused, normal}) SDL_FreeSurface(s);
+    // The options menu's panel, centred, holds its lists (x 338, y 208,
+    // 604 x 304, or y 233, 254 high) inside its body (16 in).
+    SDL_Surface* menu = load("skin/bg-menu-06.png");
+    ASSERT_NE(menu, nullptr);
+    int mx = (1280 - menu->w) / 2 + 16, my = (720 - menu->h) / 2 + 16;
+    EXPECT_LE(mx, 338);
+    EXPECT_LE(my, 208);
+    EXPECT_GE(1280 - mx, 338 + 604);
+    EXPECT_GE(720 - my, 208 + 304);
+    SDL_FreeSurface(menu);
     // The program font covers Latin and CJK text.
     for (const char* font : {"regular.ttf", "full.ttf"}) {
         TTF_Init();

@@ -17,6 +17,7 @@
 
 #include "headless.h"
 #include "images.h"
+#include "inkspan.h"
 #include "listwindow.h"
 #include "panora/hooks.h"
 #include "panora/lang.h"
@@ -25,7 +26,7 @@
 #include "panora/skin.h"
 #include "panora/text.h"
 #include "panora/window.h"
-#include "skinfolder.h"
+#include "skinscreen.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -62,36 +63,10 @@ private:
     std::map<int, std::unique_ptr<TextMenuItem>> mRows;
 };
 
-// Where text of one kind lies in a part of a frame drawn on black.
-struct Span {
-    int minX = 100000, maxX = -1, minY = 100000, maxY = -1;
-    bool empty() const { return maxX < 0; }
-};
-
-bool isHighlight(Uint32 p) {
-    int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-    return g > 120 && g - r > 60 && g - b > 30;
-}
-
-bool isWhite(Uint32 p) {
-    int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-    return r > 120 && std::abs(r - g) < 30 && std::abs(r - b) < 30;
-}
-
-Span spanOf(SDL_Surface* image, SDL_Rect area, bool (*kind)(Uint32)) {
-    Span span;
-    for (int y = std::max(area.y, 0); y < std::min(area.y + area.h, image->h); ++y) {
-        for (int x = std::max(area.x, 0); x < std::min(area.x + area.w, image->w); ++x) {
-            if (kind(headless::pixelAt(image, x, y))) {
-                span.minX = std::min(span.minX, x);
-                span.maxX = std::max(span.maxX, x);
-                span.minY = std::min(span.minY, y);
-                span.maxY = std::max(span.maxY, y);
-            }
-        }
-    }
-    return span;
-}
+using ink::isHighlight;
+using ink::isWhite;
+using ink::Span;
+using ink::spanOf;
 
 // Whether two areas of the same size hold the same pixels.
 bool sameArea(SDL_Surface* image, SDL_Rect a, SDL_Rect b) {
@@ -121,31 +96,17 @@ int textWidth(const char* text) {
     return DrawString(gListFontTxt, {0, 0, 0, 0}, text, gListColorTxt, 0, false, true);
 }
 
-class TextMenuTest : public headless::ScreenTest {
+class TextMenuTest : public skinscreen::SkinScreenTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(openScreen());
-        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-        ASSERT_GE(InitKeyShm(&gShmInfo), 0);
-        SetKeyShm(&gShmInfo, MONITOR_B_CONFIRM, 0);
-        folder = std::make_unique<skinfolder::ProgramFolder>();
-        init_shared_skin();
-        ASSERT_NE(gListFontTxt, nullptr);
+        SkinScreenTest::SetUp();
         InitPinYinMap();
         clear();
     }
     void TearDown() override {
-        uninit_shared_skin();
-        TTF_Quit();
         gThemePath = savedTheme;
         gListNumOfStatBarOffsetY = 671;
-        UninitKeyShm(&gShmInfo);
-        folder.reset();
-        ScreenTest::TearDown();
-    }
-    static void clear() {
-        SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
-        SDL_RenderClear(gRenderer);
+        SkinScreenTest::TearDown();
     }
     // The frame after drawing list once on black.
     SDL_Surface* drawn(ListMenu& list) {
@@ -159,7 +120,6 @@ protected:
         images::savePng(images::solid(w, h, colour), path);
     }
 
-    std::unique_ptr<skinfolder::ProgramFolder> folder;
     char* savedTheme = gThemePath;
 };
 

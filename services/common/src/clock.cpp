@@ -6,11 +6,13 @@
 namespace services {
 namespace {
 
-class SystemClock final : public Clock {
+// A clock of the kernel's; its sleeps run on the monotonic clock.
+class KernelClock final : public Clock {
 public:
+    explicit KernelClock(clockid_t id) : id_(id) {}
     int64_t nowMs() override {
         timespec ts{};
-        clock_gettime(CLOCK_MONOTONIC, &ts);
+        clock_gettime(id_, &ts);
         return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
     }
     void sleepMs(int64_t ms) override {
@@ -28,12 +30,20 @@ public:
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &end, nullptr) == EINTR) {
         }
     }
+
+private:
+    clockid_t id_;
 };
 
 }  // namespace
 
 Clock& systemClock() {
-    static SystemClock clock;
+    static KernelClock clock(CLOCK_MONOTONIC);
+    return clock;
+}
+
+Clock& bootClock() {
+    static KernelClock clock(CLOCK_BOOTTIME);
     return clock;
 }
 

@@ -37,4 +37,15 @@ TEST(Clock, SystemClockSleepsAtLeastAsLongAsAsked) {
     clock.sleepMs(-5);  // nothing to wait for
 }
 
+TEST(Clock, BootClockCountsFromBootAndNotBehindTheMonotonicOne) {
+    // The time since boot includes time asleep, so it is never behind the
+    // monotonic clock, which stands still then.
+    const int64_t monotonic = services::systemClock().nowMs();
+    const int64_t boot = services::bootClock().nowMs();
+    EXPECT_GE(boot, monotonic);
+    const int64_t start = services::bootClock().nowMs();
+    services::bootClock().sleepMs(20);
+    EXPECT_GE(services::bootClock().nowMs() - start, 20);
+}
+
 }  // namespace

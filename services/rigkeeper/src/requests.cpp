@@ -44,11 +44,9 @@ std::string statusDocument(const SystemStatus& status) {
 }
 
 bool makeRequestFolder(const char* folder) {
-    if (mkdir(folder, 0777) != 0)
-        return errno == EEXIST;
     // The launcher and the device's scripts leave requests here, whatever
     // user they run as.
-    return chmod(folder, 0777) == 0;
+    return services::makeSharedFolder(folder);
 }
 
 void RequestService::pass() {

@@ -5,6 +5,9 @@
 //   device (the default)   ioctl requests on DISP_DEVICE
 //   fake:STATE             a driver kept in the file STATE (statora/disp_fake.h),
 //                          which tests and other processes read and set
+//   record:FILE            a driver kept in this process's memory that
+//                          appends a line for each call to FILE
+//                          (statora/disp_fake.h)
 //
 // Every request takes four argument words; the first names the screen.
 #pragma once
@@ -37,24 +40,56 @@ inline constexpr size_t kDispLayerBufferSize = 4096;
 enum DispLayerField {
     DISP_LAYER_CHANNEL,
     DISP_LAYER_ID,  // the layer's number in its channel
+    DISP_LAYER_ENABLE,
+    DISP_LAYER_ZORDER,
     DISP_LAYER_ALPHA_MODE,
     DISP_LAYER_ALPHA_VALUE,
+    // The window on the screen.
+    DISP_LAYER_WIN_X,
+    DISP_LAYER_WIN_Y,
+    DISP_LAYER_WIN_WIDTH,
+    DISP_LAYER_WIN_HEIGHT,
+    // The picture: its format, the physical address and size of each of its
+    // three planes, and the part shown (in 32.32 fixed point).
+    DISP_LAYER_FORMAT,
+    DISP_LAYER_ADDR0,
+    DISP_LAYER_ADDR1,
+    DISP_LAYER_ADDR2,
+    DISP_LAYER_SIZE0_WIDTH,
+    DISP_LAYER_SIZE0_HEIGHT,
+    DISP_LAYER_SIZE1_WIDTH,
+    DISP_LAYER_SIZE1_HEIGHT,
+    DISP_LAYER_SIZE2_WIDTH,
+    DISP_LAYER_SIZE2_HEIGHT,
+    DISP_LAYER_CROP_X,
+    DISP_LAYER_CROP_Y,
+    DISP_LAYER_CROP_WIDTH,
+    DISP_LAYER_CROP_HEIGHT,
     DISP_LAYER_FIELD_COUNT
 };
 
 struct DispLayerPlace {
     DispLayerField field;
     size_t offset;
-    size_t size;  // 1 or 4 bytes, native byte order
+    size_t size;       // 1, 4 or 8 bytes, native byte order
+    const char* name;  // as request records write it
 };
 
 // The offsets of the named fields, to be checked against the device
 // kernel's own layer configuration.
 inline constexpr DispLayerPlace kDispLayerFields[] = {
-    {DISP_LAYER_CHANNEL, 0, 4},
-    {DISP_LAYER_ID, 4, 4},
-    {DISP_LAYER_ALPHA_MODE, 13, 1},
-    {DISP_LAYER_ALPHA_VALUE, 14, 1},
+    {DISP_LAYER_CHANNEL, 0, 4, "channel"},        {DISP_LAYER_ID, 4, 4, "layer"},
+    {DISP_LAYER_ENABLE, 8, 1, "enable"},          {DISP_LAYER_ZORDER, 12, 1, "zorder"},
+    {DISP_LAYER_ALPHA_MODE, 13, 1, "alpha_mode"}, {DISP_LAYER_ALPHA_VALUE, 14, 1, "alpha"},
+    {DISP_LAYER_WIN_X, 16, 4, "win_x"},           {DISP_LAYER_WIN_Y, 20, 4, "win_y"},
+    {DISP_LAYER_WIN_WIDTH, 24, 4, "win_w"},       {DISP_LAYER_WIN_HEIGHT, 28, 4, "win_h"},
+    {DISP_LAYER_FORMAT, 32, 4, "format"},         {DISP_LAYER_ADDR0, 40, 8, "addr0"},
+    {DISP_LAYER_ADDR1, 48, 8, "addr1"},           {DISP_LAYER_ADDR2, 56, 8, "addr2"},
+    {DISP_LAYER_SIZE0_WIDTH, 64, 4, "size0_w"},   {DISP_LAYER_SIZE0_HEIGHT, 68, 4, "size0_h"},
+    {DISP_LAYER_SIZE1_WIDTH, 72, 4, "size1_w"},   {DISP_LAYER_SIZE1_HEIGHT, 76, 4, "size1_h"},
+    {DISP_LAYER_SIZE2_WIDTH, 80, 4, "size2_w"},   {DISP_LAYER_SIZE2_HEIGHT, 84, 4, "size2_h"},
+    {DISP_LAYER_CROP_X, 88, 8, "crop_x"},         {DISP_LAYER_CROP_Y, 96, 8, "crop_y"},
+    {DISP_LAYER_CROP_WIDTH, 104, 8, "crop_w"},    {DISP_LAYER_CROP_HEIGHT, 112, 8, "crop_h"},
 };
 
 namespace detail {
@@ -64,7 +99,7 @@ constexpr bool dispLayerTableHolds() {
         return false;
     for (size_t i = 0; i < n; ++i) {
         const DispLayerPlace& a = kDispLayerFields[i];
-        if (a.field != static_cast<DispLayerField>(i) || (a.size != 1 && a.size != 4) ||
+        if (a.field != static_cast<DispLayerField>(i) || (a.size != 1 && a.size != 4 && a.size != 8) ||
             a.offset % a.size != 0 || a.offset + a.size > kDispLayerBufferSize)
             return false;
         for (size_t j = 0; j < i; ++j) {
@@ -80,28 +115,37 @@ static_assert(detail::dispLayerTableHolds(),
               "one entry per field, in order, aligned, apart and inside the buffer");
 
 // Field access on a configuration of at least kDispLayerBufferSize bytes.
-inline uint32_t dispLayerGet(const unsigned char* config, DispLayerField field) {
+inline uint64_t dispLayerGet(const unsigned char* config, DispLayerField field) {
     const DispLayerPlace& place = kDispLayerFields[field];
     if (place.size == 1)
         return config[place.offset];
-    uint32_t value;
+    if (place.size == 4) {
+        uint32_t value;
+        memcpy(&value, config + place.offset, sizeof value);
+        return value;
+    }
+    uint64_t value;
     memcpy(&value, config + place.offset, sizeof value);
     return value;
 }
-inline void dispLayerSet(unsigned char* config, DispLayerField field, uint32_t value) {
+inline void dispLayerSet(unsigned char* config, DispLayerField field, uint64_t value) {
     const DispLayerPlace& place = kDispLayerFields[field];
-    if (place.size == 1)
+    if (place.size == 1) {
         config[place.offset] = static_cast<unsigned char>(value);
-    else
+    } else if (place.size == 4) {
+        uint32_t word = static_cast<uint32_t>(value);
+        memcpy(config + place.offset, &word, sizeof word);
+    } else {
         memcpy(config + place.offset, &value, sizeof value);
+    }
 }
 
 // The buffer a layer request goes through: zeroed, kDispLayerBufferSize bytes.
 struct DispLayerBuffer {
     alignas(8) unsigned char bytes[kDispLayerBufferSize] = {};
 
-    uint32_t get(DispLayerField field) const { return dispLayerGet(bytes, field); }
-    void set(DispLayerField field, uint32_t value) { dispLayerSet(bytes, field, value); }
+    uint64_t get(DispLayerField field) const { return dispLayerGet(bytes, field); }
+    void set(DispLayerField field, uint64_t value) { dispLayerSet(bytes, field, value); }
 };
 
 // Where requests go.

@@ -83,6 +83,10 @@ PANORA_API bool wantsKeyTone(const SDL_Event& event);
 // Stops every mixer channel and plays chunk once; a failure is logged.
 PANORA_API void playKeyTone(Mix_Chunk* chunk);
 
+// Whether B confirms and A goes back: the B-confirm slot of the settings
+// record is 1 (a record not attached: A confirms).
+PANORA_API bool bConfirms();
+
 // Posts an SDL user event with code and data: 0, or -1 with a log line
 // (never retried). Callable from any thread.
 PANORA_API int pushUserEvent(int code, void* data1 = nullptr, void* data2 = nullptr);

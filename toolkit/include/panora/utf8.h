@@ -23,5 +23,8 @@ PANORA_API size_t utf8Count(const char* text);
 // Byte offset of code point index in text; the text's length in bytes when
 // it has no more than index code points.
 PANORA_API size_t utf8Offset(const char* text, size_t index);
+// Bytes of the longest start of text that has at most maxBytes bytes and
+// ends after a whole code point (0 for null).
+PANORA_API size_t utf8Prefix(const char* text, size_t maxBytes);
 
 #endif

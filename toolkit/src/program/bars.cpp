@@ -1,7 +1,6 @@
 // The navigation and status bars of the toolkit's windows, drawn with the
 // shared skin.
-#include <statora/keyshm.h>
-
+#include "panora/inputcore.h"
 #include "panora/lang.h"
 #include "panora/skin.h"
 #include "panora/text.h"
@@ -35,7 +34,7 @@ int KavlonWindow::drawNavBar(int y) {
 }
 
 int KavlonWindow::drawStatBar(int y) {
-    bool swapped = GetKeyShm(&gShmInfo, MONITOR_B_CONFIRM) == 1;
+    bool swapped = bConfirms();
     int top = y + kStatBarTop;
     int x = kHintStart;
     hint(swapped ? gIconB : gIconA, x, top, STRING_OPEN);

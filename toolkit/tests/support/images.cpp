@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 #include "testsupport/sandbox.h"
@@ -47,8 +48,13 @@ SDL_Surface* palette8(SDL_Surface* source) {
     return image;
 }
 
+// Makes the parent folders and removes what stands at path: an image put
+// where a link is (the generated skin of a program folder) replaces the
+// link, never the file it leads to.
 static void makeParent(const std::string& path) {
     sandbox::makeDirs(path.substr(0, path.rfind('/')));
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
 }
 
 void savePng(SDL_Surface* image, const std::string& path) {

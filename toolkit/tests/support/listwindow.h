@@ -1,5 +1,6 @@
 // A text list that searches (its keyword set by search(), as the programs'
-// lists do) and a window made of it: the background, both bars and the list.
+// lists do) and a window made of it: the background, both bars and the list;
+// the plain window under it.
 // Header only, for the toolkit's tests and its benchmarks alike.
 #pragma once
 
@@ -24,9 +25,20 @@ public:
     }
 };
 
-class ListWindow : public KavlonWindow {
+// A window whose operations other than input and drawing do nothing.
+class PlainWindow : public KavlonWindow {
 public:
-    ListWindow(const char* focusBg, const char* normalBg) : KavlonWindow(-1, 0), list(focusBg, normalBg) {}
+    explicit PlainWindow(int title = -1, int type = 0) : KavlonWindow(title, type) {}
+    void quit() override {}
+    void init() override {}
+    void saveState(cJSON*) override {}
+    int restoreState(cJSON*) override { return 0; }
+    void refresh() override {}
+};
+
+class ListWindow : public PlainWindow {
+public:
+    ListWindow(const char* focusBg, const char* normalBg) : list(focusBg, normalBg) {}
     int eventHandling() override { return list.eventHandling(); }
     void draw() override {
         if (listOnly) {
@@ -39,10 +51,6 @@ public:
         list.draw();
         drawStatBar(0);
     }
-    void quit() override {}
-    void init() override {}
-    void saveState(cJSON*) override {}
-    int restoreState(cJSON*) override { return 0; }
     void refresh() override { list.refresh(); }
 
     SearchList list;

@@ -1,6 +1,9 @@
 // A working folder laid out as a toolkit program's own folder, with the
 // generated default skin ("skin/...") and font ("regular.ttf", "full.ttf"),
 // made current for the life of the object and left again afterwards.
+// "skin/" is the folder's own, holding one link per generated image: a test
+// may add images there, and replaces a generated one by removing its link
+// first (images::savePng does), never by writing through it.
 #pragma once
 
 #include <string>

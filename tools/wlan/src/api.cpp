@@ -440,19 +440,36 @@ int reported(const XqvApiContext* ctx, const char* operation, int code) {
     return code;
 }
 
+int refused(const XqvApiContext* ctx, const char* operation) {
+    return reported(ctx, operation, kResultInvalidParameter);
+}
+
 // ---- Generic builders
 
 int XQV_SendReqToFw(XqvApiContext* ctx, const char* operation, uint16_t id,
                     std::initializer_list<uint32_t> params, std::initializer_list<uint32_t*> results) {
+    return XQV_SendReqToFwOfLength(ctx, operation, id, 8 + 4 * params.size(), params, results);
+}
+
+int XQV_SendReqToFwOfLength(XqvApiContext* ctx, const char* operation, uint16_t id, size_t length,
+                            std::initializer_list<uint32_t> params,
+                            std::initializer_list<uint32_t*> results) {
     if (!ctx)
         return kResultNoContext;
-    Message request(id, 8 + 4 * params.size());
+    Message request(id, std::max(length, 8 + 4 * params.size()));
     size_t at = 8;
     for (uint32_t param : params) {
         request.u32(at, param);
         at += 4;
     }
-    const size_t needed = 8 + 4 * results.size();
+    // The confirm must hold the results up to the last one asked for.
+    size_t needed = 8;
+    at = 8;
+    for (uint32_t* out : results) {
+        at += 4;
+        if (out)
+            needed = at;
+    }
     uint8_t reply[64];
     int result = Adapter_Call(ctx, operation, request, reply, sizeof reply, needed);
     if (result != kResultOk)
@@ -464,6 +481,13 @@ int XQV_SendReqToFw(XqvApiContext* ctx, const char* operation, uint16_t id,
         at += 4;
     }
     return kResultOk;
+}
+
+int XQV_SendBoundedReqToFw(XqvApiContext* ctx, const char* operation, uint16_t id, uint32_t value,
+                           uint32_t most) {
+    if (ctx && value > most)
+        return refused(ctx, operation);
+    return XQV_SendReqToFw(ctx, operation, id, {value});
 }
 
 int XQV_SendReqToFw_Raw(XqvApiContext* ctx, uint16_t id, const void* data, size_t count) {
@@ -479,6 +503,19 @@ int XQV_SendReqToFw_Raw(XqvApiContext* ctx, uint16_t id, const void* data, size_
     } catch (const std::bad_alloc&) {
         return reported(ctx, kName, kResultNoMemory);
     }
+}
+
+int sendInPieces(XqvApiContext* ctx, const char* operation, size_t count, size_t most,
+                 const std::function<Message(size_t done, size_t* piece)>& build) {
+    for (size_t done = 0; done < count;) {
+        size_t piece = std::min(most, count - done);
+        Message request = build(done, &piece);
+        int result = Adapter_Send(ctx, operation, request);
+        if (result != kResultOk)
+            return result;
+        done += piece;
+    }
+    return kResultOk;
 }
 
 size_t pieceLimit(const XqvApiContext* ctx, size_t header) {

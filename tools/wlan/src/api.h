@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -86,6 +87,10 @@ struct XqvApiContext {
     // The front end's CLI state record; XQV_Connect notes the firmware
     // revision in it, the power operations read its SDD version.
     CliState* cliState = nullptr;
+    // The RSSI/RCPI word of the last frame details read, and whether it
+    // belongs to the current reception.
+    uint32_t rxRssiRcpi = 0;
+    bool rxDetailsValid = false;
 };
 
 // ---- Set-up and start
@@ -214,6 +219,9 @@ void apiPrint(const XqvApiContext* ctx, const char* format, ...) __attribute__((
 void report_result(const XqvApiContext* ctx, int code, const char* operation);
 // report_result, then `code`.
 int reported(const XqvApiContext* ctx, const char* operation, int code);
+// An argument refused before anything is sent: 9, reported under
+// `operation`.
+int refused(const XqvApiContext* ctx, const char* operation);
 
 // The generic request builders in one: `params` go as u32 from offset 8
 // (length 8 + 4 each), the out-parameters given in `results` (none skips
@@ -222,6 +230,14 @@ int reported(const XqvApiContext* ctx, const char* operation, int code);
 int XQV_SendReqToFw(XqvApiContext* ctx, const char* operation, uint16_t id,
                     std::initializer_list<uint32_t> params = {},
                     std::initializer_list<uint32_t*> results = {});
+// The same for a request of `length` bytes (at least 8 + 4 per parameter,
+// the rest zeros).
+int XQV_SendReqToFwOfLength(XqvApiContext* ctx, const char* operation, uint16_t id, size_t length,
+                            std::initializer_list<uint32_t> params = {},
+                            std::initializer_list<uint32_t*> results = {});
+// One u32 parameter that must lie in 0..`most` (9 otherwise).
+int XQV_SendBoundedReqToFw(XqvApiContext* ctx, const char* operation, uint16_t id, uint32_t value,
+                           uint32_t most);
 // `count` bytes of `data` from offset 8. 9 for a message longer than 8188
 // bytes, 19 when it cannot be allocated.
 int XQV_SendReqToFw_Raw(XqvApiContext* ctx, uint16_t id, const void* data, size_t count);
@@ -230,6 +246,13 @@ int XQV_SendReqToFw_Raw(XqvApiContext* ctx, uint16_t id, const void* data, size_
 // what the firmware takes (its maximum message size, once known) and what
 // the link sends.
 size_t pieceLimit(const XqvApiContext* ctx, size_t header);
+
+// Sends `count` items in pieces: `build(done, piece)` makes the request of
+// the items from `done` on; `*piece` starts at the most a request takes
+// (and what is left) and the builder may lower it. Stops at the first
+// failure.
+int sendInPieces(XqvApiContext* ctx, const char* operation, size_t count, size_t most,
+                 const std::function<Message(size_t done, size_t* piece)>& build);
 
 // ---- Connection
 

@@ -4,6 +4,7 @@
 
 #include "bytes.h"
 #include "console.h"
+#include "rf_commands.h"
 
 namespace xqv {
 
@@ -219,6 +220,7 @@ int runXqv(int argc, char** argv, const RunOptions& options) {
         return result == 1 ? 0 : 1;
     }
     read_settings(options.settingsPath.c_str(), &run.settings);
+    keepSettingsWithinTables(&run.settings);
     run.dumpPath = options.dumpPath;
     if (initConnection(run, options) != 0) {
         printOut("Init error!\n");

@@ -19,6 +19,16 @@ namespace xqv {
 
 constexpr const char* kHintLine = "Input [help] for help message.Add options for more details!";
 
+// The working values of the PHY and transmit commands beside the test
+// parameters: the modulation class of the current rate (it chooses the SDD
+// power entry), the current index in the rate table and the force flag of
+// tx -f.
+struct RfWorking {
+    int modulationClass = 0;
+    int rateIndex = 16;
+    uint16_t force = 0;
+};
+
 // Everything one run of the tool holds; a run starts from a fresh one.
 struct Run {
     Run() = default;
@@ -35,6 +45,7 @@ struct Run {
     CliState cli;
     bool cliValid = false;
     std::string dumpPath = kDumpPath;  // the memory dump file
+    RfWorking rf;
 };
 
 // A command's handler gets the whole command line: argv[1] is the command
@@ -81,6 +92,11 @@ void report_extra_arguments(const char* command, int argc, char** argv, int firs
 // Prepares getopt_long for a new parse (a run parses more than once).
 void reset_options();
 
+// A handler's result for an API result: 0, or -1 (1 would mean usage).
+inline int commandResult(int apiResult) {
+    return apiResult == kResultOk ? 0 : -1;
+}
+
 // The first row whose name begins with `word`, or none.
 const Command* find_command(const char* word);
 // Runs the command of argv[1]; `*matched` is its row (none when unknown).
@@ -94,6 +110,29 @@ int cmd_disconnect(Run& run, int argc, char** argv);
 int cmd_reconnect(Run& run, int argc, char** argv);
 int cmd_soft_reset(Run& run, int argc, char** argv);
 int cmd_sdd_config(Run& run, int argc, char** argv);
+// The commands that configure the radio and read its state.
+int cmd_enable_phy(Run& run, int argc, char** argv);
+int cmd_phy_mode(Run& run, int argc, char** argv);
+int cmd_channel(Run& run, int argc, char** argv);
+int cmd_regulatory(Run& run, int argc, char** argv);
+int cmd_rate(Run& run, int argc, char** argv);
+int cmd_power_level(Run& run, int argc, char** argv);
+int cmd_bandwidth(Run& run, int argc, char** argv);
+int cmd_subchannel(Run& run, int argc, char** argv);
+int cmd_get_freq_offset(Run& run, int argc, char** argv);
+int cmd_set_freq_offset(Run& run, int argc, char** argv);
+int cmd_set_cca(Run& run, int argc, char** argv);
+int cmd_calibration(Run& run, int argc, char** argv);
+int cmd_gain(Run& run, int argc, char** argv);
+int cmd_tx_status(Run& run, int argc, char** argv);
+int cmd_tx_cfg(Run& run, int argc, char** argv);
+// The transmit, receive and tone tests.
+int cmd_tx(Run& run, int argc, char** argv);
+int cmd_tx_stop(Run& run, int argc, char** argv);
+int cmd_rx(Run& run, int argc, char** argv);
+int cmd_rx_stop(Run& run, int argc, char** argv);
+int cmd_tone(Run& run, int argc, char** argv);
+int cmd_tone_stop(Run& run, int argc, char** argv);
 
 struct RunOptions {
     std::string settingsPath = "./settings.ini";

@@ -3,15 +3,6 @@
 
 namespace xqv {
 
-namespace {
-
-// A handler's result for an API result: 0, or -1 (1 would mean usage).
-int commandResult(int apiResult) {
-    return apiResult == kResultOk ? 0 : -1;
-}
-
-}  // namespace
-
 int cmd_connect(Run& run, int, char**) {
     if (XQV_Connect(run.api) != kResultOk)
         return -1;

@@ -47,27 +47,6 @@ constexpr size_t kPairsPerTable = 16;
 constexpr uint32_t kRfBusMode = 1;
 constexpr uint8_t kDriverRequestSleep = 7;
 
-// Sends `count` items in pieces: `build(done, piece)` makes the request of
-// the items from `done` on; `*piece` starts at the most a request takes
-// (and what is left) and the builder may lower it. Stops at the first
-// failure.
-int sendInPieces(XqvApiContext* ctx, const char* operation, size_t count, size_t most,
-                 const std::function<Message(size_t done, size_t* piece)>& build) {
-    for (size_t done = 0; done < count;) {
-        size_t piece = std::min(most, count - done);
-        Message request = build(done, &piece);
-        int result = Adapter_Send(ctx, operation, request);
-        if (result != kResultOk)
-            return result;
-        done += piece;
-    }
-    return kResultOk;
-}
-
-int invalid(XqvApiContext* ctx, const char* operation) {
-    return reported(ctx, operation, kResultInvalidParameter);
-}
-
 size_t roundUp4(size_t n) {
     return (n + 3) & ~size_t{3};
 }
@@ -138,7 +117,7 @@ int hardwareTest(XqvApiContext* ctx, const char* operation, uint16_t subTest, ui
     if (!ctx)
         return kResultNoContext;
     if (first == 0 || !second || *second == 0)
-        return invalid(ctx, operation);
+        return refused(ctx, operation);
     Message request(kIdHwSelfTest, 32);
     request.u16(4, subTest).u16(6, first).u16(8, *second);
     uint8_t reply[64];
@@ -155,7 +134,7 @@ int XQV_ReadMemory(XqvApiContext* ctx, uint32_t address, void* buffer, size_t co
     if (!ctx)
         return kResultNoContext;
     if (!buffer || count == 0)
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     auto* out = static_cast<uint8_t*>(buffer);
     for (size_t done = 0; done < count;) {
         const size_t piece = std::min(kMemoryPiece, count - done);
@@ -186,7 +165,7 @@ int XQV_WriteMemoryRange(XqvApiContext* ctx, uint32_t address, const void* data,
     if (!ctx)
         return kResultNoContext;
     if (!data || count == 0)
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     const auto* bytes = static_cast<const uint8_t*>(data);
     // A piece and its misalignment, rounded up to words, fit one message.
     const size_t room = pieceLimit(ctx, 12) & ~size_t{3};
@@ -207,7 +186,7 @@ int XQV_WriteRegBlk(XqvApiContext* ctx, uint32_t address, const uint32_t* words,
     if (!ctx)
         return kResultNoContext;
     if (!words || count == 0)
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     return sendInPieces(ctx, kName, count, kWordsPerBlock, [&](size_t done, size_t* piece) {
         Message request(kIdWriteMemory, 12 + 4 * *piece);
         request.u32(4, address + static_cast<uint32_t>(4 * done))
@@ -222,7 +201,7 @@ int XQV_ReadRegister(XqvApiContext* ctx, uint32_t address, uint32_t* out) {
     if (!ctx)
         return kResultNoContext;
     if (!out)
-        return invalid(ctx, "XQV_ReadRegister");
+        return refused(ctx, "XQV_ReadRegister");
     uint8_t bytes[4];
     int result = XQV_ReadMemory(ctx, address, bytes, sizeof bytes);
     if (result == kResultOk)
@@ -239,7 +218,7 @@ int XQV_HwReadReg(XqvApiContext* ctx, uint32_t address, uint32_t* out) {
     if (!ctx)
         return kResultNoContext;
     if (!out)
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     Message request(kIdHwReadReg, 12);
     request.u32(4, address).u32(8, 0xFFFFFFFF);
     uint8_t reply[64];
@@ -262,7 +241,7 @@ int XQV_ReadRegsterEx(XqvApiContext* ctx, const uint32_t* addresses, uint32_t* v
     if (!ctx)
         return kResultNoContext;
     if (!addresses || !values || count == 0)
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     for (size_t done = 0; done < count;) {
         const size_t piece = std::min(kRegistersPerRead, count - done);
         Message request(kIdReadRegisters, 8 + 4 * piece);
@@ -283,7 +262,7 @@ int XQV_WriteRegsterEx(XqvApiContext* ctx, const uint32_t* addresses, const uint
     if (!ctx)
         return kResultNoContext;
     if (!addresses || !values || count == 0)
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     constexpr size_t kValuesAt = 8 + 4 * kRegistersPerWrite;
     return sendInPieces(ctx, kName, count, kRegistersPerWrite, [&](size_t done, size_t* piece) {
         Message request(kIdWriteRegisters, kValuesAt + 4 * kRegistersPerWrite);
@@ -302,7 +281,7 @@ int XQV_ReadRegType(XqvApiContext* ctx, uint32_t type, uint32_t address, uint32_
     if (!ctx)
         return kResultNoContext;
     if (!out || !copied)
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     *copied = 0;
     Message request(kIdReadByType, 16);
     request.u32(4, type).u32(8, address).u32(12, count);
@@ -333,7 +312,7 @@ int XQV_ReadRegisterRfAccess(XqvApiContext* ctx, uint32_t address, uint32_t* out
     if (!ctx)
         return kResultNoContext;
     if (!out || address % 4 != 0)
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     return XQV_SendReqToFw(ctx, kName, kIdReadRfRegister, {address, bus}, {out});
 }
 
@@ -341,7 +320,7 @@ int XQV_ReadMemoryRfAccess(XqvApiContext* ctx, uint32_t address, void* out, size
     if (!ctx)
         return kResultNoContext;
     if (!out || count == 0 || address % 4 != 0)
-        return invalid(ctx, "XQV_ReadMemoryRfAccess");
+        return refused(ctx, "XQV_ReadMemoryRfAccess");
     auto* bytes = static_cast<uint8_t*>(out);
     return withRfBus(ctx, [&] {
         for (size_t done = 0; done < count; done += 4) {
@@ -370,7 +349,7 @@ int XQV_SetComBusMode(XqvApiContext* ctx, uint32_t mode) {
 int XQV_GetComBusMode(XqvApiContext* ctx, uint32_t* out) {
     static const char* const kName = "XQV_GetComBusMode";
     if (ctx && !out)
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     return XQV_SendReqToFw(ctx, kName, kIdGetBusMode, {}, {out});
 }
 
@@ -411,7 +390,7 @@ int XQV_GetMib(XqvApiContext* ctx, uint32_t id, size_t count, void* out) {
     if (!ctx)
         return kResultNoContext;
     if (id % 4 != 0)
-        return invalid(ctx, "XQV_GetMib");
+        return refused(ctx, "XQV_GetMib");
     return XQV_ReadMemory(ctx, ctx->mibBase + id, out, count);
 }
 
@@ -420,7 +399,7 @@ int XQV_SetMib(XqvApiContext* ctx, uint32_t id, uint32_t value) {
     if (!ctx)
         return kResultNoContext;
     if (id % 4 != 0)
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     Message request(kIdSetMib, 16);
     request.u32(4, id).u32(8, value);
     return Adapter_Send(ctx, kName, request);
@@ -431,7 +410,7 @@ int XQV_GetMacAddr(XqvApiContext* ctx, uint32_t which, uint8_t* out) {
     if (!ctx)
         return kResultNoContext;
     if (which > kMacBssid || !out)
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     Message request(kIdGetMac, 20);
     request.u32(8, which);
     uint8_t reply[64];
@@ -446,7 +425,7 @@ int XQV_SetMacAddr(XqvApiContext* ctx, uint32_t which, const uint8_t* address) {
     if (!ctx)
         return kResultNoContext;
     if (which > kMacBssid || !address)
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     Message request(kIdSetMac, 20);
     request.u32(8, which).bytes(12, address, kMacLength);
     return Adapter_Send(ctx, kName, request);
@@ -462,13 +441,13 @@ int XQV_GPIO_Write(XqvApiContext* ctx, uint8_t pin, uint8_t value) {
 
 int XQV_GPIO_Read(XqvApiContext* ctx, uint16_t* out) {
     if (ctx && !out)
-        return invalid(ctx, "XQV_GPIO_Read");
+        return refused(ctx, "XQV_GPIO_Read");
     return gpio(ctx, "XQV_GPIO_Read", 1, 0xFF, 0, out);
 }
 
 int XQV_GPIO_Reset(XqvApiContext* ctx, uint16_t* out) {
     if (ctx && !out)
-        return invalid(ctx, "XQV_GPIO_Reset");
+        return refused(ctx, "XQV_GPIO_Reset");
     return gpio(ctx, "XQV_GPIO_Reset", 3, 0xFF, 0, out);
 }
 
@@ -481,7 +460,7 @@ int XQV_Get_HWId(XqvApiContext* ctx, uint32_t* out) {
     if (!ctx)
         return kResultNoContext;
     if (!out)
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     Message request(kIdHwId, 8);
     uint8_t reply[64];
     size_t got = 0;
@@ -496,14 +475,14 @@ int XQV_Get_HWId(XqvApiContext* ctx, uint32_t* out) {
 int XQV_ConfigDebugPort(XqvApiContext* ctx, uint32_t port, uint32_t enable, uint32_t type, uint32_t value) {
     static const char* const kName = "XQV_ConfigDebugPort";
     if (ctx && (port >= 32 || enable > 1 || type > 2))
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     return XQV_SendReqToFw(ctx, kName, kIdDebugPort, {port, enable, type, value});
 }
 
 int XQV_SelfTest(XqvApiContext* ctx, uint32_t test, uint32_t* out) {
     static const char* const kName = "XQV_SelfTest";
     if (ctx && test >= 5)
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     return XQV_SendReqToFw(ctx, kName, kIdSelfTest, {test}, {out});
 }
 
@@ -512,7 +491,7 @@ int XQV_SelfTest_ReadCtrlBlock(XqvApiContext* ctx, SelfTestBlocks* out) {
     if (!ctx)
         return kResultNoContext;
     if (!out)
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     Message request(kIdReadControlBlock, 8);
     // The status and the 76 bytes of the blocks after it.
     uint8_t reply[8 + sizeof(SelfTestBlocks)];
@@ -549,7 +528,7 @@ int XQV_SelfTest_WriteCtrlBlock(XqvApiContext* ctx, const SelfTestBlocks& blocks
 
 int XQV_HWT_HIF(XqvApiContext* ctx, uint16_t subTest, uint16_t first, uint16_t* second) {
     if (ctx && subTest != 1 && subTest != 2)
-        return invalid(ctx, "XQV_HWT_HIF");
+        return refused(ctx, "XQV_HWT_HIF");
     return hardwareTest(ctx, "XQV_HWT_HIF", subTest, first, second);
 }
 
@@ -574,10 +553,7 @@ int XQV_SleepControl(XqvApiContext* ctx, uint32_t mode, uint32_t a, uint32_t b) 
 }
 
 int XQV_ConfigureClockGating(XqvApiContext* ctx, uint32_t on) {
-    static const char* const kName = "XQV_ConfigureClockGating";
-    if (ctx && on > 1)
-        return invalid(ctx, kName);
-    return XQV_SendReqToFw(ctx, kName, kIdClockGating, {on});
+    return XQV_SendBoundedReqToFw(ctx, "XQV_ConfigureClockGating", kIdClockGating, on, 1);
 }
 
 int XQV_ConfigureEpta(XqvApiContext*) {
@@ -589,7 +565,7 @@ int XQV_SendRawMsgToTgtProxy(XqvApiContext* ctx, const void* data, size_t count)
     if (!ctx)
         return kResultNoContext;
     if (!data || count == 0 || count > kMaxMessage || (ctx->maxMessageSize && count > ctx->maxMessageSize))
-        return invalid(ctx, kName);
+        return refused(ctx, kName);
     const auto* bytes = static_cast<const uint8_t*>(data);
     return sendInPieces(ctx, kName, count, pieceLimit(ctx, 8), [&](size_t done, size_t* piece) {
         Message request(kIdTargetProxy, 8 + *piece);

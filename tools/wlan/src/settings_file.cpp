@@ -147,11 +147,10 @@ char* a_trim(char* out, const char* in) {
     return out;
 }
 
-int get_int(const char* path, const char* section, const char* key, int fallback) {
-    std::string value;
-    if (!findValue(path, section, key, &value))
-        return fallback;
-    long long number = strtoll(value.c_str(), nullptr, 10);
+int lenientInt(const char* text) {
+    if (!text)
+        return 0;
+    long long number = strtoll(text, nullptr, 10);
     if (number > INT_MAX)
         return INT_MAX;
     if (number < INT_MIN)
@@ -159,16 +158,29 @@ int get_int(const char* path, const char* section, const char* key, int fallback
     return static_cast<int>(number);
 }
 
-float get_float(const char* path, const char* section, const char* key, float fallback) {
-    std::string value;
-    if (!findValue(path, section, key, &value))
-        return fallback;
-    double number = strtod(value.c_str(), nullptr);
+float lenientFloat(const char* text) {
+    if (!text)
+        return 0.0f;
+    double number = strtod(text, nullptr);
     if (number > FLT_MAX && number <= DBL_MAX)
         return FLT_MAX;
     if (number < -FLT_MAX && number >= -DBL_MAX)
         return -FLT_MAX;
     return static_cast<float>(number);
+}
+
+int get_int(const char* path, const char* section, const char* key, int fallback) {
+    std::string value;
+    if (!findValue(path, section, key, &value))
+        return fallback;
+    return lenientInt(value.c_str());
+}
+
+float get_float(const char* path, const char* section, const char* key, float fallback) {
+    std::string value;
+    if (!findValue(path, section, key, &value))
+        return fallback;
+    return lenientFloat(value.c_str());
 }
 
 uint32_t get_hex(const char* path, const char* section, const char* key, uint32_t fallback) {

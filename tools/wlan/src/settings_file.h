@@ -65,6 +65,11 @@ struct TestParams {
 // a folder) counts as missing, with one line on standard error.
 void read_settings(const char* path, TestParams* record);
 
+// A number read as leniently as atoi and atof ("7x" is 7, "abc" and none
+// 0), saturated at the range of its type.
+int lenientInt(const char* text);
+float lenientFloat(const char* text);
+
 // Lookups of one key of one section; the default when the key is not found.
 // Numbers read as leniently as atoi, atof and strtoul ("7x" is 7, "abc" 0),
 // saturated at the range of their type.

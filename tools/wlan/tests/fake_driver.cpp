@@ -323,9 +323,57 @@ void FakeDriver::setCliState(const std::array<uint8_t, 50>& record) {
     cliState_ = record;
 }
 
+namespace {
+
+// The result bytes of the firmware's requests, zero until a test sets them.
+const std::pair<uint16_t, size_t> kResultSizes[] = {
+    {52, 16},  {53, 40}, {63, 28}, {70, 20}, {75, 16},   {79, 12},  {100, 24}, {103, 448}, {122, 1196},
+    {676, 40}, {693, 4}, {696, 8}, {715, 4}, {742, 260}, {756, 28}, {763, 28}, {765, 4},   {766, 8},
+};
+
+// Requests the emulated firmware confirms with their status (and results).
+constexpr uint16_t kFirmwareRequests[] = {
+    33,  34,  40,  41,  42,  52,  53,  63,  66,  67,  70,  72,  74,  75,  79,  100, 101, 102, 103,
+    121, 122, 123, 124, 125, 126, 127, 676, 677, 684, 685, 690, 692, 693, 694, 695, 696, 697, 705,
+    714, 715, 739, 742, 750, 751, 756, 757, 758, 760, 761, 762, 763, 764, 765, 766, 767,
+};
+
+}  // namespace
+
 void FakeDriver::emulateDriver() {
-    for (uint16_t id : {0, 1, 38, 54, 58, 99, 686, 687, 993, 994, 1014, 1015, 1016, 1018, 1019, 1020, 1023})
-        on(id, [](FakeDriver& driver, const Request& request) { driver.respondAsDriver(request); });
+    for (auto [id, size] : kResultSizes) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        results_.emplace(id, Bytes(size, 0));
+    }
+    const auto asDriver = [](FakeDriver& driver, const Request& request) { driver.respondAsDriver(request); };
+    for (uint16_t id :
+         {0, 1, 38, 54, 58, 99, 686, 687, 993, 994, 1014, 1015, 1016, 1017, 1018, 1019, 1020, 1023})
+        on(id, asDriver);
+    for (uint16_t id : kFirmwareRequests) on(id, asDriver);
+}
+
+void FakeDriver::setResults(uint16_t id, const Bytes& results) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    results_[id] = results;
+}
+
+Bytes FakeDriver::results(uint16_t id) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = results_.find(id);
+    return found != results_.end() ? found->second : Bytes();
+}
+
+Bytes FakeDriver::transmitResults(uint32_t txed, uint32_t acked, uint32_t invalid) {
+    return words({0, 0, txed, acked, invalid});
+}
+
+void FakeDriver::setSddElement(uint8_t id, const Bytes& data) {
+    setSddElement(id, data, static_cast<uint32_t>(data.size()));
+}
+
+void FakeDriver::setSddElement(uint8_t id, const Bytes& data, uint32_t declaredLength) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sddElements_[id] = {data, declaredLength};
 }
 
 void FakeDriver::respondAsDriver(const Request& request) {
@@ -347,6 +395,8 @@ void FakeDriver::respondAsDriver(const Request& request) {
         }
         case 38:  // MIB write: id at 4, value at 8
             storeMemoryWord(model().mibBase + request.u32(4), request.u32(8));
+            if (request.u32(4) == 296)  // the frequency offset reaches its register
+                storeMemory(kFreqOffsetRegister, {static_cast<uint8_t>(request.u32(8))});
             confirm(request, 0);
             break;
         case 58:  // register read over the RF bus: address at 8
@@ -417,8 +467,28 @@ void FakeDriver::respondAsDriver(const Request& request) {
         case 1023:
             confirm(request, 0, words({0}));
             break;
-        default:  // 54 (SDD config), 99 (register table) and the rest: done
-            confirm(request, 0);
+        case 75:  // receive: the counters of any command but the start (1)
+            confirm(request, 0, request.u32(8) == 1 ? Bytes() : results(75));
+            break;
+        case 763: {  // PA detector reading: as many values as the request has room for
+            Bytes values = results(763);
+            values.resize(m.size() > 8 ? m.size() - 8 : 0, 0);
+            confirm(request, 0, values);
+            break;
+        }
+        case 1017: {  // SDD element query: element id at 5
+            std::pair<Bytes, uint32_t> element;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                auto found = sddElements_.find(m.size() > 5 ? m[5] : 0);
+                if (found != sddElements_.end())
+                    element = found->second;
+            }
+            confirm(request, 0, words({element.second}) + element.first);
+            break;
+        }
+        default:  // 54 (SDD config), 99 (register table) and the firmware's requests
+            confirm(request, 0, results(request.id()));
             break;
     }
 }

@@ -6,7 +6,8 @@
 // With emulateDriver() it answers as the driver and its firmware do (API
 // context, CLI state, connect, disconnect, reconnect and soft reset, the SDD
 // config, memory, MIB, bus-mode and register requests over a small store of
-// bytes).
+// bytes, the SDD element query from scripted elements, and the PHY, power,
+// calibration, tone, receive and transmit requests with scripted results).
 #pragma once
 
 #include <array>
@@ -75,6 +76,17 @@ struct ReplyScript {
     std::optional<size_t> length;    // the whole message, cut or padded with zeros
     bool silent = false;             // no answer at all
     int delayMs = 0;                 // before answering
+
+    static ReplyScript withStatus(uint32_t status) {
+        ReplyScript how;
+        how.status = status;
+        return how;
+    }
+    static ReplyScript cutTo(size_t length) {
+        ReplyScript how;
+        how.length = length;
+        return how;
+    }
 };
 
 class FakeDriver {
@@ -143,6 +155,23 @@ public:
     void setBusMode(uint32_t mode);
     uint32_t busMode() const;
 
+    // What the emulated firmware confirms a request with after its status:
+    // zeros of the right size until set. The transmit request (70) answers
+    // with its counters at 16 and 20 and the invalid-operation flag at 24
+    // (transmitResults), the receive request (75) with its counters for any
+    // command but the start, the PA detector reading (763) with five values, or
+    // seven for the longer request of revision-10 firmware.
+    void setResults(uint16_t id, const Bytes& results);
+    Bytes results(uint16_t id) const;
+    static Bytes transmitResults(uint32_t txed, uint32_t acked, uint32_t invalid = 0);
+    // The SDD elements the driver holds for the element query (1017); the
+    // length word it sends may claim more than the data it holds. A
+    // missing element is confirmed with length 0.
+    void setSddElement(uint8_t id, const Bytes& data);
+    void setSddElement(uint8_t id, const Bytes& data, uint32_t declaredLength);
+    // The crystal frequency offset register (its low byte follows MIB 296).
+    static constexpr uint32_t kFreqOffsetRegister = 0x0AC8015C;
+
     // The body of a start-up indication (the message from offset 4).
     static Bytes startupBody(uint16_t window, const DriverModel& model);
 
@@ -167,6 +196,8 @@ private:
     std::map<uint16_t, ReplyScript> scripts_;
     std::map<uint32_t, uint8_t> memory_;
     std::map<std::pair<uint32_t, uint32_t>, uint8_t> typed_;
+    std::map<uint16_t, Bytes> results_;
+    std::map<uint8_t, std::pair<Bytes, uint32_t>> sddElements_;
     uint32_t busMode_ = 0;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;

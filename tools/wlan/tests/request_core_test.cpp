@@ -4,9 +4,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "api.h"
 #include "device_control.h"
+#include "phy_api.h"
+#include "rxtx_api.h"
 #include "target_rig.h"
 
 namespace {
@@ -198,6 +201,12 @@ TEST(RequestCore, EveryReaderChecksTheLengthOfItsReply) {
     bool valid = false;
     xqv::CliState record;
     xqv::SelfTestBlocks blocks{};
+    double dBm = 0;
+    xqv::PaDetReading reading;
+    uint32_t seven[7];
+    uint32_t ten[10];
+    xqv::RxStatus status{};
+    std::vector<uint8_t> frame(xqv::kRxFrameSize);
     const Reader readers[] = {
         {"XQV_GetAPIContext", 1016, 146, [](auto* ctx) { return xqv::XQV_GetAPIContext(ctx); }},
         {"XQV_Get_Cli_Param", 993, 16,
@@ -233,6 +242,31 @@ TEST(RequestCore, EveryReaderChecksTheLengthOfItsReply) {
          }},
         {"XQV_Get_HWId", 61, 8, [&](auto* ctx) { return xqv::XQV_Get_HWId(ctx, &word); }},
         {"XQV_SendReqToFw_Raw", 300, 8, [](auto* ctx) { return xqv::XQV_SendReqToFw_Raw(ctx, 300, "x", 1); }},
+        {"XQV_CalibrateTransmitter", 742, 268,
+         [&](auto* ctx) { return xqv::XQV_CalibrateTransmitter(ctx, 2, 0, 0, 0, &word, buffer); }},
+        {"XQV_PHY_MOD_GetRSSI", 715, 12, [&](auto* ctx) { return xqv::XQV_PHY_MOD_GetRSSI(ctx, &dBm); }},
+        {"XQV_GetOpPwr_Raw", 766, 16, [&](auto* ctx) { return xqv::XQV_GetOpPwr_Raw(ctx, 1, &word, &word); }},
+        {"XQV_GetOpPwr_Dbm", 765, 12, [&](auto* ctx) { return xqv::XQV_GetOpPwr_Dbm(ctx, 1, &dBm); }},
+        {"XQV_GetOpPwrAuto_Dbm", 1017, 12,
+         [&](auto* ctx) { return xqv::XQV_GetOpPwrAuto_Dbm(ctx, 1, &dBm, 176); }},
+        {"XQV_GetRawPADetReading", 763, 28,
+         [&](auto* ctx) { return xqv::XQV_GetRawPADetReading(ctx, &reading); }},
+        {"XQV_GetTxAgcStatus", 756, 36, [&](auto* ctx) { return xqv::XQV_GetTxAgcStatus(ctx, seven); }},
+        {"XQV_GetADCCorrectionParameters", 696, 16,
+         [&](auto* ctx) { return xqv::XQV_GetADCCorrectionParameters(ctx, &dBm, &word); }},
+        {"XQV_GetAntiFuseBits", 676, 48, [&](auto* ctx) { return xqv::XQV_GetAntiFuseBits(ctx, buffer); }},
+        {"XQV_ReceivePackets_Extended", 75, 20,
+         [&](auto* ctx) { return xqv::XQV_ReceivePackets_Stop(ctx, &word, &word, &word); }},
+        {"XQV_GetRxStatus", 100, 32, [&](auto* ctx) { return xqv::XQV_GetRxStatus(ctx, &status); }},
+        {"XQV_GetRx", 79, 20, [&](auto* ctx) { return xqv::XQV_GetRx(ctx, 2, nullptr, nullptr, nullptr); }},
+        {"XQV_DownloadCSI", 103, 456, [&](auto* ctx) { return xqv::XQV_DownloadCSI(ctx, buffer, 2); }},
+        {"XQV_GetRxStatistics", 52, 20,
+         [&](auto* ctx) { return xqv::XQV_GetRxStatistics(ctx, &word, &word, &word); }},
+        {"XQV_GetRxFrame_Extended", 122, 1148,
+         [&](auto* ctx) { return xqv::XQV_GetRxFrame(ctx, buffer, frame.data()); }},
+        {"XQV_TransmitPRBS", 70, 28, [](auto* ctx) { return xqv::XQV_TransmitPackets(ctx, 2); }},
+        {"XQV_GetTxStatistics", 53, 48, [&](auto* ctx) { return xqv::XQV_GetTxStatistics(ctx, ten); }},
+        {"XQV_GetFwTxConfig", 63, 36, [&](auto* ctx) { return xqv::XQV_GetFwTxConfig(ctx, seven); }},
     };
     ApiRig rig;
     rig.fake.emulateDriver();
@@ -240,7 +274,7 @@ TEST(RequestCore, EveryReaderChecksTheLengthOfItsReply) {
         // The driver's own answer where it has one, else a confirm just long
         // enough for the reader's fields.
         if (reader.id != 1016 && reader.id != 993 && reader.id != 994 && reader.id != 1018 &&
-            reader.id != 0) {
+            reader.id != 0 && reader.id != 1017) {
             const size_t results = reader.needed - 8;
             rig.fake.on(reader.id, [results](FakeDriver& driver, const Request& request) {
                 driver.confirm(request, 0, Bytes(results, 0));

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "cli.h"
 #include "console_capture.h"
+#include "driver_rig.h"
 #include "fake_driver.h"
 #include "testsupport/sandbox.h"
 
@@ -15,10 +18,10 @@ namespace {
 
 using xqvtest::operator+;
 using xqvtest::DriverModel;
+using xqvtest::DriverRig;
 using xqvtest::FakeDriver;
 using xqvtest::Request;
 using xqvtest::RunOutcome;
-using xqvtest::runTool;
 
 using Record = std::array<uint8_t, 50>;
 
@@ -40,30 +43,6 @@ Record resetFrom(Record record, uint16_t revision) {
     return record;
 }
 
-// A fake driver the runs reach, answering as the driver does.
-class Driver {
-public:
-    Driver() {
-        fake.emulateDriver();
-        setenv(xqv::kLinkVariable, fake.linkChoice().c_str(), 1);
-    }
-    ~Driver() { unsetenv(xqv::kLinkVariable); }
-
-    // One run; the ids it sent.
-    RunOutcome run(const std::vector<std::string>& args, int bootWaitMs = 1000) {
-        const size_t before = fake.requests().size();
-        RunOutcome outcome =
-            runTool(args, "", [bootWaitMs](xqv::RunOptions& options) { options.bootWaitMs = bootWaitMs; });
-        sent.clear();
-        const std::vector<Request> all = fake.requests();
-        for (size_t i = before; i < all.size(); ++i) sent.push_back(all[i].id());
-        return outcome;
-    }
-
-    FakeDriver fake;
-    std::vector<uint16_t> sent;
-};
-
 using Ids = std::vector<uint16_t>;
 
 TEST(RunSequence, ConnectResetsTheRecordAndKeepsTheRevisionFlag) {
@@ -72,7 +51,7 @@ TEST(RunSequence, ConnectResetsTheRecordAndKeepsTheRevisionFlag) {
         uint16_t revision;
     };
     for (const Case& c : {Case{"XQV_FW_A10.1", 1}, Case{"XQV_FW_A09.2", 0}}) {
-        Driver driver;
+        DriverRig driver;
         driver.fake.configure([&](DriverModel& model) { model.firmwareLabel = c.label; });
         Record before = patterned();
         before[36] = 0;
@@ -93,7 +72,7 @@ TEST(RunSequence, ConnectResetsTheRecordAndKeepsTheRevisionFlag) {
 }
 
 TEST(RunSequence, CommandsReadTheRecordAndWriteItBackOnlyAfterSuccess) {
-    Driver driver;
+    DriverRig driver;
     ASSERT_EQ(driver.run({"connect"}).status, 0);
     const Record connected = driver.fake.cliState();
 
@@ -155,8 +134,8 @@ TEST(RunSequence, OldDriversKeepNoRecord) {
          "enable_phy",
          std::string(xqvtest::kOldDriverBanner) +
              "XQV_Get_Cli_Param failed (-1:unknown error)\n[cli error]:Failed to get global variable!--3495\n"
-             "enable_phy is not supported by this build\nSending CMD error!\n",
-         {1016, 993}},
+             "Sending CMD OK!\n",
+         {1016, 993, 690}},
         {0x01010001,
          "connect",
          "XQV fw is running!!\nSending CMD OK!\nXQV_Get_Cli_Param failed (-1:unknown error)\n",
@@ -165,13 +144,16 @@ TEST(RunSequence, OldDriversKeepNoRecord) {
         {0x02000000, "reconnect", "Sending CMD OK!\n", {1016, 993, 1020, 994}},
     };
     for (const Case& c : cases) {
-        Driver driver;
+        DriverRig driver;
         driver.fake.configure([&](DriverModel& model) {
             model.version = c.version;
             model.firmwareRunning = true;
         });
         driver.fake.setCliState(patterned());
-        RunOutcome run = driver.run({c.word});
+        // enable_phy DISABLE sends one request.
+        RunOutcome run =
+            driver.run(strcmp(c.word, "enable_phy") == 0 ? std::vector<std::string>{c.word, "DISABLE"}
+                                                         : std::vector<std::string>{c.word});
         EXPECT_EQ(run.out, c.out) << c.word << " " << std::hex << c.version;
         EXPECT_EQ(driver.sent, c.sent) << c.word << " " << std::hex << c.version;
         if (c.sent.back() != 994) {
@@ -181,16 +163,68 @@ TEST(RunSequence, OldDriversKeepNoRecord) {
 }
 
 TEST(RunSequence, AConnectWithoutABootIndicationFails) {
-    Driver driver;
+    DriverRig driver;
     driver.fake.configure([](DriverModel& model) { model.bootAfterConnect = false; });
     driver.fake.setCliState(patterned());
-    RunOutcome connect = driver.run({"connect"}, 20);
+    RunOutcome connect = driver.run({"connect"}, "", 20);
     EXPECT_EQ(connect.status, 1);
     EXPECT_EQ(connect.out,
               "XQV fw is running!!\nThe boot loader is not running\nXQV_Connect failed (-1:unknown error)\n"
               "Sending CMD error!\n");
     EXPECT_EQ(driver.sent, (Ids{1016, 1018, 993, 994})) << "no SDD config; the record is reset all the same";
     EXPECT_EQ(driver.fake.cliState(), resetFrom(patterned(), 0));
+}
+
+}  // namespace
+
+namespace {
+
+bool sentLine(const DriverRig& driver, const std::string& line) {
+    const std::vector<std::string> sent = driver.commandRequests();
+    return std::find(sent.begin(), sent.end(), line) != sent.end();
+}
+
+TEST(RunSequence, ARunTakesTheRadioSettingsTheLastOneLeft) {
+    DriverRig driver;
+    ASSERT_EQ(driver.run({"connect"}).status, 0);
+
+    // The 11g rate: the next transmission uses its mode's frame length.
+    ASSERT_EQ(driver.run({"rate", "-m", "2", "-r", "54"}).status, 0);
+    ASSERT_EQ(driver.run({"tx"}).status, 0);
+    EXPECT_TRUE(sentLine(driver, "mib12=1000"));
+    EXPECT_EQ(driver.record().txStarted, 1);
+    ASSERT_EQ(driver.run({"tx_stop"}).status, 0);
+    EXPECT_TRUE(sentLine(driver, "70:3,0,0"));
+
+    // 40 MHz: the transmission sets it again in its MIB word.
+    ASSERT_EQ(driver.run({"bandwidth", "40M"}).status, 0);
+    driver.fake.storeMemoryWord(driver.fake.model().mibBase + 4, 0);
+    ASSERT_EQ(driver.run({"tx", "-c", "0", "-n", "10"}).status, 0);
+    EXPECT_TRUE(sentLine(driver, "mib4=8192"));
+    EXPECT_TRUE(sentLine(driver, "66:10"));
+    ASSERT_EQ(driver.run({"tx_stop"}).status, 0);
+
+    // A 5 GHz channel: the tone runs one channel below it, tone_stop goes back.
+    ASSERT_EQ(driver.run({"channel", "5GHZ", "4", "9"}).status, 0);
+    ASSERT_EQ(driver.run({"tone"}).status, 0);
+    EXPECT_TRUE(sentLine(driver, "757:264"));
+    EXPECT_EQ(driver.record().txStarted, 1);
+    ASSERT_EQ(driver.run({"tone_stop"}).status, 0);
+    EXPECT_EQ(driver.commandRequests().back(), "757:265");
+    ASSERT_EQ(driver.run({"tx_stop"}).status, 0);
+    EXPECT_EQ(driver.commandRequests(), std::vector<std::string>{}) << "tone_stop ended the transmission";
+
+    // A failed command leaves the record as the last good one.
+    const xqv::CliState before = driver.record();
+    ASSERT_EQ(driver.run({"rate", "-m", "4", "-r", "54"}).status, 1);
+    EXPECT_EQ(driver.record(), before);
+
+    // disconnect and connect start from the record's reset values.
+    ASSERT_EQ(driver.run({"disconnect"}).status, 0);
+    ASSERT_EQ(driver.run({"connect"}).status, 0);
+    EXPECT_EQ(driver.record().mode, 1);
+    EXPECT_EQ(driver.record().bandwidth, 0);
+    EXPECT_EQ(driver.record().channel, 7);
 }
 
 }  // namespace

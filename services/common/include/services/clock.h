@@ -20,6 +20,9 @@ public:
 
 // The system's monotonic clock; its sleeps really wait.
 Clock& systemClock();
+// The time since boot, counting the time the device was asleep (for times
+// that must run on through a suspend); its sleeps wait as systemClock's.
+Clock& bootClock();
 
 // A clock for tests: time stands still except when slept on or advanced. A
 // sleep returns at once, moving the time on by its length. Safe to use from

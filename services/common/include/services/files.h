@@ -13,4 +13,9 @@ inline ssize_t read_to_buf(const char* path, char* buf, size_t n) {
     return statora::readSmallFile(path, buf, n);
 }
 
+// A folder where every program leaves its files, whatever user it runs as:
+// made with mode 0777 whatever the umask when it is missing. True when it
+// is there (made now or before).
+bool makeSharedFolder(const char* path);
+
 }  // namespace services

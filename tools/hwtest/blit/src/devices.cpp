@@ -36,20 +36,9 @@ public:
     }
 };
 
-class DriverG2d : public G2dDevice {
-public:
-    int open() override { return ::open(kG2dPath, O_RDWR | O_CLOEXEC); }
-    int command(int fd, unsigned long request, void* record) override { return ::ioctl(fd, request, record); }
-    int close(int fd) override { return ::close(fd); }
-};
-
 template <class Interface, class Made>
 std::unique_ptr<Interface> make(const std::string&, std::string*) {
     return std::make_unique<Made>();
-}
-
-std::unique_ptr<G2dDevice> makeFakeG2d(const std::string& logPath, std::string*) {
-    return std::make_unique<FakeG2dDevice>(logPath);
 }
 
 const statora::Backend<IonDevice> kIonBackends[] = {
@@ -59,10 +48,6 @@ const statora::Backend<IonDevice> kIonBackends[] = {
 const statora::Backend<DmaBufSync> kDmaBufBackends[] = {
     {"device", make<DmaBufSync, DriverDmaBuf>},
     {"fake", make<DmaBufSync, FakeDmaBufSync>},
-};
-const statora::Backend<G2dDevice> kG2dBackends[] = {
-    {"device", make<G2dDevice, DriverG2d>},
-    {"fake", makeFakeG2d},
 };
 
 }  // namespace
@@ -75,10 +60,6 @@ std::unique_ptr<DmaBufSync> makeDmaBufSync(std::string* error) {
     return statora::makeBackend(kDmaBufVariable, kDmaBufBackends, error);
 }
 
-std::unique_ptr<G2dDevice> makeG2dDevice(std::string* error) {
-    return statora::makeBackend(kG2dVariable, kG2dBackends, error);
-}
-
 bool OwnedDevices::makeFromEnvironment() {
     std::string error;
     dmabuf.reset();
@@ -87,7 +68,7 @@ bool OwnedDevices::makeFromEnvironment() {
     if (ion)
         dmabuf = makeDmaBufSync(&error);
     if (dmabuf)
-        g2d = makeG2dDevice(&error);
+        g2d = statora::makeG2dDevice(&error);
     if (!g2d) {
         fprintf(stderr, "%s\n", error.c_str());
         return false;

@@ -4,7 +4,7 @@
 
 namespace blit {
 
-int runOnEngine(G2dDevice& g2d, FILE* out, const std::function<int(int fd)>& body) {
+int runOnEngine(statora::G2dDevice& g2d, FILE* out, const std::function<int(int fd)>& body) {
     int fd = g2d.open();
     if (fd < 0) {
         fprintf(out, "open g2d device fail!\n");

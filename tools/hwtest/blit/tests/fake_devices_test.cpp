@@ -20,12 +20,12 @@ using ::testing::HasSubstr;
 TEST(DeviceBackEnds, AreChosenByName) {
     setenv(kIonVariable, "fake", 1);
     setenv(kDmaBufVariable, "fake", 1);
-    setenv(kG2dVariable, "fake:/tmp/g2d.log", 1);
+    setenv(statora::kG2dVariable, "fake:/tmp/g2d.log", 1);
     OwnedDevices devices;
     ASSERT_TRUE(devices.makeFromEnvironment());
     EXPECT_TRUE(dynamic_cast<FakeIonDevice*>(devices.ion.get()));
     EXPECT_TRUE(dynamic_cast<FakeDmaBufSync*>(devices.dmabuf.get()));
-    EXPECT_TRUE(dynamic_cast<FakeG2dDevice*>(devices.g2d.get()));
+    EXPECT_TRUE(dynamic_cast<statora::FakeG2dDevice*>(devices.g2d.get()));
 
     setenv(kDmaBufVariable, "cache", 1);
     std::string error;
@@ -33,31 +33,31 @@ TEST(DeviceBackEnds, AreChosenByName) {
     EXPECT_THAT(error, HasSubstr("KAVLON_DMABUF: unknown back end \"cache\""));
     EXPECT_FALSE(devices.makeFromEnvironment());
 
-    for (const char* variable : {kIonVariable, kDmaBufVariable, kG2dVariable}) unsetenv(variable);
+    for (const char* variable : {kIonVariable, kDmaBufVariable, statora::kG2dVariable}) unsetenv(variable);
     ASSERT_TRUE(devices.makeFromEnvironment());
-    EXPECT_FALSE(dynamic_cast<FakeG2dDevice*>(devices.g2d.get()));
+    EXPECT_FALSE(dynamic_cast<statora::FakeG2dDevice*>(devices.g2d.get()));
     EXPECT_LT(devices.g2d->open(), 0);  // no engine on this host
     EXPECT_EQ(errno, ENOENT);
 }
 
-TEST(FakeG2dDevice, RefusesWhatTheDriverWould) {
+TEST(FakeG2dDeviceOnBuffers, RefusesWhatTheDriverWould) {
     sandbox::removeAll("/tmp/g2d.log");
-    FakeG2dDevice g2d("/tmp/g2d.log");
-    G2dBlit blit = {};
-    EXPECT_EQ(g2d.command(3, kG2dCmdBitbltH, &blit), -1);  // not open
+    statora::FakeG2dDevice g2d("/tmp/g2d.log");
+    statora::G2dBlit blit = {};
+    EXPECT_EQ(g2d.command(3, statora::kG2dCmdBitbltH, &blit), -1);  // not open
     EXPECT_EQ(errno, EBADF);
     int fd = g2d.open();
     ASSERT_GE(fd, 0);
     EXPECT_EQ(g2d.command(fd, 0x77, &blit), -1);
     EXPECT_EQ(errno, ENOTTY);
-    G2dMixerTaskArg none = {0, 0};
-    EXPECT_EQ(g2d.command(fd, kG2dCmdMixerTask, &none), -1);
+    statora::G2dMixerTaskArg none = {0, 0};
+    EXPECT_EQ(g2d.command(fd, statora::kG2dCmdMixerTask, &none), -1);
     EXPECT_EQ(errno, EINVAL);
 
     // Descriptors that are no buffers.
     blit.src.fd = -1;
     blit.dst.fd = fd + 100;
-    EXPECT_EQ(g2d.command(fd, kG2dCmdBitbltH, &blit), -1);
+    EXPECT_EQ(g2d.command(fd, statora::kG2dCmdBitbltH, &blit), -1);
     EXPECT_EQ(errno, EINVAL);
     ASSERT_EQ(g2d.commands.size(), 1u);
 
@@ -69,16 +69,16 @@ TEST(FakeG2dDevice, RefusesWhatTheDriverWould) {
     ASSERT_GT(session.ion_memory_request(&src, 64), 0);
     ASSERT_GT(session.ion_memory_request(&dst, 30), 0);
     memset(src.address, 'a', 64);
-    G2dMixerJob job = {};
-    job.op = kG2dMixerBitblt;
+    statora::G2dMixerJob job = {};
+    job.op = statora::kG2dMixerBitblt;
     job.src.fd = src.fd;
     job.src.format = 9;
     job.dst.fd = dst.fd;
-    G2dMixerTaskArg arg = {reinterpret_cast<uintptr_t>(&job), 1};
-    EXPECT_EQ(g2d.command(fd, kG2dCmdMixerTask, &arg), 0);
+    statora::G2dMixerTaskArg arg = {reinterpret_cast<uintptr_t>(&job), 1};
+    EXPECT_EQ(g2d.command(fd, statora::kG2dCmdMixerTask, &arg), 0);
     ASSERT_EQ(g2d.commands.size(), 2u);
     EXPECT_EQ(g2d.commands[1].sourceHashes,
-              std::vector<uint64_t>{FakeG2dDevice::contentHash(std::string(64, 'a').data(), 64)});
+              std::vector<uint64_t>{statora::FakeG2dDevice::contentHash(std::string(64, 'a').data(), 64)});
     EXPECT_EQ(std::string(static_cast<char*>(dst.address), 30), "mixer job 0\nmixer job 0\nmixer ");
     session.release(&src);
     session.release(&dst);

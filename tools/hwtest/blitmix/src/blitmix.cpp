@@ -101,7 +101,7 @@ bool parseCommandLine(FILE* out, int argc, char** argv, Paths* paths) {
     return ok;
 }
 
-void setImage(blit::G2dImage* image, uint32_t format, uint32_t width, uint32_t height, int fd) {
+void setImage(statora::G2dImage* image, uint32_t format, uint32_t width, uint32_t height, int fd) {
     image->format = format;
     image->width = width;
     image->height = height;
@@ -141,14 +141,14 @@ private:
     FILE* out_;
     int g2dFd_;
     blit::IonSession ion_{devices_.ion, out_};
-    blit::G2dMixerJob jobs_[kJobs] = {};
+    statora::G2dMixerJob jobs_[kJobs] = {};
     blit::IonBuffer src_[kJobs];
     blit::IonBuffer dst_[kJobs];
 };
 
 int Run::prepare(const Paths& paths) {
-    blit::G2dMixerJob model = {};
-    model.op = blit::kG2dMixerBitblt;
+    statora::G2dMixerJob model = {};
+    model.op = statora::kG2dMixerBitblt;
     model.blitFlag = 0;
     model.src.color = kColour;
     model.src.alpha = 170;
@@ -160,7 +160,7 @@ int Run::prepare(const Paths& paths) {
     for (int i = 0; i < kJobs; ++i) {
         const Group& group = groupOf(i);
         int g = static_cast<int>(&group - kGroups);
-        blit::G2dMixerJob& job = jobs_[i];
+        statora::G2dMixerJob& job = jobs_[i];
         job = model;
         uint64_t dstBytes = uint64_t{kDstWidths[i]} * kDstHeights[i] * group.bytesPerPixel;
         if (ion_.ion_memory_request(&dst_[i], dstBytes) <= 0) {
@@ -191,8 +191,8 @@ int Run::prepare(const Paths& paths) {
 }
 
 int Run::submit() {
-    blit::G2dMixerTaskArg arg{reinterpret_cast<uintptr_t>(jobs_), kJobs};
-    if (devices_.g2d.command(g2dFd_, blit::kG2dCmdMixerTask, &arg) < 0) {
+    statora::G2dMixerTaskArg arg{reinterpret_cast<uintptr_t>(jobs_), kJobs};
+    if (devices_.g2d.command(g2dFd_, statora::kG2dCmdMixerTask, &arg) < 0) {
         fprintf(out_, "[%d][%s][%s]G2D_CMD_MIXER_TASK failure!\n", 406, "blitmix.c", "main");
         return kFail;
     }

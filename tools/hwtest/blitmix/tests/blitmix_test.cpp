@@ -118,7 +118,7 @@ protected:
 
     blit::FakeIonDevice ion;
     blit::FakeDmaBufSync dmabuf;
-    blit::FakeG2dDevice g2d;
+    statora::FakeG2dDevice g2d;
 };
 
 TEST_F(BlitmixTest, RunsTheSixteenJobsAndSavesTheirResults) {
@@ -126,8 +126,8 @@ TEST_F(BlitmixTest, RunsTheSixteenJobsAndSavesTheirResults) {
     ASSERT_EQ(result.status, 0) << result.out;
 
     ASSERT_EQ(g2d.commands.size(), 1u);
-    const blit::FakeG2dDevice::Command& task = g2d.commands[0];
-    EXPECT_EQ(task.request, blit::kG2dCmdMixerTask);
+    const statora::FakeG2dDevice::Command& task = g2d.commands[0];
+    EXPECT_EQ(task.request, statora::kG2dCmdMixerTask);
     ASSERT_EQ(task.jobs.size(), 16u);
     ASSERT_EQ(ion.allocations.size(), 32u);
     ASSERT_EQ(dmabuf.syncs.size(), 32u);
@@ -144,7 +144,7 @@ TEST_F(BlitmixTest, RunsTheSixteenJobsAndSavesTheirResults) {
             EXPECT_EQ(allocation.flags, blit::kIonFlagCached);
         }
 
-        blit::G2dMixerJob expected = {};
+        statora::G2dMixerJob expected = {};
         expected.op = 2;
         expected.src.color = 0xEE8899;
         expected.src.format = group.format;
@@ -162,7 +162,7 @@ TEST_F(BlitmixTest, RunsTheSixteenJobsAndSavesTheirResults) {
         expected.dst.fd = dst.fd;
         EXPECT_EQ(memcmp(&task.jobs[j], &expected, sizeof expected), 0);
         EXPECT_EQ(task.sourceHashes[j],
-                  blit::FakeG2dDevice::contentHash(sourceContent(group).data(), group.sourceBytes));
+                  statora::FakeG2dDevice::contentHash(sourceContent(group).data(), group.sourceBytes));
 
         // Sources are flushed as they are read, destinations as they are saved.
         EXPECT_EQ(dmabuf.syncs[j].fd, src.fd);

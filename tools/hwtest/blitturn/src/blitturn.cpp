@@ -92,7 +92,7 @@ private:
         *frame = {static_cast<uint32_t>(v[0]), static_cast<uint32_t>(v[1]), static_cast<uint32_t>(v[2])};
     }
 
-    void takeRect(const char* errorName, blit::G2dRect* rect) {
+    void takeRect(const char* errorName, statora::G2dRect* rect) {
         long long v[4];
         if (take(4, errorName, v))
             *rect = {static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]), static_cast<uint32_t>(v[2]),
@@ -124,7 +124,7 @@ private:
     bool ok_ = true;
 };
 
-void setImage(blit::G2dImage* image, const Frame& frame, const blit::G2dRect& clip, int fd) {
+void setImage(statora::G2dImage* image, const Frame& frame, const statora::G2dRect& clip, int fd) {
     image->format = frame.format;
     image->width = frame.width;
     image->height = frame.height;
@@ -195,15 +195,15 @@ int Run::go(const Options& o, const std::function<void(unsigned)>& sleepSeconds)
         return kFail;
     }
 
-    blit::G2dLbcBlit record = {};
+    statora::G2dLbcBlit record = {};
     record.blit.flag = o.flag;
     setImage(&record.blit.src, o.in, o.srcRect, srcFd);
     setImage(&record.blit.dst, o.out, o.dstRect, dstFd);
     record.cmpRatio = o.cmpRatio;
     record.encLossy = o.encLossy;
     record.decLossy = o.decLossy;
-    const blit::G2dImage& s = record.blit.src;
-    const blit::G2dImage& d = record.blit.dst;
+    const statora::G2dImage& s = record.blit.src;
+    const statora::G2dImage& d = record.blit.dst;
     fprintf(out_, "src:format=0x%x, w=%d, h=%d, x=%d, y=%d, image_w=%d, image_h=%d, align=%d\n\n", s.format,
             s.clip.w, s.clip.h, s.clip.x, s.clip.y, s.width, s.height, 0);
     fprintf(out_, "dst:format=0x%x, img w=%d, h=%d, rect x=%d, y=%d, w=%d, h=%d, align=%d\n\n", d.format,
@@ -213,13 +213,13 @@ int Run::go(const Options& o, const std::function<void(unsigned)>& sleepSeconds)
     sleepSeconds(1);
 
     if (o.lbc) {
-        if (devices_.g2d.command(g2dFd_, blit::kG2dCmdLbcRot, &record) < 0) {
+        if (devices_.g2d.command(g2dFd_, statora::kG2dCmdLbcRot, &record) < 0) {
             fprintf(out_, "[%d][%s][%s]G2D_CMD_LBC_ROT failure!\n", 412, "g2d_lbc_rot.c", "main");
             return kFail;
         }
         fprintf(out_, "[%d][%s][%s]G2D_CMD_LBC_ROT Successful!\n", 416, "g2d_lbc_rot.c", "main");
     } else {
-        if (devices_.g2d.command(g2dFd_, blit::kG2dCmdBitbltH, &record.blit) < 0) {
+        if (devices_.g2d.command(g2dFd_, statora::kG2dCmdBitbltH, &record.blit) < 0) {
             fprintf(out_, "[%d][%s][%s]G2D_CMD_BITBLT_H failure!\n", 420, "g2d_lbc_rot.c", "main");
             return kFail;
         }

@@ -24,9 +24,9 @@ struct Frame {
 struct Options {
     uint32_t flag = 0;
     Frame in;
-    blit::G2dRect srcRect{};
+    statora::G2dRect srcRect{};
     Frame out;
-    blit::G2dRect dstRect{};
+    statora::G2dRect dstRect{};
     std::string srcFile;
     std::string dstFile;
     bool lbc = false;

@@ -51,7 +51,7 @@ protected:
     void TearDown() override { sandbox::removeAll(blit::kIommuClassPath); }
 
     Result run(const std::vector<std::string>& args) { return runOn(ion, g2d, args); }
-    Result runOn(blit::FakeIonDevice& onIon, blit::FakeG2dDevice& onG2d,
+    Result runOn(blit::FakeIonDevice& onIon, statora::FakeG2dDevice& onG2d,
                  const std::vector<std::string>& args) {
         return hwtest::runTool("blitturn", args, [&](int argc, char** argv, FILE* out) {
             return runBlitturn(argc, argv, blit::Devices{onIon, dmabuf, onG2d}, out,
@@ -68,7 +68,7 @@ protected:
 public:  // for the cases' set-up
     blit::FakeIonDevice ion;
     blit::FakeDmaBufSync dmabuf;
-    blit::FakeG2dDevice g2d;
+    statora::FakeG2dDevice g2d;
     std::vector<unsigned> sleeps;
 };
 
@@ -80,15 +80,15 @@ TEST_F(BlitturnTest, BlitsThroughEitherCommand) {
         std::string label;
         std::string done;
     } cases[] = {
-        {"0", false, blit::kG2dCmdBitbltH, "bitblt job 0\n",
+        {"0", false, statora::kG2dCmdBitbltH, "bitblt job 0\n",
          "[424][g2d_lbc_rot.c][main]G2D_CMD_BITBLT_H Successful!\n"},
-        {"1", true, blit::kG2dCmdLbcRot, "lbc rot job 0\n",
+        {"1", true, statora::kG2dCmdLbcRot, "lbc rot job 0\n",
          "[416][g2d_lbc_rot.c][main]G2D_CMD_LBC_ROT Successful!\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lbc);
         blit::FakeIonDevice fresh;
-        blit::FakeG2dDevice engine;
+        statora::FakeG2dDevice engine;
         sandbox::removeAll(blit::kIommuClassPath);
         if (c.iommu)
             sandbox::makeDirs(blit::kIommuClassPath);
@@ -106,7 +106,7 @@ TEST_F(BlitturnTest, BlitsThroughEitherCommand) {
         ASSERT_EQ(engine.commands.size(), 1u);
         const auto& command = engine.commands[0];
         EXPECT_EQ(command.request, c.request);
-        const blit::G2dBlit& blit = command.blit.blit;
+        const statora::G2dBlit& blit = command.blit.blit;
         EXPECT_EQ(blit.flag, 1024u);
         EXPECT_EQ(blit.src.format, 42u);
         EXPECT_EQ(blit.src.width, 16u);
@@ -123,11 +123,11 @@ TEST_F(BlitturnTest, BlitsThroughEitherCommand) {
         EXPECT_EQ(blit.dst.clip.h, 16u);
         EXPECT_EQ(blit.dst.fd, fresh.allocations[1].fd);
         // The compression fields go only with the rotation.
-        bool rotation = c.request == blit::kG2dCmdLbcRot;
+        bool rotation = c.request == statora::kG2dCmdLbcRot;
         EXPECT_EQ(command.blit.cmpRatio, rotation ? 400u : 0u);
         EXPECT_EQ(command.blit.encLossy, rotation);
         EXPECT_FALSE(command.blit.decLossy);
-        EXPECT_EQ(command.sourceHashes, std::vector<uint64_t>{blit::FakeG2dDevice::contentHash(
+        EXPECT_EQ(command.sourceHashes, std::vector<uint64_t>{statora::FakeG2dDevice::contentHash(
                                             inputContent().data(), kImageBytes)});
 
         std::string saved = sandbox::readFile(kOutput);
@@ -159,7 +159,7 @@ TEST_F(BlitturnTest, ShortSourceLeavesTheRestAsAllocated) {
     std::string expected = inputContent(100) + std::string(kImageBytes - 100, '\0');
     ASSERT_EQ(g2d.commands.size(), 1u);
     EXPECT_EQ(g2d.commands[0].sourceHashes[0],
-              blit::FakeG2dDevice::contentHash(expected.data(), kImageBytes));
+              statora::FakeG2dDevice::contentHash(expected.data(), kImageBytes));
 }
 
 TEST_F(BlitturnTest, RefusedCommandLines) {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "hwtest/bar.h"
-#include "hwtest/framebuffer.h"
 #include "hwtest/stop_signals.h"
+#include "statora/framebuffer.h"
 #include "turn.h"
 
 namespace fbsweep {
@@ -23,7 +23,7 @@ constexpr int kBarWidth = 20;
 // The frame buffer as the test sets it up; every step that fails is only
 // printed, and what did not succeed is left unset.
 struct LcdFrameBuffer {
-    std::unique_ptr<hwtest::FrameBuffer> fb;
+    std::unique_ptr<statora::FrameBuffer> fb;
     fb_var_screeninfo info{};
     int bytesPerPixel = 0;
     int lineLength = 0;
@@ -35,7 +35,7 @@ struct LcdFrameBuffer {
         puts("================= lcd_fb_init ===============");
         fflush(stdout);
         std::string error;
-        fb = hwtest::makeFrameBuffer(&error);
+        fb = statora::makeFrameBuffer(&error);
         if (!fb) {
             fprintf(stderr, "%s\n", error.c_str());
             return;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "hwtest/captured_run.h"
-#include "hwtest/framebuffer.h"
+#include "statora/framebuffer.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -37,7 +37,7 @@ class Fbsweep : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv(hwtest::kFrameBufferVariable, "fake:720x1280x16,file=/tmp/fb,pans=/tmp/pans", 1);
+        setenv(statora::kFrameBufferVariable, "fake:720x1280x16,file=/tmp/fb,pans=/tmp/pans", 1);
     }
 
     struct Outcome : hwtest::CapturedRun {
@@ -76,7 +76,8 @@ TEST_F(Fbsweep, ClearsWhatTheFrameBufferHolds) {
         SCOPED_TRACE(c.fb);
         sandbox::writeFile("/tmp/fb", std::string(c.memory, '\xab'));
         sandbox::removeAll("/tmp/pans");
-        setenv(hwtest::kFrameBufferVariable, (std::string(c.fb) + ",file=/tmp/fb,pans=/tmp/pans").c_str(), 1);
+        setenv(statora::kFrameBufferVariable, (std::string(c.fb) + ",file=/tmp/fb,pans=/tmp/pans").c_str(),
+               1);
         Outcome o = run("100");
         EXPECT_EQ(o.status, 0) << o.err;
         EXPECT_EQ(o.err, "");
@@ -93,7 +94,7 @@ TEST_F(Fbsweep, ClearsWhatTheFrameBufferHolds) {
 }
 
 TEST_F(Fbsweep, AFailedPanEndsIt) {
-    setenv(hwtest::kFrameBufferVariable, "fake:720x1280x16,pans=/tmp/pans,panfail", 1);
+    setenv(statora::kFrameBufferVariable, "fake:720x1280x16,pans=/tmp/pans,panfail", 1);
     Outcome o = run("100");
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, "FBIOPAN_DISPLAY fail: Invalid argument\n");
@@ -104,7 +105,7 @@ TEST_F(Fbsweep, AFailedPanEndsIt) {
 // This host has no "/dev/fb0": the set-up is only printed, and the pan that
 // follows fails.
 TEST_F(Fbsweep, WithoutAFrameBufferDevice) {
-    unsetenv(hwtest::kFrameBufferVariable);
+    unsetenv(statora::kFrameBufferVariable);
     Outcome o = run("100");
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "================= lcd_fb_init ===============\n");

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "egl_session.h"
-#include "hwtest/framebuffer.h"
 #include "scene.h"
+#include "statora/framebuffer.h"
 
 namespace gpuspin {
 
 bool readFrameBufferSize(RunContext* ctx) {
     std::string error;
-    std::unique_ptr<hwtest::FrameBuffer> fb = hwtest::makeFrameBuffer(&error);
+    std::unique_ptr<statora::FrameBuffer> fb = statora::makeFrameBuffer(&error);
     if (!fb)
         fprintf(stderr, "%s\n", error.c_str());
     if (!fb || !fb->open(false)) {

@@ -12,7 +12,7 @@
 #include "egl_session.h"
 #include "gpuspin.h"
 #include "hwtest/captured_run.h"
-#include "hwtest/framebuffer.h"
+#include "statora/framebuffer.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -41,7 +41,7 @@ protected:
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
         setenv("LP_NUM_THREADS", "2", 1);
         setenv(gpuspin::kEglVariable, "surfaceless", 1);
-        unsetenv(hwtest::kFrameBufferVariable);
+        unsetenv(statora::kFrameBufferVariable);
     }
 
     // Runs gpuspin with `args` in this process, on a stepped clock of a
@@ -255,7 +255,7 @@ TEST_F(Gpuspin, ScreenSize) {
     o = run({"--maxframe", "0", "--width", "64"});
     EXPECT_EQ(o.status, 1);
 
-    setenv(hwtest::kFrameBufferVariable, "fake:96x48x32", 1);
+    setenv(statora::kFrameBufferVariable, "fake:96x48x32", 1);
     o = run({"--maxframe", "0", "--fsaa", "0", "--box_width", "4", "--box_height", "4"});
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "");

@@ -1,11 +1,12 @@
 // The three device layers of the 2D engine tests: the ion allocator with the
-// mapping of its buffers, the dma-buf cache sync and the 2D engine. Each is
-// a family of back ends chosen by name at run time:
+// mapping of its buffers, the dma-buf cache sync and the 2D engine (the
+// settings store's, statora/g2d.h). Each is a family of back ends chosen by
+// name at run time:
 //
 //     KAVLON_ION=fake   KAVLON_DMABUF=fake   KAVLON_G2D=fake[:LOGFILE]
 //
 // "device" (the default) talks to the drivers; "fake" keeps everything in
-// this process (see fake_devices.h).
+// this process (see fake_devices.h and statora/g2d_fake.h).
 #pragma once
 
 #include <stddef.h>
@@ -20,7 +21,6 @@ namespace blit {
 
 inline constexpr const char* kIonVariable = "KAVLON_ION";
 inline constexpr const char* kDmaBufVariable = "KAVLON_DMABUF";
-inline constexpr const char* kG2dVariable = "KAVLON_G2D";
 
 class IonDevice {
 public:
@@ -44,33 +44,22 @@ public:
     virtual int sync(int dmabufFd, uint64_t flags) = 0;
 };
 
-class G2dDevice {
-public:
-    virtual ~G2dDevice() = default;
-    // Opens the engine read-write: a descriptor, or -1 with errno set.
-    virtual int open() = 0;
-    // One engine command with its record; 0, or -1 with errno set.
-    virtual int command(int fd, unsigned long request, void* record) = 0;
-    virtual int close(int fd) = 0;
-};
-
 // The back end each variable names; null with the reason in `error`.
 std::unique_ptr<IonDevice> makeIonDevice(std::string* error);
 std::unique_ptr<DmaBufSync> makeDmaBufSync(std::string* error);
-std::unique_ptr<G2dDevice> makeG2dDevice(std::string* error);
 
 // The devices a test tool runs on.
 struct Devices {
     IonDevice& ion;
     DmaBufSync& dmabuf;
-    G2dDevice& g2d;
+    statora::G2dDevice& g2d;
 };
 
 // All three as the environment names them, for a tool's main.
 struct OwnedDevices {
     std::unique_ptr<IonDevice> ion;
     std::unique_ptr<DmaBufSync> dmabuf;
-    std::unique_ptr<G2dDevice> g2d;
+    std::unique_ptr<statora::G2dDevice> g2d;
 
     // False, with the reason on standard error, when one cannot be made.
     bool makeFromEnvironment();

@@ -1,8 +1,7 @@
-// In-process stand-ins for the allocator, the cache sync and the 2D engine,
-// for hosts without them (tests, the simulated device). Buffers are memory
-// files that the process maps like dma-bufs; syncs and engine commands are
-// recorded; the engine fills each destination with a text naming the job, so
-// a saved file shows which buffer it came from.
+// In-process stand-ins for the allocator and the cache sync, for hosts
+// without them (tests, the simulated device). Buffers are memory files that
+// the process maps like dma-bufs; syncs are recorded. The 2D engine's
+// stand-in is the settings store's (statora/g2d_fake.h).
 #pragma once
 
 #include <stdint.h>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "blit/devices.h"
+#include "statora/g2d_fake.h"
 
 namespace blit {
 
@@ -60,43 +60,6 @@ public:
     std::vector<Sync> syncs;
 
     int sync(int dmabufFd, uint64_t flags) override;
-};
-
-class FakeG2dDevice : public G2dDevice {
-public:
-    struct Command {
-        unsigned long request = 0;
-        std::vector<G2dMixerJob> jobs;  // G2D_CMD_MIXER_TASK
-        G2dLbcBlit blit{};              // a blit; a plain blit leaves the compression fields 0
-        // Per job, contentHash() of the whole source buffer when submitted.
-        std::vector<uint64_t> sourceHashes;
-    };
-
-    // `logPath`, when given, gets one text line per command and job.
-    explicit FakeG2dDevice(std::string logPath = "");
-
-    bool failOpen = false;
-    bool failCommand = false;
-    std::vector<Command> commands;
-    bool isOpen() const { return fd_ >= 0; }
-
-    int open() override;
-    int command(int fd, unsigned long request, void* record) override;
-    int close(int fd) override;
-
-    // What a job's destination is filled with, repeated (the last copy cut
-    // at the buffer's end): "mixer job 3\n", "bitblt job 0\n", "lbc rot job 0\n".
-    static std::string jobLabel(unsigned long request, size_t job);
-    // 64-bit FNV-1a.
-    static uint64_t contentHash(const void* data, size_t size);
-
-private:
-    // Hashes the source and fills the destination of one job.
-    bool run(unsigned long request, size_t job, const G2dImage& src, const G2dImage& dst, Command* into);
-    void log(const std::string& line);
-
-    std::string logPath_;
-    int fd_ = -1;
 };
 
 }  // namespace blit

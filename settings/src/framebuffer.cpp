@@ -1,4 +1,4 @@
-#include "hwtest/framebuffer.h"
+#include "statora/framebuffer.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -9,12 +9,14 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <mutex>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "statora/backend.h"
 
-namespace hwtest {
+namespace statora {
 
 FrameBuffer::~FrameBuffer() {
     close();
@@ -27,6 +29,14 @@ void* FrameBuffer::map(size_t length) {
     }
     void* at = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     return at == MAP_FAILED ? nullptr : at;
+}
+
+bool FrameBuffer::memoryLength(size_t* length) {
+    fb_fix_screeninfo fix{};
+    if (!fixedInfo(&fix))
+        return false;
+    *length = fix.smem_len;
+    return true;
 }
 
 void FrameBuffer::unmap(void* address, size_t length) {
@@ -52,22 +62,43 @@ public:
     bool variableInfo(fb_var_screeninfo* info) override {
         return ::ioctl(fd_, FBIOGET_VSCREENINFO, info) == 0;
     }
-    bool memoryLength(size_t* length) override {
-        fb_fix_screeninfo fix{};
-        if (::ioctl(fd_, FBIOGET_FSCREENINFO, &fix) != 0)
-            return false;
-        *length = fix.smem_len;
-        return true;
-    }
+    bool fixedInfo(fb_fix_screeninfo* info) override { return ::ioctl(fd_, FBIOGET_FSCREENINFO, info) == 0; }
     bool pan(const fb_var_screeninfo& info) override {
         fb_var_screeninfo request = info;
         return ::ioctl(fd_, FBIOPAN_DISPLAY, &request) == 0;
     }
 };
 
+// The live mappings of fake frame buffers, for the fake 2D engine, which is
+// handed physical addresses.
+struct FakeMapping {
+    uint64_t physical;
+    void* address;
+    size_t length;
+};
+
+std::mutex sMappingsLock;
+std::vector<FakeMapping> sMappings;
+
+void registerMapping(uint64_t physical, void* address, size_t length) {
+    std::lock_guard<std::mutex> hold(sMappingsLock);
+    sMappings.push_back({physical, address, length});
+}
+
+void forgetMapping(void* address) {
+    std::lock_guard<std::mutex> hold(sMappingsLock);
+    for (auto it = sMappings.begin(); it != sMappings.end(); ++it) {
+        if (it->address == address) {
+            sMappings.erase(it);
+            return;
+        }
+    }
+}
+
 struct FakeDescription {
     unsigned width = 0, height = 0, bitsPerPixel = 0, yoffset = 0;
     size_t memory = 0;
+    uint64_t physical = kFakeFrameBufferPhysical;
     std::string file, pans;
     bool panFails = false;
 };
@@ -80,6 +111,23 @@ bool readNumber(std::string_view text, unsigned long long* value) {
         if (c < '0' || c > '9')
             return false;
         v = v * 10 + static_cast<unsigned>(c - '0');
+    }
+    *value = v;
+    return true;
+}
+
+// Hexadecimal digits, with or without "0x".
+bool readHex(std::string_view text, uint64_t* value) {
+    if (text.substr(0, 2) == "0x")
+        text.remove_prefix(2);
+    if (text.empty() || text.size() > 16)
+        return false;
+    uint64_t v = 0;
+    for (char c : text) {
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0)
+            return false;
+        v = v << 4 | static_cast<unsigned>(digit);
     }
     *value = v;
     return true;
@@ -125,6 +173,8 @@ bool parseFake(std::string_view arg, FakeDescription* d, std::string* error) {
             ok = readNumber(value, &number) && number > 0 && (d->memory = number, true);
         else if (key == "yoffset")
             ok = readUnsigned(value, &d->yoffset);
+        else if (key == "phys")
+            ok = readHex(value, &d->physical);
         else if (key == "file")
             ok = !(d->file = value).empty();
         else if (key == "pans")
@@ -174,11 +224,27 @@ public:
             info->transp = {24, 8, 0};
         return true;
     }
-    bool memoryLength(size_t* length) override {
+    bool fixedInfo(fb_fix_screeninfo* info) override {
         if (!usable())
             return false;
-        *length = d_.memory;
+        *info = fb_fix_screeninfo{};
+        memcpy(info->id, "fake", 5);
+        info->smem_start = static_cast<unsigned long>(d_.physical);
+        info->smem_len = static_cast<uint32_t>(d_.memory);
+        info->line_length = static_cast<uint32_t>(lineLength());
+        info->type = FB_TYPE_PACKED_PIXELS;
+        info->visual = FB_VISUAL_TRUECOLOR;
         return true;
+    }
+    void* map(size_t length) override {
+        void* at = FrameBuffer::map(length);
+        if (at)
+            registerMapping(d_.physical, at, length);
+        return at;
+    }
+    void unmap(void* address, size_t length) override {
+        forgetMapping(address);
+        FrameBuffer::unmap(address, length);
     }
     bool pan(const fb_var_screeninfo& info) override {
         if (!usable())
@@ -227,7 +293,7 @@ std::unique_ptr<FrameBuffer> makeFake(const std::string& arg, std::string* error
     return std::make_unique<FakeFrameBuffer>(std::move(d));
 }
 
-const statora::Backend<FrameBuffer> kFrameBuffers[] = {
+const Backend<FrameBuffer> kFrameBuffers[] = {
     {"device", makeDevice},
     {"fake", makeFake},
 };
@@ -235,7 +301,17 @@ const statora::Backend<FrameBuffer> kFrameBuffers[] = {
 }  // namespace
 
 std::unique_ptr<FrameBuffer> makeFrameBuffer(std::string* error) {
-    return statora::makeBackend(kFrameBufferVariable, kFrameBuffers, error);
+    return makeBackend(kFrameBufferVariable, kFrameBuffers, error);
 }
 
-}  // namespace hwtest
+void* fakePhysicalMemory(uint64_t address, size_t length) {
+    std::lock_guard<std::mutex> hold(sMappingsLock);
+    for (const FakeMapping& m : sMappings) {
+        if (address >= m.physical && address - m.physical <= m.length &&
+            length <= m.length - (address - m.physical))
+            return static_cast<unsigned char*>(m.address) + (address - m.physical);
+    }
+    return nullptr;
+}
+
+}  // namespace statora

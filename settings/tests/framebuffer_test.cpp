@@ -1,4 +1,4 @@
-#include "hwtest/framebuffer.h"
+#include "statora/framebuffer.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>
@@ -11,10 +11,10 @@
 
 namespace {
 
-std::unique_ptr<hwtest::FrameBuffer> frameBuffer(const std::string& choice, std::string* error = nullptr) {
-    setenv(hwtest::kFrameBufferVariable, choice.c_str(), 1);
+std::unique_ptr<statora::FrameBuffer> frameBuffer(const std::string& choice, std::string* error = nullptr) {
+    setenv(statora::kFrameBufferVariable, choice.c_str(), 1);
     std::string why;
-    auto fb = hwtest::makeFrameBuffer(&why);
+    auto fb = statora::makeFrameBuffer(&why);
     if (error)
         *error = why;
     return fb;
@@ -29,6 +29,9 @@ TEST(FrameBufferChoice, FakeDescriptions) {
     const Case cases[] = {
         {"fake:720x1280x16", true, ""},
         {"fake:1280x720x32,mem=7372800,yoffset=720,file=/tmp/fb,pans=/tmp/pans,panfail", true, ""},
+        {"fake:1280x720x32,phys=0x40000000", true, ""},
+        {"fake:1280x720x32,phys=4000000g", false, "phys=4000000g"},
+        {"fake:1280x720x32,phys=0x", false, "phys=0x"},
         {"fake:720x1280x24", false, "16 or 32 bits"},
         {"fake:0x1280x16", false, "above 0"},
         {"fake:720x1280", false, "WIDTHxHEIGHTxBPP"},
@@ -128,6 +131,36 @@ TEST(FakeFrameBuffer, PansAreRecordedAndCanFail) {
         EXPECT_EQ(sandbox::readFile("/tmp/pans"),
                   "pan 0 " + std::to_string(c.yoffset) + (c.done ? " done\n" : " failed\n"));
     }
+}
+
+TEST(FakeFrameBuffer, PhysicalStartTranslatesToTheMapping) {
+    auto fb = frameBuffer("fake:4x4x32,phys=0x40000000");
+    ASSERT_TRUE(fb);
+    ASSERT_TRUE(fb->open(true));
+    fb_fix_screeninfo fix{};
+    ASSERT_TRUE(fb->fixedInfo(&fix));
+    EXPECT_EQ(fix.smem_start, 0x40000000u);
+    EXPECT_EQ(fix.smem_len, 64u);
+    EXPECT_EQ(fix.line_length, 16u);
+    EXPECT_EQ(statora::fakePhysicalMemory(0x40000000, 4), nullptr) << "nothing is mapped yet";
+
+    auto* pixels = static_cast<unsigned char*>(fb->map(64));
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(statora::fakePhysicalMemory(0x40000000, 64), pixels);
+    EXPECT_EQ(statora::fakePhysicalMemory(0x40000010, 48), pixels + 16);
+    EXPECT_EQ(statora::fakePhysicalMemory(0x40000040, 0), pixels + 64);
+    // Ranges that leave the mapping.
+    EXPECT_EQ(statora::fakePhysicalMemory(0x40000010, 49), nullptr);
+    EXPECT_EQ(statora::fakePhysicalMemory(0x3fffffff, 2), nullptr);
+    EXPECT_EQ(statora::fakePhysicalMemory(0x40000041, 0), nullptr);
+    EXPECT_EQ(statora::fakePhysicalMemory(0x40000001, SIZE_MAX), nullptr);
+    fb->unmap(pixels, 64);
+    EXPECT_EQ(statora::fakePhysicalMemory(0x40000000, 4), nullptr);
+
+    // The default start.
+    fb = frameBuffer("fake:4x4x32");
+    ASSERT_TRUE(fb && fb->open(true) && fb->fixedInfo(&fix));
+    EXPECT_EQ(fix.smem_start, statora::kFakeFrameBufferPhysical);
 }
 
 TEST(FakeFrameBuffer, MemoryFileWithoutAPath) {

@@ -1,0 +1,395 @@
+#include "phy_api.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "bytes.h"
+#include "console.h"
+#include "device_control.h"
+#include "rf_tables.h"
+
+namespace xqv {
+
+namespace {
+
+constexpr uint16_t kIdEnablePhy = 102;
+constexpr uint16_t kIdSetChanBandwidth = 677;
+constexpr uint16_t kIdAntiFuseBits = 676;
+constexpr uint16_t kIdCalibrateReceiver = 684;
+constexpr uint16_t kIdResetRfip = 685;
+constexpr uint16_t kIdSetPhyOpState = 690;
+constexpr uint16_t kIdResetPhy = 692;
+constexpr uint16_t kIdPhyVersion = 693;
+constexpr uint16_t kIdSetPhyMode = 694;
+constexpr uint16_t kIdControlCal = 695;
+constexpr uint16_t kIdAdcCorrection = 696;
+constexpr uint16_t kIdSetSubChannel = 697;
+constexpr uint16_t kIdEnableModem = 705;
+constexpr uint16_t kIdResetNoiseLevel = 714;
+constexpr uint16_t kIdGetRssi = 715;
+constexpr uint16_t kIdPulsedToneGen = 739;
+constexpr uint16_t kIdCalibrateTransmitter = 742;
+constexpr uint16_t kIdIqImbTracking = 750;
+constexpr uint16_t kIdIqOffTracking = 751;
+constexpr uint16_t kIdTxAgcStatus = 756;
+constexpr uint16_t kIdSetChannel = 757;
+constexpr uint16_t kIdSetOpPwrAutoRaw = 758;
+constexpr uint16_t kIdSetOpPwrRaw = 760;
+constexpr uint16_t kIdSetOpPwrDbm = 761;
+constexpr uint16_t kIdSetTxPwrCtrlLoop = 762;
+constexpr uint16_t kIdRawPaDetReading = 763;
+constexpr uint16_t kIdArmPowerMeasurement = 764;
+constexpr uint16_t kIdGetOpPwrDbm = 765;
+constexpr uint16_t kIdGetOpPwrRaw = 766;
+constexpr uint16_t kIdSetOpPwrAutoDbm = 767;
+
+constexpr uint32_t kRawPowerLimit = 1024;
+constexpr uint32_t kPowerIndexCount = 16;
+constexpr size_t kSddElementData = 1024;  // the query's confirm holds 1036 bytes
+
+// Two u32 flags, each 0 or 1.
+int sendFlags(XqvApiContext* ctx, const char* operation, uint16_t id, uint32_t a, uint32_t b) {
+    if (ctx && (a > 1 || b > 1))
+        return refused(ctx, operation);
+    return XQV_SendReqToFw(ctx, operation, id, {a, b});
+}
+
+int notSupported(XqvApiContext* ctx, const char* operation) {
+    if (!ctx)
+        return kResultNoContext;
+    return reported(ctx, operation, kResultNotSupported);
+}
+
+bool revisionFirmware(const XqvApiContext* ctx) {
+    return ctx->cliState && ctx->cliState->firmwareRevision != 0;
+}
+
+}  // namespace
+
+int XQV_SetPhyMode(XqvApiContext* ctx, uint32_t mode) {
+    return XQV_SendBoundedReqToFw(ctx, "XQV_SetPhyMode", kIdSetPhyMode, mode, 3);
+}
+
+int XQV_SetChannel(XqvApiContext* ctx, uint16_t channel) {
+    return XQV_SendReqToFw(ctx, "XQV_SetChannel", kIdSetChannel, {channel});
+}
+
+int XQV_SetChanBandwidth(XqvApiContext* ctx, uint32_t bandwidth) {
+    return XQV_SendBoundedReqToFw(ctx, "XQV_SetChanBandwidth", kIdSetChanBandwidth, bandwidth, 2);
+}
+
+int XQV_SetSubChannel(XqvApiContext* ctx, uint32_t sub) {
+    return XQV_SendBoundedReqToFw(ctx, "XQV_SetSubChannel", kIdSetSubChannel, sub, 1);
+}
+
+int XQV_SetPhyOpState(XqvApiContext* ctx, uint32_t state) {
+    static const char* const kName = "XQV_SetPhyOpState";
+    if (ctx && state == 0)
+        return refused(ctx, kName);
+    return XQV_SendBoundedReqToFw(ctx, kName, kIdSetPhyOpState, state, 4);
+}
+
+int XQV_EnablePhy(XqvApiContext* ctx, uint32_t on) {
+    if (!ctx)
+        return kResultNoContext;
+    apiPrint(ctx, "XQV_EnablePhy!\n");
+    return XQV_SendBoundedReqToFw(ctx, "XQV_EnablePhy", kIdEnablePhy, on, 1);
+}
+
+int XQV_ResetPhy(XqvApiContext* ctx, uint32_t a, uint32_t b) {
+    return sendFlags(ctx, "XQV_ResetPhy", kIdResetPhy, a, b);
+}
+
+int XQV_EnableModem(XqvApiContext* ctx, uint32_t modem) {
+    return XQV_SendBoundedReqToFw(ctx, "XQV_EnableModem", kIdEnableModem, modem, 3);
+}
+
+int XQV_ControlCal(XqvApiContext* ctx, uint32_t on) {
+    return XQV_SendBoundedReqToFw(ctx, "XQV_ControlCal", kIdControlCal, on, 1);
+}
+
+int XQV_ResetRFIP(XqvApiContext* ctx) {
+    return XQV_SendReqToFw(ctx, "XQV_ResetRFIP", kIdResetRfip);
+}
+
+int XQV_SetBand(XqvApiContext* ctx, uint32_t band) {
+    if (ctx && band > 1)
+        return refused(ctx, "XQV_SetBand");
+    return notSupported(ctx, "XQV_SetBand");
+}
+
+int XQV_SetModem(XqvApiContext* ctx, uint32_t) {
+    return notSupported(ctx, "XQV_SetModem");
+}
+
+int XQV_SetRFGain(XqvApiContext* ctx, uint32_t) {
+    return notSupported(ctx, "XQV_SetRFGain");
+}
+
+int XQV_CalibrateTransmitter(XqvApiContext* ctx, uint32_t a, uint32_t b, uint32_t c, uint32_t d,
+                             uint32_t* out, uint8_t* block) {
+    static const char* const kName = "XQV_CalibrateTransmitter";
+    if (!ctx)
+        return kResultNoContext;
+    Message request(kIdCalibrateTransmitter, 24);
+    request.u32(8, a).u32(12, b).u32(16, c).u32(20, d);
+    uint8_t reply[12 + kCalibrationBlockSize];
+    size_t got = 0;
+    int result = Adapter_Request(ctx, request.data(), reply, sizeof reply, &got);
+    // The exchange is what counts; the confirm's status is not read.
+    if (result == kResultOk && !replyHolds(kName, got, sizeof reply))
+        result = kResultNoData;
+    if (result == kResultOk) {
+        if (out)
+            *out = getU32(reply + 8);
+        if (block)
+            memcpy(block, reply + 12, kCalibrationBlockSize);
+    }
+    return reported(ctx, kName, result);
+}
+
+int XQV_CalibrateReceiver(XqvApiContext* ctx, uint32_t a, uint32_t b) {
+    return sendFlags(ctx, "XQV_CalibrateReceiver", kIdCalibrateReceiver, a, b);
+}
+
+int XQV_PHY_RX_SetIQImbTracking(XqvApiContext* ctx, uint32_t on) {
+    return XQV_SendReqToFw(ctx, "XQV_PHY_RX_SetIQImbTracking", kIdIqImbTracking, {on & 0xFF});
+}
+
+int XQV_PHY_RF_SetRxIQOffTracking(XqvApiContext* ctx, uint32_t on) {
+    return XQV_SendReqToFw(ctx, "XQV_PHY_RF_SetRxIQOffTracking", kIdIqOffTracking, {on & 0xFF});
+}
+
+int XQV_PHY_MOD_ResetNoiseLevelEstimator(XqvApiContext* ctx) {
+    return XQV_SendReqToFw(ctx, "XQV_PHY_MOD_ResetNoiseLevelEstimator", kIdResetNoiseLevel);
+}
+
+int XQV_PHY_MOD_GetRSSI(XqvApiContext* ctx, double* out) {
+    uint32_t word = 0;
+    int result = XQV_SendReqToFw(ctx, "XQV_PHY_MOD_GetRSSI", kIdGetRssi, {}, {&word});
+    if (result == kResultOk && out) {
+        double rssi = 0;
+        if (rssiFromWord(word, &rssi))
+            *out = rssi;
+    }
+    return result;
+}
+
+int XQV_GetPhyVersionInHex(XqvApiContext* ctx, uint32_t* out) {
+    return XQV_SendReqToFw(ctx, "XQV_GetPhyVersionInHex", kIdPhyVersion, {0}, {out});
+}
+
+int XQV_GetPhyVersion(XqvApiContext* ctx, uint32_t* major, uint32_t* minor, uint32_t* build) {
+    uint32_t version = 0;
+    int result = XQV_GetPhyVersionInHex(ctx, &version);
+    if (result != kResultOk)
+        return result;
+    if (major)
+        *major = version >> 24;
+    if (minor)
+        *minor = version >> 16 & 0xFF;
+    if (build)
+        *build = version & 0xFFFF;
+    return kResultOk;
+}
+
+int XQV_SetOpPwr_Raw(XqvApiContext* ctx, uint32_t a, uint32_t b, uint32_t index) {
+    static const char* const kName = "XQV_SetOpPwr_Raw";
+    if (ctx && (a >= kRawPowerLimit || b >= kRawPowerLimit || index >= kPowerIndexCount))
+        return refused(ctx, kName);
+    return XQV_SendReqToFw(ctx, kName, kIdSetOpPwrRaw, {a, b, index});
+}
+
+int XQV_SetOpPwrAuto_Raw(XqvApiContext* ctx, uint32_t a, uint32_t b) {
+    static const char* const kName = "XQV_SetOpPwrAuto_Raw";
+    if (ctx && (a >= kRawPowerLimit || b >= kRawPowerLimit))
+        return refused(ctx, kName);
+    return XQV_SendReqToFw(ctx, kName, kIdSetOpPwrAutoRaw, {a, b});
+}
+
+int XQV_GetOpPwr_Raw(XqvApiContext* ctx, uint32_t index, uint32_t* a, uint32_t* b) {
+    static const char* const kName = "XQV_GetOpPwr_Raw";
+    if (ctx && index >= kPowerIndexCount)
+        return refused(ctx, kName);
+    return XQV_SendReqToFw(ctx, kName, kIdGetOpPwrRaw, {index}, {a, b});
+}
+
+int XQV_SetOpPwr_Dbm(XqvApiContext* ctx, double dBm, uint32_t index) {
+    static const char* const kName = "XQV_SetOpPwr_Dbm";
+    uint16_t sixteenths = 0;
+    if (ctx && (!dbmToSixteenths(dBm, &sixteenths) || index >= kPowerIndexCount))
+        return refused(ctx, kName);
+    return XQV_SendReqToFw(ctx, kName, kIdSetOpPwrDbm, {sixteenths, index});
+}
+
+int XQV_GetOpPwr_Dbm(XqvApiContext* ctx, uint32_t index, double* out) {
+    static const char* const kName = "XQV_GetOpPwr_Dbm";
+    if (ctx && index >= kPowerIndexCount)
+        return refused(ctx, kName);
+    uint32_t value = 0;
+    int result = XQV_SendReqToFw(ctx, kName, kIdGetOpPwrDbm, {index}, {&value});
+    if (result == kResultOk && out)
+        *out = static_cast<int16_t>(value & 0xFFFF) / 16.0;
+    return result;
+}
+
+int XQV_SetOpPwrAuto_Dbm(XqvApiContext* ctx, double dBm) {
+    static const char* const kName = "XQV_SetOpPwrAuto_Dbm";
+    uint16_t sixteenths = 0;
+    if (ctx && !dbmToSixteenths(dBm, &sixteenths))
+        return refused(ctx, kName);
+    return XQV_SendReqToFw(ctx, kName, kIdSetOpPwrAutoDbm, {sixteenths});
+}
+
+int querySddElement(XqvApiContext* ctx, const char* operation, uint8_t element, uint8_t* data,
+                    size_t capacity, size_t* length) {
+    if (!ctx)
+        return kResultNoContext;
+    *length = 0;
+    Message request(kIdSddVersionQuery, 6);
+    request.u8(4, 0).u8(5, element);
+    uint8_t reply[12 + kSddElementData];
+    size_t got = 0;
+    int result = Adapter_Call(ctx, operation, request, reply, sizeof reply, 12, &got);
+    if (result != kResultOk)
+        return result;
+    // The driver's length word is believed as far as the bytes delivered.
+    const size_t taken = std::min({static_cast<size_t>(getU32(reply + 8)), got - 12, capacity});
+    memcpy(data, reply + 12, taken);
+    *length = taken;
+    return kResultOk;
+}
+
+int XQV_GetOpPwrAuto_Dbm(XqvApiContext* ctx, int modulationClass, double* out, uint8_t element) {
+    static const char* const kName = "XQV_GetOpPwrAuto_Dbm";
+    if (ctx && (modulationClass < 0 || modulationClass >= kSddPowerEntries))
+        return refused(ctx, kName);
+    uint8_t data[2 * kSddPowerEntries];
+    size_t length = 0;
+    int result = querySddElement(ctx, kName, element, data, sizeof data, &length);
+    if (result != kResultOk || length < sizeof data || !out)
+        return result;
+    const uint16_t version = ctx->cliState ? ctx->cliState->sddVersion : 0;
+    *out = getU16(data + 2 * modulationClass) / 16.0 - sddPowerOffset(version);
+    return kResultOk;
+}
+
+int XQV_GetSddVeresion(XqvApiContext* ctx, uint16_t* out) {
+    static const char* const kName = "XQV_GetSddVeresion";
+    uint8_t data[2];
+    size_t length = 0;
+    int result = querySddElement(ctx, kName, kSddElementVersion, data, sizeof data, &length);
+    if (result != kResultOk)
+        return result;
+    if (!replyHolds(kName, 12 + length, 12 + sizeof data))
+        return reported(ctx, kName, kResultNoData);
+    if (out)
+        *out = static_cast<uint16_t>(data[0] * 10 + data[1]);
+    return kResultOk;
+}
+
+int XQV_GetSddVersion(XqvApiContext* ctx, uint8_t* major, uint8_t* minor) {
+    if (!ctx)
+        return kResultNoContext;
+    if (major)
+        *major = ctx->sddVersion[0];
+    if (minor)
+        *minor = ctx->sddVersion[1];
+    return kResultOk;
+}
+
+int XQV_SetTxPwrCtrlLoop(XqvApiContext* ctx, uint32_t a, uint32_t b) {
+    return sendFlags(ctx, "XQV_SetTxPwrCtrlLoop", kIdSetTxPwrCtrlLoop, a, b);
+}
+
+int XQV_ArmPowerMeasurment(XqvApiContext* ctx, uint32_t n) {
+    return XQV_SendBoundedReqToFw(ctx, "XQV_ArmPowerMeasurment", kIdArmPowerMeasurement, n, 14);
+}
+
+int XQV_GetRawPADetReading(XqvApiContext* ctx, PaDetReading* out) {
+    static const char* const kName = "XQV_GetRawPADetReading";
+    if (!ctx)
+        return kResultNoContext;
+    // Firmware with the revision flag adds the digital and analogue gains.
+    const size_t count = revisionFirmware(ctx) ? 7 : 5;
+    const size_t length = 8 + 4 * count;
+    Message request(kIdRawPaDetReading, length);
+    uint8_t reply[64];
+    int result = Adapter_Call(ctx, kName, request, reply, sizeof reply, length);
+    if (result == kResultOk && out) {
+        *out = PaDetReading{};
+        for (size_t i = 0; i < count; ++i) out->values[i] = getU32(reply + 8 + 4 * i);
+    }
+    return result;
+}
+
+int XQV_GetTxAgcStatus(XqvApiContext* ctx, uint32_t values[7]) {
+    static const char* const kName = "XQV_GetTxAgcStatus";
+    if (!ctx)
+        return kResultNoContext;
+    Message request(kIdTxAgcStatus, 36);
+    uint8_t reply[64];
+    int result = Adapter_Call(ctx, kName, request, reply, sizeof reply, 36);
+    if (result == kResultOk && values)
+        for (size_t i = 0; i < 7; ++i) values[i] = getU32(reply + 8 + 4 * i);
+    return result;
+}
+
+int XQV_GetADCCorrectionParameters(XqvApiContext* ctx, double* a, uint32_t* b) {
+    uint32_t first = 0;
+    int result =
+        XQV_SendReqToFwOfLength(ctx, "XQV_GetADCCorrectionParameters", kIdAdcCorrection, 16, {}, {&first, b});
+    if (result == kResultOk && a)
+        *a = first / 1000.0;
+    return result;
+}
+
+int XQV_SetPulsedToneGen(XqvApiContext* ctx, int mode, double frequency1, double amplitude1,
+                         double frequency2, double amplitude2, uint32_t frameLength, uint32_t delay) {
+    if (!ctx)
+        return kResultNoContext;
+    apiPrint(ctx,
+             "XQV_SetPulsedToneGen:eTMode=%d\ndFreq_hz=%lf\ndAmp_db=%lf\ndFreq2_hz=%lf\ndAmp2_db=%lf\n"
+             "frameLen=%d\ndelay=%d\n",
+             mode, frequency1, amplitude1, frequency2, amplitude2, static_cast<int>(frameLength),
+             static_cast<int>(delay));
+    const ToneParameters p =
+        toneParameters(mode, frequency1, amplitude1, frequency2, amplitude2, frameLength, delay);
+    return XQV_SendReqToFw(ctx, "XQV_SetPulsedToneGen", kIdPulsedToneGen, {p.p1, p.p2, p.p3, p.p4});
+}
+
+int XQV_GetAntiFuseBits(XqvApiContext* ctx, uint8_t* out) {
+    static const char* const kName = "XQV_GetAntiFuseBits";
+    if (!ctx)
+        return kResultNoContext;
+    if (!out)
+        return refused(ctx, kName);
+    Message request(kIdAntiFuseBits, 8);
+    uint8_t reply[8 + kAntiFuseSize];
+    int result = Adapter_Call(ctx, kName, request, reply, sizeof reply, sizeof reply);
+    if (result == kResultOk)
+        memcpy(out, reply + 8, kAntiFuseSize);
+    return result;
+}
+
+int XQV_GetFreqOffset(XqvApiContext* ctx, uint32_t reg) {
+    uint32_t value = 0;
+    if (XQV_ReadRegister(ctx, reg, &value) != kResultOk)
+        return -1;
+    return static_cast<int>(value & 0xFF);
+}
+
+int XQV_SetFreqOffset(XqvApiContext* ctx, uint32_t mib, uint32_t value) {
+    if (!ctx)
+        return kResultNoContext;
+    if (value & 0x80) {
+        apiPrint(ctx, "[%s],%d:set the frequency offset is too large,reference value:0~127\n",
+                 "XQV_SetFreqOffset", 133);
+        value = 127;
+    }
+    int result = XQV_SetMib(ctx, mib, value & 0xFF);
+    apiPrint(ctx, "Cur freq_offset = %d.\n", XQV_GetFreqOffset(ctx, kFreqOffsetRegister));
+    return result;
+}
+
+}  // namespace xqv

@@ -1,0 +1,112 @@
+#include "driver_rig.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+
+#include "driver_link.h"
+
+namespace xqvtest {
+
+namespace {
+
+std::string value(uint32_t v) {
+    char text[16];
+    snprintf(text, sizeof text, v < 0x10000 ? "%u" : "0x%x", v);
+    return text;
+}
+
+std::string joined(const Request& request, std::initializer_list<size_t> offsets) {
+    std::string text;
+    for (size_t offset : offsets) text += (text.empty() ? "" : ",") + value(request.u32(offset));
+    return text;
+}
+
+}  // namespace
+
+std::string describe(const Request& request) {
+    const Bytes& m = request.message;
+    const std::string id = std::to_string(request.id());
+    switch (request.id()) {
+        case 0:
+            return "read@" + value(request.u32(4));
+        case 38:
+            return "mib" + std::to_string(request.u32(4)) + "=" + value(request.u32(8));
+        case 1017:
+            return "sdd" + std::to_string(m.size() > 5 ? m[5] : 0);
+        case 70:
+            return id + ":" + joined(request, {4, 8, 12});
+        case 75:
+            return id + ":" + joined(request, {8});
+        case 79:
+            return id + ":" + joined(request, {4});
+        default:
+            break;
+    }
+    std::string params;
+    bool any = false;
+    for (size_t at = 8; at + 4 <= m.size(); at += 4) {
+        params += (params.empty() ? "" : ",") + value(request.u32(at));
+        any = any || request.u32(at) != 0;
+    }
+    if (m.size() > 12 && !any)
+        return id + "/" + std::to_string(m.size());
+    return params.empty() ? id : id + ":" + params;
+}
+
+std::string commandLine(const std::vector<std::string>& args) {
+    std::string line;
+    for (const std::string& word : args) line += (line.empty() ? "" : " ") + word;
+    return line;
+}
+
+xqv::CliState resetRecord() {
+    xqv::CliState record;
+    xqv::resetCliState(&record);
+    return record;
+}
+
+DriverRig::DriverRig() {
+    fake.emulateDriver();
+    fake.configure([](DriverModel& model) { model.firmwareRunning = true; });
+    setRecord(resetRecord());
+    setenv(xqv::kLinkVariable, fake.linkChoice().c_str(), 1);
+}
+
+DriverRig::~DriverRig() {
+    unsetenv(xqv::kLinkVariable);
+}
+
+RunOutcome DriverRig::run(const std::vector<std::string>& args, const std::string& settingsPath,
+                          int bootWaitMs) {
+    const size_t before = fake.requests().size();
+    RunOutcome outcome = runTool(args, settingsPath,
+                                 [bootWaitMs](xqv::RunOptions& options) { options.bootWaitMs = bootWaitMs; });
+    sent.clear();
+    requests.clear();
+    const std::vector<Request> all = fake.requests();
+    for (size_t i = before; i < all.size(); ++i) {
+        sent.push_back(all[i].id());
+        requests.push_back(all[i]);
+    }
+    return outcome;
+}
+
+std::vector<std::string> DriverRig::commandRequests() const {
+    std::vector<std::string> described;
+    for (const Request& request : requests)
+        if (request.id() != 1016 && request.id() != 993 && request.id() != 994)
+            described.push_back(describe(request));
+    return described;
+}
+
+xqv::CliState DriverRig::record() const {
+    const auto bytes = fake.cliState();
+    return xqv::CliState::fromBytes(bytes.data(), bytes.size());
+}
+
+void DriverRig::setRecord(const xqv::CliState& record) {
+    fake.setCliState(record.toBytes());
+}
+
+}  // namespace xqvtest
