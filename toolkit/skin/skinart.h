@@ -112,7 +112,11 @@ struct SkinImage {
 const std::vector<SkinImage>& toolkitSkin();
 // The settings store's in-game menu and loading bar.
 const std::vector<SkinImage>& gameMenuSkin();
-// The photo viewer's own images.
+// The streaming front end's own images (over the toolkit's).
+const std::vector<SkinImage>& streamingSkin();
+// The photo viewer's own images (over the toolkit's).
 const std::vector<SkinImage>& photosSkin();
+// The music service's widget of the on-screen display.
+const std::vector<SkinImage>& musicWidgetSkin();
 
 }  // namespace skinart
