@@ -74,7 +74,14 @@ void decodeAndStore(std::string& path) {
     }
     if (!source)
         return;
-    storeThumbnails(path, source);
+    if (!storeThumbnails(path, source)) {
+        // No thumbnail can be made of it: the broken picture's stands in,
+        // so it is not decoded again at every draw.
+        if (SDL_Surface* broken = getErrSurface()) {
+            storeThumbnails(path, broken);
+            SDL_FreeSurface(broken);
+        }
+    }
     if (held) {
         releaseHeld(held);
     } else if (profile.keepDecoded) {
@@ -161,6 +168,16 @@ SDL_Surface* scaledCopy(SDL_Surface* source, int w, int h) {
     SDL_SetSurfaceBlendMode(view, SDL_BLENDMODE_NONE);
     SDL_Rect whole = {0, 0, w, h};
     int scaled = SDL_BlitScaled(view, nullptr, target, &whole);
+    if (scaled != 0) {
+        // SDL scales only between formats of 3 or 4 bytes a pixel (a
+        // palette picture, say, is not one): the view is converted first.
+        if (SDL_Surface* wide = SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_ARGB8888, 0)) {
+            SDL_SetSurfaceBlendMode(wide, SDL_BLENDMODE_NONE);
+            whole = {0, 0, w, h};
+            scaled = SDL_BlitScaled(wide, nullptr, target, &whole);
+            SDL_FreeSurface(wide);
+        }
+    }
     SDL_FreeSurface(view);
     if (scaled != 0) {
         SDL_FreeSurface(target);
@@ -265,12 +282,12 @@ void MediaJob::notify() {
         pushUserEvent(EVENT_REFRESH);
 }
 
-void storeThumbnails(std::string& path, SDL_Surface* source) {
+bool storeThumbnails(std::string& path, SDL_Surface* source) {
     const MediaProfile& profile = mediaProfile();
     SDL_Point size = thumbSize(source->w, source->h, profile.gridThumb);
     SDL_Surface* grid = scaledCopy(source, size.x, size.y);
     if (!grid)
-        return;
+        return false;
     writeToDB(gThumbDB, path, grid->pixels, size.x * size.y * 4, size.x, size.y);
     SDL_Point iconSize = thumbSize(size.x, size.y, profile.listIcon);
     SDL_Surface* icon = scaledCopy(grid, iconSize.x, iconSize.y);
@@ -278,6 +295,7 @@ void storeThumbnails(std::string& path, SDL_Surface* source) {
     if (icon)
         gPhotoListThumbSurfaceCache.put(path, icon);
     gPhotoThumbSurfaceCache.put(path, grid);
+    return true;
 }
 
 void LoadDBWorker::work() {

@@ -117,7 +117,7 @@ public:
 
 // The decoding job's steps, for jobs of the program's own: the thumbnails
 // of path made from source (grid thumbnail stored in the database and cached,
-// list icon cached).
-void storeThumbnails(std::string& path, SDL_Surface* source);
+// list icon cached). False when no grid thumbnail could be made.
+bool storeThumbnails(std::string& path, SDL_Surface* source);
 
 #endif
