@@ -1,6 +1,7 @@
 #include <iterator>
 
 #include "glimlens.h"
+#include "mediaview/browser.h"
 #include "mediaview/picture.h"
 #include "mediaview/settings.h"
 
@@ -68,8 +69,8 @@ const MediaProfile kPhotoProfile = {
     .settings = kSettings,
     .settingCount = std::size(kSettings),
     .grid = {{6, 70, 1280, 600}, 4, 8, 4, 4, CellFormula::OuterGaps},
-    .paintCell = nullptr,
-    .afterCells = nullptr,
+    .paintCell = paintCroppedCell,
+    .afterCells = drawFocusFrameCentred,
     .gridThumb = {150, 160},
     .listIcon = {80, 80},
     .listIconShownW = 80,

@@ -13,6 +13,7 @@
 #include "mediaview/thumbs.h"
 #include "panora/hooks.h"
 #include "panora/input.h"
+#include "panora/lang.h"
 #include "panora/skin.h"
 #include "panora/text.h"
 #include "panora/utf8.h"
@@ -78,7 +79,8 @@ SDL_Rect* PhotoTextMenuItem::getLabelIconDisplayRect() {
 int PhotoFileAction::dowork(void*) {
     if (mFileType == kFolderRow) {
         // The row's own text, which lives as long as the row.
-        pushUserEventWith("Failed to push SDL event\n", EVENT_CHDIR, const_cast<char*>(mPath.c_str()), nullptr);
+        pushUserEventWith("Failed to push SDL event\n", EVENT_CHDIR, const_cast<char*>(mPath.c_str()),
+                          nullptr);
         return 0;
     }
     if (mPath.find('.') == std::string::npos) {
@@ -201,8 +203,8 @@ int PhotoBrowserMenu::eventHandling() {
             mGridLayout->setLayoutParams(count, cursor - cursor % mGridLayout->mCol, cursor);
         } else {
             mGridLayout->handleEvent(code);
-            if (code == KEY_UP || code == KEY_DOWN || code == KEY_LEFT || code == KEY_RIGHT || code == KEY_HOTKEY1 ||
-                code == KEY_HOTKEY2) {
+            if (code == KEY_UP || code == KEY_DOWN || code == KEY_LEFT || code == KEY_RIGHT ||
+                code == KEY_HOTKEY1 || code == KEY_HOTKEY2) {
                 int cursor = mGridLayout->mCurrentPos;
                 restorePos(cursor, cursor, std::min(cursor + kListRows - 1, count - 1));
             }
@@ -261,7 +263,8 @@ void PhotoBrowserMenu::draw() {
         profile.afterCells(*this, onPage ? &focused : nullptr);
     drawListNumAtStatBar(cursor + 1, count);
     if (PhotoTextMenuItem* row = rowAt(cursor))
-        DrawString(gNavFont, SDL_Rect{1260, 14, 0, 0}, baseName(row->mPath).c_str(), gNavColorTxt, 2, false, false);
+        DrawString(gNavFont, SDL_Rect{1260, 14, 0, 0}, baseName(row->mPath).c_str(), gNavColorTxt, 2, false,
+                   false);
 }
 
 // Cells.
@@ -297,8 +300,9 @@ void paintCroppedCell(PhotoBrowserMenu& menu, const GridCell& cell) {
     }
     // The middle of the thumbnail where it is larger than the cell.
     int tw = thumb->getWidth(), th = thumb->getHeight();
-    SDL_Rect part = {tw > cell.rect.w ? (tw - cell.rect.w) / 2 : 0, th > cell.rect.h ? (th - cell.rect.h) / 2 : 0,
-                     std::min(tw, cell.rect.w), std::min(th, cell.rect.h)};
+    SDL_Rect part = {tw > cell.rect.w ? (tw - cell.rect.w) / 2 : 0,
+                     th > cell.rect.h ? (th - cell.rect.h) / 2 : 0, std::min(tw, cell.rect.w),
+                     std::min(th, cell.rect.h)};
     SDL_Rect into = cell.rect;
     thumb->render(&part, &into);
 }
