@@ -201,6 +201,8 @@ TEST_F(HostilePictures, BrokenFilesGetTheBrokenPictureAndLongThinOnesStayBounded
     sandbox::writeFile(std::string(kBase) + "/damaged.png", png);
     images::savePng(images::solid(10000, 1, 0xFF336699), std::string(kBase) + "/wide.png");
     images::savePng(images::solid(1, 10000, 0xFF336699), std::string(kBase) + "/tall.png");
+    images::savePng(images::palette8(images::solid(300, 200, 0xFF336699)),
+                    std::string(kBase) + "/palette.png");
 
     const struct {
         const char* name;
@@ -208,7 +210,8 @@ TEST_F(HostilePictures, BrokenFilesGetTheBrokenPictureAndLongThinOnesStayBounded
     } cases[] = {{"cut.jpg", {-1, 150}},
                  {"damaged.png", {200, 150}},
                  {"wide.png", {1280, 1}},
-                 {"tall.png", {1, 1280}}};
+                 {"tall.png", {1, 1280}},
+                 {"palette.png", {225, 150}}};
     for (const auto& c : cases) {
         std::string path = std::string(kBase) + "/" + c.name;
         fixture::runJob(new LoadSurfaceWorker(path));

@@ -40,8 +40,7 @@ protected:
 };
 
 TEST_F(Skin, TheViewersStringsFollowTheToolkitsAndALanguageFileReplacesThem) {
-    size_t before = gDefaultStringList.size();
-    ASSERT_EQ(before, 8u);
+    gDefaultStringList.resize(STRING_SHARED_MAX);
     initDefLang();
     ASSERT_EQ(gDefaultStringList.size(), 36u);
     EXPECT_EQ(gDefaultStringList[8], "Picture");

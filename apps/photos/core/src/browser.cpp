@@ -25,6 +25,8 @@ namespace {
 constexpr const char* kFocusedRow = "skin/bg-list-long-a.png";
 constexpr const char* kNormalRow = "skin/bg-list-long-n.png";
 constexpr int kListRows = 6;
+// The room of the focused file's name in the grid's top bar.
+constexpr int kFileNameWidth = 860;
 
 KavlonSurface* loadImage(const char* name) {
     return name ? LoadKavlonSurface(gThemePath, "./", name) : nullptr;
@@ -262,9 +264,11 @@ void PhotoBrowserMenu::draw() {
     if (profile.afterCells)
         profile.afterCells(*this, onPage ? &focused : nullptr);
     drawListNumAtStatBar(cursor + 1, count);
-    if (PhotoTextMenuItem* row = rowAt(cursor))
-        DrawString(gNavFont, SDL_Rect{1260, 14, 0, 0}, baseName(row->mPath).c_str(), gNavColorTxt, 2, false,
-                   false);
+    // Cut so that a long name leaves the title on its left alone.
+    if (PhotoTextMenuItem* row = rowAt(cursor)) {
+        std::string name = fitLabel(gNavFont, baseName(row->mPath), kFileNameWidth);
+        DrawString(gNavFont, SDL_Rect{1260, 14, 0, 0}, name.c_str(), gNavColorTxt, 2, false, false);
+    }
 }
 
 // Cells.
