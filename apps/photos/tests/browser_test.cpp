@@ -386,6 +386,41 @@ TEST_F(Browser, AReadOnlyBaseFolderIsBrowsedWithoutStoringAnything) {
     ASSERT_EQ(umount(kBase), 0);
 }
 
+// The decoding job scales a full picture it found cached while the UI thread
+// may take that picture out to make its texture: the job's own reference
+// keeps it whole until the job gives it back.
+TEST_F(Browser, AHeldFullPictureOutlivesItsPromotion) {
+    const std::string path = std::string(kBase) + "/held.png";
+    fixture::writePicture(path, 320, 240, 0xFF446688);
+    gPhotoSurfaceCache.put(path, images::solid(320, 240, 0xFF446688));
+    SDL_Surface* held = holdSurface(gPhotoSurfaceCache, path);
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(promoteTexture(gPhotoCache, gPhotoSurfaceCache, path), nullptr);
+    EXPECT_EQ(gPhotoSurfaceCache.get(path), nullptr);
+    // Still whole (the sanitizer would see a freed one).
+    EXPECT_EQ(images::pixel(held, 319, 239), 0xFF446688u);
+    SDL_Surface* copy = scaledCopy(held, 200, 150);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(images::pixel(copy, 100, 75), 0xFF446688u);
+    SDL_FreeSurface(copy);
+    releaseHeld(held);
+
+    // The same race run for real: the worker decodes the picture again and
+    // again (taking it from the cache) while this thread promotes it.
+    gBGWorker = new BGWorkThread(100);
+    for (int round = 0; round < 50; ++round) {
+        fixture::resetCaches();
+        gPhotoSurfaceCache.put(path, images::solid(320, 240, 0xFF446688));
+        std::string key = path;
+        markInWork(key);
+        gBGWorker->addWorker(new LoadSurfaceWorker(key));
+        while (isInWork(key)) {
+            delete static_cast<KavlonSurface*>(gPhotoCache.pop(path));
+            promoteTexture(gPhotoCache, gPhotoSurfaceCache, path);
+        }
+    }
+}
+
 TEST_F(Browser, AnEmptyFolderShowsItsText) {
     gDefaultStringList[STRING_NO_FILES] = "Nothing to show";
     gBGWorker = new BGWorkThread(100);
