@@ -10,19 +10,7 @@
 #include <vector>
 
 #include "headless.h"
-#include "panora/hooks.h"
 #include "panora/surface.h"
-
-// The program hooks of a program that lists nothing.
-bool file_filter(const char*, const char*) {
-    return false;
-}
-TextMenuItem* file_handler(const char*, const char*, int) {
-    return nullptr;
-}
-void initJoyStick() {}
-static char sTheme[] = "./";
-char* gThemePath = sTheme;
 
 namespace {
 

@@ -55,7 +55,7 @@ void stop() {
     delete gBGWorker;
     gBGWorker = nullptr;
     closeThumbDB();
-    resetCaches();
+    resetMediaCaches();
     uninit_skin();
     ScreenUninit();
     TTF_Quit();
@@ -80,14 +80,6 @@ double median(std::vector<double> figures) {
         return 0;
     std::sort(figures.begin(), figures.end());
     return figures[figures.size() / 2];
-}
-
-void resetCaches() {
-    for (LRUCache* cache : {&gPhotoListThumbCache, &gPhotoListThumbSurfaceCache, &gPhotoThumbCache,
-                            &gPhotoThumbSurfaceCache, &gPhotoCache, &gPhotoSurfaceCache})
-        cache->clear();
-    std::lock_guard<std::mutex> lock(gBGWorkingListMutex);
-    gBGWorkingList.clear();
 }
 
 void listed(PhotoBrowserWindow& window, int count) {

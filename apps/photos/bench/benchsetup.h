@@ -23,9 +23,6 @@ const std::string& base();
 double nowMs();
 double median(std::vector<double> figures);
 
-// Empties the six caches and the in-work set.
-void resetCaches();
-
 // Waits, without drawing (which would ask for thumbnails), until the
 // browser has read its folder of count entries.
 void listed(PhotoBrowserWindow& window, int count);

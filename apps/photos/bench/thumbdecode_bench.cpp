@@ -97,7 +97,7 @@ int main() {
         window->init();
         benchsetup::listed(*window, kFiles);
         bare = floorMs();
-        benchsetup::resetCaches();
+        resetMediaCaches();
         double t0 = benchsetup::nowMs();
         for (std::string& path : sPaths) retrieveSurface(path);
         benchsetup::framesUntil(workerIdle, &busyFrames);

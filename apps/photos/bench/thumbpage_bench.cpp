@@ -74,7 +74,7 @@ int main() {
         window->init();
         benchsetup::listed(*window, kCells);
         for (int round = 0; round < kRounds; ++round) {
-            benchsetup::resetCaches();
+            resetMediaCaches();
             SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
             page.push_back(benchsetup::framesUntil(pageShown));
             bare.push_back(floorMs());

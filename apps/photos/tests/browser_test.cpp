@@ -88,14 +88,14 @@ protected:
         initDefLang();
         init_skin();
         initMediaCaches();
-        fixture::resetCaches();
+        resetMediaCaches();
     }
     void TearDown() override {
         mWindow.reset();
         delete gBGWorker;
         gBGWorker = nullptr;
         closeThumbDB();
-        fixture::resetCaches();
+        resetMediaCaches();
         uninit_skin();
         TTF_Quit();
         UninitKeyShm(&gShmInfo);
@@ -409,7 +409,7 @@ TEST_F(Browser, AHeldFullPictureOutlivesItsPromotion) {
     // again (taking it from the cache) while this thread promotes it.
     gBGWorker = new BGWorkThread(100);
     for (int round = 0; round < 50; ++round) {
-        fixture::resetCaches();
+        resetMediaCaches();
         gPhotoSurfaceCache.put(path, images::solid(320, 240, 0xFF446688));
         std::string key = path;
         markInWork(key);

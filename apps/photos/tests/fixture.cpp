@@ -124,14 +124,6 @@ void writePicture(const std::string& path, int w, int h, Uint32 argb) {
     }
 }
 
-void resetCaches() {
-    for (LRUCache* cache : {&gPhotoListThumbCache, &gPhotoListThumbSurfaceCache, &gPhotoThumbCache,
-                            &gPhotoThumbSurfaceCache, &gPhotoCache, &gPhotoSurfaceCache})
-        cache->clear();
-    std::lock_guard<std::mutex> lock(gBGWorkingListMutex);
-    gBGWorkingList.clear();
-}
-
 void runJob(BGWorker* job) {
     job->work();
     job->notify();

@@ -45,8 +45,6 @@ private:
 // path ends in ".jpg" or ".jpeg", else as PNG; parent folders are made.
 void writePicture(const std::string& path, int w, int h, Uint32 argb);
 
-// Empties the six caches and the in-work set.
-void resetCaches();
 // Runs a job as the worker does: work(), notify(), then deletes it.
 void runJob(BGWorker* job);
 

@@ -152,11 +152,11 @@ protected:
         sandbox::removeAll(kBase);
         sandbox::makeDirs(kBase);
         ASSERT_EQ(openThumbDB(kBase), 0);
-        fixture::resetCaches();
+        resetMediaCaches();
         setTextureLimit(0);
     }
     void TearDown() override {
-        fixture::resetCaches();
+        resetMediaCaches();
         closeThumbDB();
         setTextureLimit(0);
     }

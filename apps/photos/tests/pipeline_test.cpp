@@ -24,12 +24,12 @@ protected:
         sandbox::removeAll(kBase);
         sandbox::makeDirs(kBase);
         ASSERT_EQ(openThumbDB(kBase), 0);
-        fixture::resetCaches();
+        resetMediaCaches();
     }
     void TearDown() override {
         delete gBGWorker;
         gBGWorker = nullptr;
-        fixture::resetCaches();
+        resetMediaCaches();
         closeThumbDB();
     }
     const MediaProfile& profile() const { return mediaProfile(); }
@@ -80,7 +80,7 @@ TEST_P(Pipeline, ThumbnailSizesFromThePictureAndFromItsRow) {
         EXPECT_EQ(gPhotoSurfaceCache.get(path) != nullptr, profile().keepDecoded);
 
         // The same icons again from the row alone.
-        fixture::resetCaches();
+        resetMediaCaches();
         fromRow(path);
         grid = sizeOf(gPhotoThumbSurfaceCache, path);
         EXPECT_EQ(grid.x, c.grid[p].x);
@@ -89,7 +89,7 @@ TEST_P(Pipeline, ThumbnailSizesFromThePictureAndFromItsRow) {
         EXPECT_EQ(icon.x, c.icon[p].x);
         EXPECT_EQ(icon.y, c.icon[p].y);
         EXPECT_EQ(gPhotoSurfaceCache.get(path), nullptr);  // nothing decoded
-        fixture::resetCaches();
+        resetMediaCaches();
     }
 }
 
@@ -104,7 +104,7 @@ TEST_P(Pipeline, TheRowHoldsBlueGreenRedAlphaAndIsUsedWithoutDecoding) {
 
     // The picture is now something else entirely: the row still serves.
     sandbox::writeFile(path, "not a picture any more");
-    fixture::resetCaches();
+    resetMediaCaches();
     fromRow(path);
     auto* grid = static_cast<SDL_Surface*>(gPhotoThumbSurfaceCache.get(path));
     ASSERT_NE(grid, nullptr);
@@ -131,7 +131,7 @@ TEST_P(Pipeline, AnUnusableRowIsDeletedAndThePictureDecodedAgain) {
         EXPECT_EQ(row.size, expected.x * expected.y * 4);
         EXPECT_NE(gPhotoThumbSurfaceCache.get(path), nullptr);
         ASSERT_EQ(removeFileFromDB(gThumbDB, path), 0);
-        fixture::resetCaches();
+        resetMediaCaches();
     }
 }
 

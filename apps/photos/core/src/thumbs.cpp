@@ -207,6 +207,14 @@ SDL_Surface* getErrSurface() {
     return SDL_CreateRGBSurface(0, 16, 16, 32, 0xff0000, 0xff00, 0xff, 0xff000000);
 }
 
+void resetMediaCaches() {
+    for (LRUCache* cache : {&gPhotoListThumbCache, &gPhotoListThumbSurfaceCache, &gPhotoThumbCache,
+                            &gPhotoThumbSurfaceCache, &gPhotoCache, &gPhotoSurfaceCache})
+        cache->clear();
+    std::lock_guard<std::mutex> lock(gBGWorkingListMutex);
+    gBGWorkingList.clear();
+}
+
 bool isInWork(const std::string& key) {
     std::lock_guard<std::mutex> lock(gBGWorkingListMutex);
     return gBGWorkingList.count(key) > 0;

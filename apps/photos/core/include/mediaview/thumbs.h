@@ -64,6 +64,10 @@ SDL_Surface* getErrSurface();
 // decoding the file). Returns at once.
 void retrieveSurface(std::string& path);
 
+// Empties the six caches and the in-work set; only while no job is queued or
+// running (a fresh start of the caches, as between benchmark rounds).
+void resetMediaCaches();
+
 // Whether key is in the in-work set; marks it (true when it was not there).
 bool isInWork(const std::string& key);
 bool markInWork(const std::string& key);
