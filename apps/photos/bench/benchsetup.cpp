@@ -86,7 +86,7 @@ void listed(PhotoBrowserWindow& window, int count) {
     while (window.getItemCount() != count) SDL_Delay(1);
 }
 
-double framesUntil(const std::function<bool()>& done, std::vector<double>* frames) {
+double framesUntil(const std::function<bool()>& done, std::vector<double>* frames, int periodMs) {
     KavlonWindow* window = sPhotoBrowserWindow;
     double t0 = nowMs();
     for (;;) {
@@ -97,6 +97,12 @@ double framesUntil(const std::function<bool()>& done, std::vector<double>* frame
             frames->push_back(nowMs() - f0);
         if (done())
             return nowMs() - t0;
+        if (periodMs > 0) {
+            double rest = periodMs - (nowMs() - f0);
+            if (rest > 0)
+                SDL_Delay(static_cast<Uint32>(rest));
+            continue;
+        }
         SDL_Event event;
         SDL_WaitEventTimeout(&event, 2);
     }

@@ -28,9 +28,11 @@ double median(std::vector<double> figures);
 void listed(PhotoBrowserWindow& window, int count);
 
 // Makes frames of the browser window (draw and present) until done()
-// holds, sleeping between them only until the worker's next wake-up (at
-// most 2 ms); each frame's length goes to frames when not null. The time it
+// holds; each frame's length goes to frames when not null. Between frames
+// it waits for the worker's next wake-up (at most 2 ms), or with a period,
+// as the frame loop paces its frames, until the period is over. The time it
 // took, in ms.
-double framesUntil(const std::function<bool()>& done, std::vector<double>* frames = nullptr);
+double framesUntil(const std::function<bool()>& done, std::vector<double>* frames = nullptr,
+                   int periodMs = 0);
 
 }  // namespace benchsetup

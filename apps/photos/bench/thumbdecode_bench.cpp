@@ -1,6 +1,7 @@
 // 64 generated 12-megapixel JPEGs through the decoding job (header read,
 // decode, grid thumbnail, list icon, database row, full picture kept) on the
-// worker, while the UI thread draws the grid, against the floor measured in
+// worker, while the UI thread draws the grid at the frame loop's boosted
+// rate, against the floor measured in
 // the same run: a bare IMG_Load and scaled blit of each file on one thread
 // (the lower of a run before and one after).
 // Also the UI thread's frame time while the worker runs, beside an idle one.
@@ -24,6 +25,8 @@ namespace {
 
 constexpr int kFiles = 64;
 constexpr int kW = 4000, kH = 3000;
+// The frame loop's period while it is boosted (30 frames a second).
+constexpr int kFramePeriodMs = 33;
 
 std::vector<std::string> sPaths;
 
@@ -100,11 +103,11 @@ int main() {
         resetMediaCaches();
         double t0 = benchsetup::nowMs();
         for (std::string& path : sPaths) retrieveSurface(path);
-        benchsetup::framesUntil(workerIdle, &busyFrames);
+        benchsetup::framesUntil(workerIdle, &busyFrames, kFramePeriodMs);
         pipeline = benchsetup::nowMs() - t0;
         for (std::string& path : sPaths) stored += getCount(gThumbDB, path) == 1;
         int idle = 0;
-        benchsetup::framesUntil([&] { return ++idle >= 100; }, &idleFrames);
+        benchsetup::framesUntil([&] { return ++idle >= 60; }, &idleFrames, kFramePeriodMs);
         // The floor again, after: the lower of the two counts.
         bare = std::min(bare, floorMs());
         delete window;

@@ -3,6 +3,8 @@
 #include <SDL2/SDL_image.h>
 #include <statora/logger.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -39,14 +41,11 @@ void clearTextureCaches(void*) {
     gPhotoCache.clear();
 }
 
-// The worker leaves the UI thread the processor first: it runs at a low
-// priority instead of pausing after every job.
-void lowerWorkerPriority() {
-    thread_local bool lowered = false;
-    if (!lowered) {
-        SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
-        lowered = true;
-    }
+// After each job the worker offers the processor to the UI thread, which
+// may be waiting for it to draw the job's result; nothing is lost when no
+// other thread wants it (a fixed pause would cost every job its length).
+void yieldToUiThread() {
+    sched_yield();
 }
 
 // The side beyond which a thumbnail side is held.
@@ -308,7 +307,6 @@ bool storeThumbnails(std::string& path, SDL_Surface* source) {
 
 void LoadDBWorker::work() {
     tprintf("LoadDBWorker work\n");
-    lowerWorkerPriority();
     void* data = nullptr;
     int size = 0, width = 0, height = 0;
     bool used = false;
@@ -337,11 +335,12 @@ void LoadDBWorker::work() {
     if (!used)
         decodeAndStore(mPath);
     finish();
+    yieldToUiThread();
 }
 
 void LoadSurfaceWorker::work() {
     tprintf("LoadSurfaceWorker work %s\n", mPath.c_str());
-    lowerWorkerPriority();
     decodeAndStore(mPath);
     finish();
+    yieldToUiThread();
 }
