@@ -4,6 +4,7 @@
 #include "mediaview/browser.h"
 #include "mediaview/picture.h"
 #include "mediaview/settings.h"
+#include "mediaview/skin.h"
 
 const char* const photoFileType[19] = {".jpg", ".jpeg", ".png", ".bmp", ".gif", ".ico", ".cur",
                                        ".tif", ".tiff", ".pcx", ".pnm", ".tga", ".svg", ".webp",
@@ -42,7 +43,7 @@ const char* const kStrings[] = {
     "Closed",
     "Information Bar",
 };
-static_assert(std::size(kStrings) == 28, "strings 8 to 35");
+static_assert(std::size(kStrings) == static_cast<size_t>(STRING_MAX) - STRING_PHOTOVIEWER, "strings 8 to 35");
 
 const SettingKey kSettings[] = {
     {"list_mode", &gListMode, nullptr},

@@ -323,7 +323,7 @@ void drawFocusFrameCentred(PhotoBrowserMenu& menu, const SDL_Rect* focusedCell) 
 // The window.
 
 PhotoBrowserWindow::PhotoBrowserWindow(const char* startDir)
-    : KavlonWindow(STRING_PHOTOVIEWER, 0), mMenu(gUserPath.c_str(), startDir) {
+    : KavlonWindow(STRING_PHOTOVIEWER, WIN_PHOTO_BROWSER_WINDOW), mMenu(gUserPath.c_str(), startDir) {
     mMenu.setDrawNum(false);
     gListNumOfStatBarOffsetY = 679;
     sPhotoBrowserWindow = this;

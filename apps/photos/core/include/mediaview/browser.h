@@ -27,6 +27,9 @@ enum {
     kFolderRow = DIR_ENTRY_FOLDER,
 };
 
+// The browser's window type.
+enum { WIN_PHOTO_BROWSER_WINDOW = 0 };
+
 // A browser row: a folder (type 102) or a file (101) with its path.
 class PhotoTextMenuItem : public TextMenuItem {
 public:
