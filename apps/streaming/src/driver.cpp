@@ -14,21 +14,6 @@
 using farglass::ClientRuns;
 using farglass::Command;
 
-namespace {
-
-class Locked {
-public:
-    explicit Locked(SDL_mutex* lock) : mLock(lock) { SDL_LockMutex(mLock); }
-    ~Locked() { SDL_UnlockMutex(mLock); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-private:
-    SDL_mutex* mLock;
-};
-
-}  // namespace
-
 // What the stream thread is given.
 struct MoonlightWindow::StreamJob {
     MoonlightWindow* window;
@@ -54,14 +39,14 @@ bool MoonlightWindow::pairPC(const std::string& addr) {
         tprintf("%s\n", line.c_str());
         farglass::PairLine read = farglass::readPairLine(line);
         if (read.hasPin) {
-            Locked held(mDataLock);
+            std::lock_guard<std::mutex> held(mDataLock);
             mPairPin = read.pin;
         }
         if (read.verdict == farglass::PairVerdict::None)
             continue;
         paired = read.verdict == farglass::PairVerdict::Paired;
         if (!paired) {
-            Locked held(mDataLock);
+            std::lock_guard<std::mutex> held(mDataLock);
             mPairError = read.reason;
         }
         break;
@@ -76,7 +61,7 @@ bool MoonlightWindow::listApp(const std::string& addr) {
     bool started = mRuns.start(ClientRuns::Worker, client, farglass::listCommand(addr), false);
     tprintf("start reading list result\n");
     {
-        Locked held(mDataLock);
+        std::lock_guard<std::mutex> held(mDataLock);
         mAppList.clear();
     }
     std::string line;
@@ -86,7 +71,7 @@ bool MoonlightWindow::listApp(const std::string& addr) {
         if (!farglass::appNameOfLine(line, &name))
             continue;
         {
-            Locked held(mDataLock);
+            std::lock_guard<std::mutex> held(mDataLock);
             mAppList.push_back(name);
         }
         tprintf("appname: [%s]\n", name.c_str());
@@ -95,7 +80,7 @@ bool MoonlightWindow::listApp(const std::string& addr) {
         mRuns.finished(ClientRuns::Worker);
         client.close();
     }
-    Locked held(mDataLock);
+    std::lock_guard<std::mutex> held(mDataLock);
     return !mAppList.empty();
 }
 
@@ -111,7 +96,7 @@ Command MoonlightWindow::getStreamingCmd() {
     sStreamResolution = clamped.resolution;
     sStreamFps = clamped.fps;
     sStreamBitrate = clamped.bitrate;
-    Locked held(mDataLock);
+    std::lock_guard<std::mutex> held(mDataLock);
     Command command = farglass::streamCommand(clamped, mStreamApp, mAddr);
     snprintf(mCmdBuf, sizeof mCmdBuf, "%s", farglass::printableCommand(command).c_str());
     return command;
@@ -123,7 +108,7 @@ int MoonlightWindow::startStreaming(const std::string& app) {
     mRuns.stop(ClientRuns::Stream);
     joinStream();
     {
-        Locked held(mDataLock);
+        std::lock_guard<std::mutex> held(mDataLock);
         mStreamApp = app;
         mStatus = STREAMING;
     }
@@ -164,7 +149,7 @@ void MoonlightWindow::joinStream() {
 }
 
 void MoonlightWindow::onStreamingStop() {
-    Locked held(mDataLock);
+    std::lock_guard<std::mutex> held(mDataLock);
     if (mStatus == STREAMING)
         mStatus = LIST_OK;
 }

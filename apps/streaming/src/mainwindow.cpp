@@ -26,18 +26,6 @@ namespace {
 
 constexpr long kWorkerIntervalMs = 500;
 
-// Holds an SDL mutex for a scope.
-class Locked {
-public:
-    explicit Locked(SDL_mutex* lock) : mLock(lock) { SDL_LockMutex(mLock); }
-    ~Locked() { SDL_UnlockMutex(mLock); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-private:
-    SDL_mutex* mLock;
-};
-
 const SDL_Rect kWholeScreen = {0, 0, 1280, 720};
 
 void drawCentred(const char* text) {
@@ -67,7 +55,7 @@ const char* frameName(MOONLIGHT_STATUS status, bool pin, bool gridFilled) {
 }  // namespace
 
 MoonlightWindow::MoonlightWindow(std::string& addr)
-    : KavlonWindow(STRING_MOONLIGHT, -1), mMenu(2, 4), mDataLock(SDL_CreateMutex()), mAddr(addr) {}
+    : KavlonWindow(STRING_MOONLIGHT, -1), mMenu(2, 4), mAddr(addr) {}
 
 MoonlightWindow::~MoonlightWindow() {
     quit();
@@ -76,7 +64,6 @@ MoonlightWindow::~MoonlightWindow() {
     if (mWorkerStarted)
         pthread_join(mWorker, nullptr);
     joinStream();
-    SDL_DestroyMutex(mDataLock);
 }
 
 void MoonlightWindow::init() {
@@ -134,7 +121,7 @@ void* MoonlightWindow::workerMain(void* window) {
 }
 
 void MoonlightWindow::setStatus(MOONLIGHT_STATUS status) {
-    Locked held(mDataLock);
+    std::lock_guard<std::mutex> held(mDataLock);
     mStatus = status;
 }
 
@@ -142,7 +129,7 @@ void MoonlightWindow::handleMoonlight() {
     MOONLIGHT_STATUS status;
     std::string addr;
     {
-        Locked held(mDataLock);
+        std::lock_guard<std::mutex> held(mDataLock);
         status = mStatus;
         addr = mAddr;
     }
@@ -158,33 +145,38 @@ void MoonlightWindow::handleMoonlight() {
         setStatus(LIST_FAIL);
         return;
     }
-    setStatus(LIST_OK);
+    {
+        std::lock_guard<std::mutex> held(mDataLock);
+        mStatus = LIST_OK;
+        ++mListings;
+    }
     pushUserEvent(EVENT_MOONLIGHT_LIST_OK);
 }
 
 MOONLIGHT_STATUS MoonlightWindow::status() {
-    Locked held(mDataLock);
+    std::lock_guard<std::mutex> held(mDataLock);
     return mStatus;
 }
 
 std::string MoonlightWindow::pairPin() {
-    Locked held(mDataLock);
+    std::lock_guard<std::mutex> held(mDataLock);
     return mPairPin;
 }
 
 std::string MoonlightWindow::pairError() {
-    Locked held(mDataLock);
+    std::lock_guard<std::mutex> held(mDataLock);
     return mPairError;
 }
 
 std::vector<std::string> MoonlightWindow::appList() {
-    Locked held(mDataLock);
+    std::lock_guard<std::mutex> held(mDataLock);
     return mAppList;
 }
 
 void MoonlightWindow::rebuildGrid() {
     mMenu.freeListItem();
-    Locked held(mDataLock);
+    std::lock_guard<std::mutex> held(mDataLock);
+    mGridListing = mListings;
     for (const std::string& name : mAppList) {
         const char* icon = farglass::getAppIcon(name.c_str());
         mMenu.insertItem(new IconMenuItem(farglass::getAppLabel(name.c_str()), nullptr, icon, icon,
@@ -192,6 +184,16 @@ void MoonlightWindow::rebuildGrid() {
                                           new EventAction(this, name), nullptr, false));
     }
     tprintf("app grid of %d\n", mMenu.getListNum());
+}
+
+void MoonlightWindow::refresh() {
+    bool stale;
+    {
+        std::lock_guard<std::mutex> held(mDataLock);
+        stale = mStatus == LIST_OK && mGridListing != mListings;
+    }
+    if (stale)
+        rebuildGrid();
 }
 
 void MoonlightWindow::openSettings() {
@@ -208,7 +210,7 @@ int MoonlightWindow::eventHandling() {
     MOONLIGHT_STATUS status;
     std::string addr;
     {
-        Locked held(mDataLock);
+        std::lock_guard<std::mutex> held(mDataLock);
         status = mStatus;
         addr = mAddr;
     }
@@ -223,7 +225,7 @@ int MoonlightWindow::eventHandling() {
                 rebuildGrid();
                 return r;
             case EVENT_MOONLIGHT_IP_CHANGED: {
-                Locked held(mDataLock);
+                std::lock_guard<std::mutex> held(mDataLock);
                 mAddr = sIpAddr;
                 mStatus = INITED;
                 return r;
@@ -255,7 +257,7 @@ int MoonlightWindow::eventHandling() {
     const int confirm = bConfirms() ? KEY_B : KEY_A;
     const int back = bConfirms() ? KEY_A : KEY_B;
     if (code == EVENT_MOONLIGHT_IP_CHANGED) {
-        Locked held(mDataLock);
+        std::lock_guard<std::mutex> held(mDataLock);
         mAddr = sIpAddr;
         mStatus = INITED;
         return 0;
@@ -277,7 +279,7 @@ void MoonlightWindow::draw() {
     MOONLIGHT_STATUS status;
     std::string addr, error, pin;
     {
-        Locked held(mDataLock);
+        std::lock_guard<std::mutex> held(mDataLock);
         status = mStatus;
         addr = mAddr;
         error = mPairError;

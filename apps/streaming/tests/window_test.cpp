@@ -297,6 +297,35 @@ TEST_F(MainWindow, TheChordStopsOnlyAStream) {
     EXPECT_EQ(press(PAD_BUTTON_B), STACK_LEAVE);
 }
 
+TEST_F(MainWindow, AListEventTakenByAWindowAboveStillGivesTheGrid) {
+    open();
+    // The settings are open while the listing ends: they take the event.
+    EXPECT_EQ(press(PAD_BUTTON_MENU), 0);
+    ASSERT_EQ(stack.size(), 2u);
+    standin::script("pair", {"Succesfully paired"});
+    standin::script("list", {"1. Desktop", "2. Steam"});
+    window->handleMoonlight();
+    ASSERT_EQ(window->status(), LIST_OK);
+    stack.back()->eventHandling();
+    EXPECT_FALSE(pending());
+    delete stack.back();
+    stack.pop_back();
+    // Back on top, the window builds the grid before it is drawn.
+    window->refresh();
+    ASSERT_EQ(window->menu().getListNum(), 2);
+    window->refresh();  // once
+    EXPECT_EQ(window->menu().item(0)->label, "Desktop");
+    // A new address keeps the grid until its own listing gives apps.
+    sIpAddr = "10.0.0.77";
+    events::push(events::user(EVENT_MOONLIGHT_IP_CHANGED));
+    handleQueued();
+    standin::script("list", {"nothing"});
+    window->handleMoonlight();
+    ASSERT_EQ(window->status(), LIST_FAIL);
+    window->refresh();
+    EXPECT_EQ(window->menu().getListNum(), 2);
+}
+
 TEST_F(MainWindow, ANewAddressStartsOver) {
     open();
     reachGrid();

@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 #include <pthread.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,9 @@ public:
     void init() override;
     void saveState(cJSON*) override {}
     int restoreState(cJSON*) override { return 0; }
-    void refresh() override {}
+    // Builds the grid of a listing that no list event brought (that event
+    // went to a window above this one).
+    void refresh() override;
 
     // One pass of the worker: with an address and nothing done yet, pairs,
     // then lists, and posts EVENT_MOONLIGHT_LIST_OK.
@@ -107,12 +110,14 @@ private:
     void joinStream();
 
     MOONLIGHT_STATUS mStatus = INITED;
-    SDL_mutex* mDataLock;
+    std::mutex mDataLock;
     std::string mAddr;
     std::string mPairError;
     std::string mPairPin;
     std::string mStreamApp;
     std::vector<std::string> mAppList;
+    unsigned mListings = 0;     // listings that gave apps
+    unsigned mGridListing = 0;  // the one the grid shows (UI thread)
     char mDispBuf[1024] = {};
     char mCmdBuf[1024] = {};
 
