@@ -125,14 +125,16 @@ void MoonlightWindow::setStatus(MOONLIGHT_STATUS status) {
     mStatus = status;
 }
 
+void MoonlightWindow::statusAndAddress(MOONLIGHT_STATUS* status, std::string* addr) {
+    std::lock_guard<std::mutex> held(mDataLock);
+    *status = mStatus;
+    *addr = mAddr;
+}
+
 void MoonlightWindow::handleMoonlight() {
     MOONLIGHT_STATUS status;
     std::string addr;
-    {
-        std::lock_guard<std::mutex> held(mDataLock);
-        status = mStatus;
-        addr = mAddr;
-    }
+    statusAndAddress(&status, &addr);
     if (status != INITED || addr.empty())
         return;
     setStatus(PAIR_DEVICE);
@@ -209,11 +211,7 @@ void MoonlightWindow::openSettings() {
 int MoonlightWindow::eventHandling() {
     MOONLIGHT_STATUS status;
     std::string addr;
-    {
-        std::lock_guard<std::mutex> held(mDataLock);
-        status = mStatus;
-        addr = mAddr;
-    }
+    statusAndAddress(&status, &addr);
 
     if (status == LIST_OK) {
         int r = mMenu.eventHandling();

@@ -85,29 +85,16 @@ int saveMoonlightConfig() {
     return 0;
 }
 
-bool ResolutionHandler::changeValue(int key) {
-    if (sStreamResolution == 720 && key == KEY_RIGHT)
-        sStreamResolution = 1080;
-    else if (sStreamResolution == 1080 && key == KEY_LEFT)
-        sStreamResolution = 720;
+bool TwoValueHandler::changeValue(int key) {
+    if (mSetting == mLower && key == KEY_RIGHT)
+        mSetting = mHigher;
+    else if (mSetting == mHigher && key == KEY_LEFT)
+        mSetting = mLower;
     return true;
 }
 
-const char* ResolutionHandler::getShowValue() {
-    snprintf(mDispBuf, sizeof mDispBuf, "%d", sStreamResolution);
-    return mDispBuf;
-}
-
-bool FpsHandler::changeValue(int key) {
-    if (sStreamFps == 30 && key == KEY_RIGHT)
-        sStreamFps = 60;
-    else if (sStreamFps == 60 && key == KEY_LEFT)
-        sStreamFps = 30;
-    return true;
-}
-
-const char* FpsHandler::getShowValue() {
-    snprintf(mDispBuf, sizeof mDispBuf, "%d", sStreamFps);
+const char* TwoValueHandler::getShowValue() {
+    snprintf(mDispBuf, sizeof mDispBuf, "%d", mSetting);
     return mDispBuf;
 }
 

@@ -125,66 +125,55 @@ TEST(SettingsFile, WrittenWholeWithExactlyTheFourKeys) {
     EXPECT_EQ(sandbox::readFile(kMoonlightConfig), text);
 }
 
-TEST(ValueHandlers, StepsAndTexts) {
-    struct Case {
-        const char* name;
-        int start;
-        std::vector<int> keys;
-        int value;
-        const char* shown;
-    };
-    const Case bitrates[] = {
-        {"as it comes", 3072, {}, 3072, "3.0Mbps"},
-        {"one step up", 3072, {KEY_RIGHT}, 3584, "3.5Mbps"},
-        {"the lowest", 1024, {KEY_LEFT, KEY_LEFT, KEY_LEFT}, 512, "0.5Mbps"},
-        {"the highest", 9728, {KEY_RIGHT, KEY_RIGHT}, 10240, "10.0Mbps"},
-        {"a remainder is kept down", 600, {KEY_LEFT}, 88, "0.1Mbps"},
-        {"88 steps no lower", 88, {KEY_LEFT}, 88, "0.1Mbps"},
-        {"a remainder is kept up", 10000, {KEY_RIGHT, KEY_RIGHT}, 10512, "10.3Mbps"},
-        {"other keys", 3072, {KEY_UP, KEY_A, KEY_DOWN}, 3072, "3.0Mbps"},
-    };
-    for (const Case& c : bitrates) {
+struct StepCase {
+    const char* name;
+    int start;
+    std::vector<int> keys;
+    int value;
+    const char* shown;
+};
+
+// Each case from its start value: the keys, then the setting and its text.
+template <class Handler>
+void steps(int& setting, const std::vector<StepCase>& cases) {
+    for (const StepCase& c : cases) {
         SCOPED_TRACE(c.name);
-        sStreamBitrate = c.start;
-        BitrateHandler handler;
+        setting = c.start;
+        Handler handler;
         for (int key : c.keys) EXPECT_TRUE(handler.changeValue(key));
-        EXPECT_EQ(sStreamBitrate, c.value);
+        EXPECT_EQ(setting, c.value);
         EXPECT_STREQ(handler.getShowValue(), c.shown);
         EXPECT_TRUE(handler.saveValue());
-        EXPECT_EQ(sStreamBitrate, c.value);
+        EXPECT_EQ(setting, c.value);
     }
+}
 
-    const Case resolutions[] = {
-        {"720 up", 720, {KEY_RIGHT}, 1080, "1080"},
-        {"1080 up", 1080, {KEY_RIGHT}, 1080, "1080"},
-        {"1080 down", 1080, {KEY_LEFT}, 720, "720"},
-        {"720 down", 720, {KEY_LEFT}, 720, "720"},
-        {"up and down", 720, {KEY_RIGHT, KEY_LEFT}, 720, "720"},
-    };
-    for (const Case& c : resolutions) {
-        SCOPED_TRACE(c.name);
-        sStreamResolution = c.start;
-        ResolutionHandler handler;
-        for (int key : c.keys) EXPECT_TRUE(handler.changeValue(key));
-        EXPECT_EQ(sStreamResolution, c.value);
-        EXPECT_STREQ(handler.getShowValue(), c.shown);
-    }
-
-    const Case rates[] = {
-        {"30 up", 30, {KEY_RIGHT}, 60, "60"},
-        {"60 up", 60, {KEY_RIGHT}, 60, "60"},
-        {"60 down", 60, {KEY_LEFT}, 30, "30"},
-        {"30 down", 30, {KEY_LEFT}, 30, "30"},
-        {"45 stays", 45, {KEY_LEFT, KEY_RIGHT}, 45, "45"},
-    };
-    for (const Case& c : rates) {
-        SCOPED_TRACE(c.name);
-        sStreamFps = c.start;
-        FpsHandler handler;
-        for (int key : c.keys) EXPECT_TRUE(handler.changeValue(key));
-        EXPECT_EQ(sStreamFps, c.value);
-        EXPECT_STREQ(handler.getShowValue(), c.shown);
-    }
+TEST(ValueHandlers, StepsAndTexts) {
+    steps<BitrateHandler>(sStreamBitrate,
+                          {
+                              {"as it comes", 3072, {}, 3072, "3.0Mbps"},
+                              {"one step up", 3072, {KEY_RIGHT}, 3584, "3.5Mbps"},
+                              {"the lowest", 1024, {KEY_LEFT, KEY_LEFT, KEY_LEFT}, 512, "0.5Mbps"},
+                              {"the highest", 9728, {KEY_RIGHT, KEY_RIGHT}, 10240, "10.0Mbps"},
+                              {"a remainder is kept down", 600, {KEY_LEFT}, 88, "0.1Mbps"},
+                              {"88 steps no lower", 88, {KEY_LEFT}, 88, "0.1Mbps"},
+                              {"a remainder is kept up", 10000, {KEY_RIGHT, KEY_RIGHT}, 10512, "10.3Mbps"},
+                              {"other keys", 3072, {KEY_UP, KEY_A, KEY_DOWN}, 3072, "3.0Mbps"},
+                          });
+    steps<ResolutionHandler>(sStreamResolution, {
+                                                    {"720 up", 720, {KEY_RIGHT}, 1080, "1080"},
+                                                    {"1080 up", 1080, {KEY_RIGHT}, 1080, "1080"},
+                                                    {"1080 down", 1080, {KEY_LEFT}, 720, "720"},
+                                                    {"720 down", 720, {KEY_LEFT}, 720, "720"},
+                                                    {"up and down", 720, {KEY_RIGHT, KEY_LEFT}, 720, "720"},
+                                                });
+    steps<FpsHandler>(sStreamFps, {
+                                      {"30 up", 30, {KEY_RIGHT}, 60, "60"},
+                                      {"60 up", 60, {KEY_RIGHT}, 60, "60"},
+                                      {"60 down", 60, {KEY_LEFT}, 30, "30"},
+                                      {"30 down", 30, {KEY_LEFT}, 30, "30"},
+                                      {"45 stays", 45, {KEY_LEFT, KEY_RIGHT}, 45, "45"},
+                                  });
 }
 
 class SettingWindow : public farglass_test::SkinFixture {

@@ -105,6 +105,7 @@ private:
     static void* workerMain(void* window);
     static void* streamMain(void* job);
     void setStatus(MOONLIGHT_STATUS status);
+    void statusAndAddress(MOONLIGHT_STATUS* status, std::string* addr);
     void rebuildGrid();
     void openSettings();
     void joinStream();

@@ -30,26 +30,34 @@ int loadMoonlightConfig();
 int saveMoonlightConfig();
 
 // The value rows' models: each changes its setting at once.
-class ResolutionHandler : public ValueHandler {
+
+// A setting of two values: RIGHT on the lower gives the higher, LEFT on the
+// higher the lower, anything else changes nothing; shown as "%d".
+class TwoValueHandler : public ValueHandler {
 public:
-    // 720 and RIGHT give 1080, 1080 and LEFT give 720.
+    TwoValueHandler(int& setting, int lower, int higher)
+        : mSetting(setting), mLower(lower), mHigher(higher) {}
     bool changeValue(int key) override;
     bool saveValue() override { return true; }
     const char* getShowValue() override;
 
 private:
+    int& mSetting;
+    int mLower;
+    int mHigher;
     char mDispBuf[32];
 };
 
-class FpsHandler : public ValueHandler {
+// 720 or 1080.
+class ResolutionHandler : public TwoValueHandler {
 public:
-    // 30 and RIGHT give 60, 60 and LEFT give 30.
-    bool changeValue(int key) override;
-    bool saveValue() override { return true; }
-    const char* getShowValue() override;
+    ResolutionHandler() : TwoValueHandler(sStreamResolution, 720, 1080) {}
+};
 
-private:
-    char mDispBuf[32];
+// 30 or 60.
+class FpsHandler : public TwoValueHandler {
+public:
+    FpsHandler() : TwoValueHandler(sStreamFps, 30, 60) {}
 };
 
 class BitrateHandler : public ValueHandler {
