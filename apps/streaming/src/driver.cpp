@@ -115,7 +115,7 @@ int MoonlightWindow::startStreaming(const std::string& app) {
     auto* job = new StreamJob{this, getStreamingCmd()};
     tprintf("run stream cmd: %s\n", mCmdBuf);
     mRuns.arm(ClientRuns::Stream);
-    if (pthread_create(&mStreamThread, nullptr, streamMain, job) == 0) {
+    if (pthread_create(&mStreamThread, nullptr, stream_thread, job) == 0) {
         mStreamStarted = true;
     } else {
         tprintf("cannot start stream_thread\n");
@@ -125,7 +125,7 @@ int MoonlightWindow::startStreaming(const std::string& app) {
     return 0;
 }
 
-void* MoonlightWindow::streamMain(void* data) {
+void* MoonlightWindow::stream_thread(void* data) {
     auto* job = static_cast<StreamJob*>(data);
     MoonlightWindow* window = job->window;
     statora::ProgramStream& client = window->mStreamRun;

@@ -70,7 +70,7 @@ void MoonlightWindow::init() {
     pthread_mutex_lock(&sThreadLock);
     if (!sThreadRun) {
         sThreadRun = true;
-        if (pthread_create(&mWorker, nullptr, workerMain, this) == 0) {
+        if (pthread_create(&mWorker, nullptr, moonlight_thread, this) == 0) {
             mWorkerStarted = true;
         } else {
             sThreadRun = false;
@@ -87,7 +87,7 @@ void MoonlightWindow::quit() {
     pthread_mutex_unlock(&sThreadLock);
 }
 
-void* MoonlightWindow::workerMain(void* window) {
+void* MoonlightWindow::moonlight_thread(void* window) {
     tprintf("moonlight_thread start\n");
     bool first = true;
     for (;;) {

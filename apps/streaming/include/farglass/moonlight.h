@@ -102,8 +102,8 @@ public:
 
 private:
     struct StreamJob;
-    static void* workerMain(void* window);
-    static void* streamMain(void* job);
+    static void* moonlight_thread(void* window);
+    static void* stream_thread(void* job);
     void setStatus(MOONLIGHT_STATUS status);
     void statusAndAddress(MOONLIGHT_STATUS* status, std::string* addr);
     void rebuildGrid();
