@@ -192,12 +192,7 @@ void searchFocused(Canvas& c, Fonts& f) {
 // The carousel's focus cell while the row has not the focus: a card with a
 // white outline.
 void cellResting(Canvas& c, Fonts&) {
-    int w = c.width(), h = c.height();
-    constexpr float kInset = 6, kRadius = 24;
-    float rw = w - 2 * kInset, rh = h - 2 * kInset;
-    Mask body = Mask::roundRect(w, h, kInset, kInset, rw, rh, kRadius);
-    c.paint(body, linear(faded(kWhite, 0.10f), faded(kWhite, 0.04f), 0, kInset, 0, h - kInset));
-    c.paint(outline(w, h, kInset, kInset, rw, rh, kRadius, 2.5f), solid(faded(kWhite, 0.55f)));
+    quietCard(c, 6, 24, 0.10f, 0.04f, 2.5f, 0.55f);
 }
 
 // The title band above the small grid.
@@ -208,33 +203,25 @@ void titleBand(Canvas& c, Fonts&) {
     c.paint(Mask::roundRect(w, h, 24, h - 3.0f, w - 48.0f, 2, 1), solid(faded(kAccent, 0.55f)));
 }
 
-// A coloured tile behind an icon.
-void colourTile(Canvas& c, Rgba top, Rgba bottom) {
-    int w = c.width(), h = c.height();
+// A coloured tile behind an icon, as tall as the canvas allows.
+void iconTile(Canvas& c, Rgba top, Rgba bottom) {
     constexpr float kInset = 6;
-    float side = w - 2 * kInset;
-    Mask tile = Mask::roundRect(w, h, kInset, kInset, side, h - 2 * kInset, side * 0.22f);
-    c.paint(tile.moved(0, 3).blurred(4), solid(faded(kShadow, 0.40f)));
-    c.paint(tile, linear(top, bottom, 0, kInset, 0, h - kInset));
-    c.paint(tile, linear(faded(kWhite, 0.18f), faded(kWhite, 0), 0, kInset, 0, h * 0.55f));
+    colourTile(c, kInset, c.height() - 2 * kInset, {3, 4, 0.40f}, top, bottom);
 }
 void tileRed(Canvas& c, Fonts&) {
-    colourTile(c, rgb(0xFF7A7F), kRed);
+    iconTile(c, rgb(0xFF7A7F), kRed);
 }
 void tileBlue(Canvas& c, Fonts&) {
-    colourTile(c, rgb(0x6FA2FF), kBlue);
+    iconTile(c, rgb(0x6FA2FF), kBlue);
 }
 void tileOrange(Canvas& c, Fonts&) {
-    colourTile(c, rgb(0xFFD07A), kAmber);
+    iconTile(c, rgb(0xFFD07A), kAmber);
 }
 
 // An icon on a tile (the default application, the default game picture).
 void glyphTile(Canvas& c, Fonts& f, Uint32 glyph, Rgba top, Rgba bottom) {
-    colourTile(c, top, bottom);
-    int w = c.width(), h = c.height();
-    Mask shape = Mask::glyph(w, h, f.icons(static_cast<int>(w * 0.55f)), glyph, centreX(c), centreY(c));
-    c.paint(shape.moved(0, 2).blurred(2), solid(faded(kShadow, 0.30f)));
-    c.paint(shape, solid(kWhite));
+    iconTile(c, top, bottom);
+    shadowedGlyph(c, f, glyph, static_cast<int>(c.width() * 0.55f));
 }
 void appDefault(Canvas& c, Fonts& f) {
     glyphTile(c, f, kApps, rgb(0x8E63F0), rgb(0x4B2D9E));

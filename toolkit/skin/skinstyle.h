@@ -76,6 +76,42 @@ inline void focusedRow(Canvas& c) {
     c.paint(Mask::roundRect(w, h, 8, (h - mark) / 2, 5, mark, 2.5f), solid(kAccent));
 }
 
+// A quiet card inset into the canvas: a faint white fill fading from
+// fillTop to fillBottom (alphas) inside a white outline `line` wide.
+inline void quietCard(Canvas& c, float inset, float radius, float fillTop, float fillBottom, float line,
+                      float lineAlpha) {
+    int w = c.width(), h = c.height();
+    float rw = w - 2 * inset, rh = h - 2 * inset;
+    Mask body = Mask::roundRect(w, h, inset, inset, rw, rh, radius);
+    c.paint(body, linear(faded(kWhite, fillTop), faded(kWhite, fillBottom), 0, inset, 0, h - inset));
+    c.paint(outline(w, h, inset, inset, rw, rh, radius, line), solid(faded(kWhite, lineAlpha)));
+}
+
+// A shadow under a tile or glyph: its shape moved down and blurred.
+struct Shadow {
+    int drop;
+    int blur;
+    float alpha;
+};
+
+// A rounded tile in a two-colour gradient over its shadow, with a sheen on
+// its upper half: inset from the sides and the top, tileH tall.
+inline void colourTile(Canvas& c, float inset, float tileH, Shadow shadow, Rgba top, Rgba bottom) {
+    int w = c.width(), h = c.height();
+    float side = w - 2 * inset;
+    Mask tile = Mask::roundRect(w, h, inset, inset, side, tileH, side * 0.22f);
+    c.paint(tile.moved(0, shadow.drop).blurred(shadow.blur), solid(faded(kShadow, shadow.alpha)));
+    c.paint(tile, linear(top, bottom, 0, inset, 0, h - inset));
+    c.paint(tile, linear(faded(kWhite, 0.18f), faded(kWhite, 0), 0, inset, 0, h * 0.55f));
+}
+
+// A white glyph px tall in the canvas's middle, over a soft shadow.
+inline void shadowedGlyph(Canvas& c, Fonts& f, Uint32 glyph, int px) {
+    Mask shape = Mask::glyph(c.width(), c.height(), f.icons(px), glyph, centreX(c), centreY(c));
+    c.paint(shape.moved(0, 2).blurred(2), solid(faded(kShadow, 0.30f)));
+    c.paint(shape, solid(kWhite));
+}
+
 // A glyph filling the canvas in a two-colour gradient, with a soft shadow.
 inline void gradientGlyph(Canvas& c, Fonts& f, Uint32 glyph, Rgba top, Rgba bottom) {
     int w = c.width(), h = c.height();

@@ -106,12 +106,7 @@ void menuRowFocused(Canvas& c, Fonts&) {
 }
 
 void rowNormal(Canvas& c, Fonts&) {
-    int w = c.width(), h = c.height();
-    constexpr float kInset = 2, kRadius = 16;
-    float rw = w - 2 * kInset, rh = h - 2 * kInset;
-    Mask body = Mask::roundRect(w, h, kInset, kInset, rw, rh, kRadius);
-    c.paint(body, linear(faded(kWhite, 0.075f), faded(kWhite, 0.035f), 0, kInset, 0, h - kInset));
-    c.paint(outline(w, h, kInset, kInset, rw, rh, kRadius, 1), solid(faded(kWhite, 0.08f)));
+    quietCard(c, 2, 16, 0.075f, 0.035f, 1, 0.08f);
 }
 
 void valueField(Canvas& c, Fonts&) {
