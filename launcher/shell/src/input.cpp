@@ -349,9 +349,10 @@ void initJoyStick() {
             tprintf("open joystick fail: %s\n", SDL_GetError());
             continue;
         }
-        tprintf("opened joystick name[%d]: %s, number of axes: %d, number of buttons: %d, number of balls: %d\n", i,
-                SDL_JoystickName(gJoystick[i]), SDL_JoystickNumAxes(gJoystick[i]),
-                SDL_JoystickNumButtons(gJoystick[i]), SDL_JoystickNumBalls(gJoystick[i]));
+        tprintf(
+            "opened joystick name[%d]: %s, number of axes: %d, number of buttons: %d, number of balls: %d\n",
+            i, SDL_JoystickName(gJoystick[i]), SDL_JoystickNumAxes(gJoystick[i]),
+            SDL_JoystickNumButtons(gJoystick[i]), SDL_JoystickNumBalls(gJoystick[i]));
     }
 }
 

@@ -143,8 +143,7 @@ private:
 
 void atEnd(WindowStack& stack, int) {
     // Leaving from a dialog over a dialog: every floating window on top goes.
-    while (!stack.empty() && stack.top()->type < 0)
-        release(stack.popTop());
+    while (!stack.empty() && stack.top()->type < 0) release(stack.popTop());
     if (gWinList)
         saveWindowState(*gWinList);
     saveRomIdxs();
@@ -186,7 +185,8 @@ int saveRomIdxs(const char* path) {
             break;
         }
         built = cJSON_AddStringToObject(obj, "rompath", idx.rompath.c_str()) &&
-                cJSON_AddNumberToObject(obj, "pos", idx.pos) && cJSON_AddNumberToObject(obj, "start", idx.start) &&
+                cJSON_AddNumberToObject(obj, "pos", idx.pos) &&
+                cJSON_AddNumberToObject(obj, "start", idx.start) &&
                 cJSON_AddNumberToObject(obj, "end", idx.end);
     }
     char* text = built ? cJSON_Print(root) : nullptr;
