@@ -141,9 +141,9 @@ private:
     std::vector<KavlosWindow*> mWindows;
 };
 
-void atEnd(WindowStack& stack, int) {
-    // Leaving from a dialog over a dialog: every floating window on top goes.
-    while (!stack.empty() && stack.top()->type < 0) release(stack.popTop());
+// Leaving from a dialog over a dialog leaves the lower one on the stack: it
+// is not saved, and freeWindows releases it with the rest.
+void atEnd(WindowStack&, int) {
     if (gWinList)
         saveWindowState(*gWinList);
     saveRomIdxs();
