@@ -141,9 +141,14 @@ private:
     std::vector<KavlosWindow*> mWindows;
 };
 
-// Leaving from a dialog over a dialog leaves the lower one on the stack: it
-// is not saved, and freeWindows releases it with the rest.
-void atEnd(WindowStack&, int) {
+// Leaving with 62 from a dialog over a dialog: the loop released the top
+// one; every floating window left on top goes the same way before the rest
+// is saved (a floating window anywhere else is not saved either).
+void atEnd(WindowStack& stack, int lastCode) {
+    if (lastCode == STACK_QUIT) {
+        while (!stack.empty() && stack.top()->type < 0)
+            release(stack.popTop());
+    }
     if (gWinList)
         saveWindowState(*gWinList);
     saveRomIdxs();

@@ -29,7 +29,7 @@
 namespace {
 
 // What the windows and hooks of one run did: "A.frame", "A.ev60", "A.exit",
-// "A.quit", "A.delete", "T.sdcard44", ...
+// "A.save", "A.quit", "A.delete", "T.sdcard44", ...
 struct Journal {
     std::vector<std::string> lines;
     std::vector<std::string> windows;
@@ -84,6 +84,7 @@ public:
     void refresh() override {}
     void exitAnim() override { mJournal.add(mName + ".exit"); }
     void saveState(cJSON* obj) override {
+        mJournal.add(mName + ".save");
         cJSON_AddStringToObject(obj, "name", mName.c_str());
         cJSON_AddNumberToObject(obj, "step", static_cast<double>(mNext));
     }
@@ -179,6 +180,7 @@ struct LoopCase {
     std::string journal;
     std::vector<std::string> saved = {};       // the state file's windows; none: no file
     std::vector<std::string> handedBack = {};  // taken off the stack, not deleted
+    bool homeWindow = true;                    // gEnableHomeWindow
 };
 
 std::vector<LoopCase> loopCases() {
@@ -198,22 +200,22 @@ std::vector<LoopCase> loopCases() {
         {"62 from a popup releases it, saves the rest bottom first and frees them top down",
          {{"A", {}}, {"B", {}}, {"P", {62}, -1}},
          0,
-         "P.frame P.ev62 P.quit P.delete B.quit B.delete A.quit A.delete",
+         "P.frame P.ev62 P.quit P.delete A.save B.save B.quit B.delete A.quit A.delete",
          {"A:1", "B:1"}},
         {"62 from a dialog over a dialog releases both floating windows",
          {{"A", {}}, {"D", {}, -2}, {"P", {62}, -1}},
          0,
-         "P.frame P.ev62 P.quit P.delete D.quit D.delete A.quit A.delete",
+         "P.frame P.ev62 P.quit P.delete D.quit D.delete A.save A.quit A.delete",
          {"A:1"}},
         {"a floating window under a plain one is never saved",
          {{"A", {}}, {"D", {}, -1}, {"B", {62}}},
          0,
-         "B.frame B.ev62 B.quit B.delete D.quit D.delete A.quit A.delete",
+         "B.frame B.ev62 A.save B.save B.quit B.delete D.quit D.delete A.quit A.delete",
          {"A:1", "B:1"}},
         {"61 handles the queued events first, then leaves",
          {{"A", {}}, {"B", {61, 0, 0}}},
          3,
-         "B.frame B.ev61 B.ev0 B.ev0 B.quit B.delete A.quit A.delete",
+         "B.frame B.ev61 B.ev0 B.ev0 A.save B.save B.quit B.delete A.quit A.delete",
          {"A:1", "B:1"}},
         {"25 ends the frame although events wait",
          {{"A", {25, 63}}},
@@ -225,6 +227,13 @@ std::vector<LoopCase> loopCases() {
          "T.frame T.ev68 H.frame H.ev63 H.exit H.quit H.delete",
          {},
          {"T"}},
+        {"68 with the home window off asks nothing of the stack",
+         {{"H", {63}, 48}, {"T", {68, 63}, 0}},
+         0,
+         "T.frame T.ev68 T.frame T.ev63 T.exit T.quit T.delete H.frame H.ev63 H.exit H.quit H.delete",
+         {},
+         {},
+         false},
         {"68 with the tab window alone keeps it",
          {{"T", {68, 63}, 0}},
          0,
@@ -258,6 +267,7 @@ TEST_F(LauncherLoopTest, CodesActOnTheStackAsTabled) {
                 handedBack.push_back(stack.back());
         }
         for (int i = 0; i < c.pending; ++i) events::push(events::user(99));
+        gEnableHomeWindow = c.homeWindow ? 1 : 0;
         runWindows(stack);
         EXPECT_EQ(journal.text(), c.journal);
         EXPECT_TRUE(stack.empty());
