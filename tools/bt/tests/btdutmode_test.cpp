@@ -21,6 +21,7 @@
 #include "bt_test_support.h"
 #include "fake_controller.h"
 #include "testsupport/background.h"
+#include "testsupport/captured.h"
 #include "testsupport/sandbox.h"
 
 using bttest::bytes;
@@ -194,10 +195,9 @@ protected:
         hci = makeSeqpacketHci(folder);
     }
 
-    Result run(std::vector<std::string> words, Hci* layer = nullptr) {
-        words.insert(words.begin(), "btdutmode");
-        bttest::Args args(words);
-        bttest::Captured o, e;
+    Result run(const std::vector<std::string>& words, Hci* layer = nullptr) {
+        sandbox::Argv args("btdutmode", words);
+        sandbox::MemoryOutput o, e;
         DutEnv env{layer ? *layer : *hci, *clock, o.file(), e.file()};
         if (!servicePath.empty())
             env.servicePath = servicePath;

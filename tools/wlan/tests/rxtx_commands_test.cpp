@@ -9,6 +9,7 @@
 #include "cli.h"
 #include "driver_rig.h"
 #include "target_rig.h"
+#include "testsupport/captured.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -172,12 +173,9 @@ public:
     }
     ~HandlerRig() { run.api = nullptr; }  // the rig stops the context
 
-    int call(xqv::Handler handler, std::vector<std::string> args) {
-        args.insert(args.begin(), "xqv");
-        std::vector<char*> argv;
-        for (std::string& word : args) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        return handler(run, static_cast<int>(args.size()), argv.data());
+    int call(xqv::Handler handler, const std::vector<std::string>& args) {
+        sandbox::Argv argv("xqv", args);
+        return handler(run, argv.argc(), argv.argv());
     }
 
     xqv::Run run;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "blit/fake_devices.h"
-#include "hwtest/memory_output.h"
+#include "hwtest/captured_run.h"
 #include "testsupport/sandbox.h"
 
 namespace blitmix {
