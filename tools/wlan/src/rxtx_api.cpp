@@ -84,6 +84,16 @@ int readMibBits(XqvApiContext* ctx, const char* operation, uint32_t id, uint32_t
     return reported(ctx, operation, result);
 }
 
+// `bit` of MIB `id` as `set` when it is set, 0 when not.
+int readMibFlag(XqvApiContext* ctx, const char* operation, uint32_t id, uint32_t bit, uint32_t set,
+                uint32_t* out) {
+    uint32_t bits = 0;
+    int result = readMibBits(ctx, operation, id, bit, &bits);
+    if (result == kResultOk && out)
+        *out = bits ? set : 0;
+    return result;
+}
+
 int writeMib(XqvApiContext* ctx, const char* operation, uint32_t id, uint32_t value) {
     if (!ctx)
         return kResultNoContext;
@@ -264,11 +274,7 @@ int XQV_SetTxBandWidth(XqvApiContext* ctx, uint32_t bandwidth) {
 }
 
 int XQV_GetTxBandWidth(XqvApiContext* ctx, uint32_t* out) {
-    uint32_t bits = 0;
-    int result = readMibBits(ctx, "XQV_GetTxBandWidth", kMibTxControl, kBandwidth40Bit, &bits);
-    if (result == kResultOk && out)
-        *out = bits ? 2 : 0;
-    return result;
+    return readMibFlag(ctx, "XQV_GetTxBandWidth", kMibTxControl, kBandwidth40Bit, 2, out);
 }
 
 int XQV_SetTxSubChannel(XqvApiContext* ctx, uint32_t sub) {
@@ -277,11 +283,7 @@ int XQV_SetTxSubChannel(XqvApiContext* ctx, uint32_t sub) {
 }
 
 int XQV_GetTxSubChannel(XqvApiContext* ctx, uint32_t* out) {
-    uint32_t bits = 0;
-    int result = readMibBits(ctx, "XQV_GetTxSubChannel", kMibTxControl, kUpperSubchannelBit, &bits);
-    if (result == kResultOk && out)
-        *out = bits ? 1 : 0;
-    return result;
+    return readMibFlag(ctx, "XQV_GetTxSubChannel", kMibTxControl, kUpperSubchannelBit, 1, out);
 }
 
 int XQV_SetTxGuardInterval(XqvApiContext* ctx, uint32_t gi) {
