@@ -11,14 +11,7 @@
 
 namespace {
 
-using xqvtest::ApiRig;
-using xqvtest::Bytes;
-using xqvtest::operator+;
-using xqvtest::FakeDriver;
-using xqvtest::ReplyScript;
-using xqvtest::Request;
-using xqvtest::words;
-using xqvtest::xqvMessage;
+using namespace xqvtest;
 
 Bytes halves(std::initializer_list<uint16_t> values) {
     Bytes out;

@@ -13,16 +13,7 @@
 
 namespace {
 
-using xqvtest::ApiRig;
-using xqvtest::Bytes;
-using xqvtest::operator+;
-using xqvtest::CommandCase;
-using xqvtest::DriverRig;
-using xqvtest::expectRun;
-using xqvtest::FakeDriver;
-using xqvtest::ReplyScript;
-using xqvtest::Request;
-using xqvtest::RunOutcome;
+using namespace xqvtest;
 using Lines = std::vector<std::string>;
 
 const std::string kOk = xqvtest::kCommandOk;

@@ -16,16 +16,7 @@
 
 namespace {
 
-using xqvtest::Bytes;
-using xqvtest::operator+;
-using xqvtest::CommandCase;
-using xqvtest::DriverRig;
-using xqvtest::expectRun;
-using xqvtest::FakeDriver;
-using xqvtest::ReplyScript;
-using xqvtest::Request;
-using xqvtest::RunOutcome;
-using xqvtest::words;
+using namespace xqvtest;
 using Lines = std::vector<std::string>;
 
 const std::string kOk = xqvtest::kCommandOk;
@@ -385,8 +376,7 @@ TEST(MemoryCommands, ReadRegDumpsUntilAQOrTheEndOfItsInput) {
         rig.inputStream = fdopen(pipeEnds[0], "r");
         RunOutcome run;
         std::thread tool([&] { run = rig.run({"read_reg", "-s"}); });
-        const std::string both =
-            std::string(first.begin(), first.end()) + std::string(second.begin(), second.end());
+        const std::string both = asText(first) + asText(second);
         EXPECT_TRUE(sandbox::waitUntil([&] { return sandbox::readFile(kDumpFile) == both; }, 10000))
             << "the thread dumps meanwhile";
         EXPECT_TRUE(write(pipeEnds[1], "ab", 2) == 2);

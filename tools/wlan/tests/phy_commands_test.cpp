@@ -11,13 +11,7 @@
 
 namespace {
 
-using xqvtest::Bytes;
-using xqvtest::commandLine;
-using xqvtest::DriverRig;
-using xqvtest::ReplyScript;
-using xqvtest::RunOutcome;
-using xqvtest::withoutBuildTime;
-using xqvtest::words;
+using namespace xqvtest;
 using Lines = std::vector<std::string>;
 
 const std::string kOk = "Sending CMD OK!\n";

@@ -14,15 +14,8 @@
 
 namespace {
 
-using xqvtest::Bytes;
-using xqvtest::commandLine;
-using xqvtest::DriverModel;
-using xqvtest::DriverRig;
-using xqvtest::FakeDriver;
-using xqvtest::ReplyScript;
-using xqvtest::Request;
-using xqvtest::RunOutcome;
-using xqvtest::words;
+using namespace xqvtest;
+// In this scope too: the operator+ of Lines below would hide it.
 using xqvtest::operator+;
 using Lines = std::vector<std::string>;
 
