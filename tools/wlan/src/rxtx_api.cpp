@@ -386,27 +386,11 @@ int XQV_SetCcaSensitiveTx(XqvApiContext* ctx, uint32_t value) {
 }
 
 int XQV_GetTxStatistics(XqvApiContext* ctx, uint32_t counters[kTxStatisticsCount]) {
-    static const char* const kName = "XQV_GetTxStatistics";
-    if (!ctx)
-        return kResultNoContext;
-    Message request(kIdTxStatistics, 48);
-    uint8_t reply[64];
-    int result = Adapter_Call(ctx, kName, request, reply, sizeof reply, 8 + 4 * kTxStatisticsCount);
-    if (result == kResultOk && counters)
-        for (size_t i = 0; i < kTxStatisticsCount; ++i) counters[i] = getU32(reply + 8 + 4 * i);
-    return result;
+    return readWords(ctx, "XQV_GetTxStatistics", kIdTxStatistics, counters, kTxStatisticsCount);
 }
 
 int XQV_GetFwTxConfig(XqvApiContext* ctx, uint32_t values[kFwTxConfigCount]) {
-    static const char* const kName = "XQV_GetFwTxConfig";
-    if (!ctx)
-        return kResultNoContext;
-    Message request(kIdFwTxConfig, 36);
-    uint8_t reply[64];
-    int result = Adapter_Call(ctx, kName, request, reply, sizeof reply, 8 + 4 * kFwTxConfigCount);
-    if (result == kResultOk && values)
-        for (size_t i = 0; i < kFwTxConfigCount; ++i) values[i] = getU32(reply + 8 + 4 * i);
-    return result;
+    return readWords(ctx, "XQV_GetFwTxConfig", kIdFwTxConfig, values, kFwTxConfigCount);
 }
 
 int XQV_TransmitPackets_Comprehensive(XqvApiContext* ctx, const ComprehensiveTx& tx) {
