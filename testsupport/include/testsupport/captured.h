@@ -1,10 +1,12 @@
 // What tests hand to a program's run function in place of its process's
-// own: an output stream caught in memory and an argument vector.
+// own: an output stream caught in memory and an argument vector; and code
+// run in a child process of its own, its standard output caught.
 #pragma once
 
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -72,5 +74,16 @@ private:
     std::vector<std::string> words_;
     std::vector<char*> pointers_;
 };
+
+// Runs `body` in a forked child whose standard output goes to a pipe; the
+// child ends with status 0 when `body` returns, and SIGALRM ends it after
+// 20 seconds unless `body` sets an alarm of its own. Its status (128 +
+// signal number when a signal ended it; -1 when it could not be run) and
+// what it wrote to standard output.
+struct ChildRun {
+    int status = -1;
+    std::string out;
+};
+ChildRun runInChild(const std::function<void()>& body);
 
 }  // namespace sandbox
