@@ -14,11 +14,10 @@
 namespace {
 
 using namespace xqvtest;
-using Lines = std::vector<std::string>;
 
-const std::string kOk = xqvtest::kCommandOk;
-const std::string kError = xqvtest::kCommandError;
-const std::string kInvalid = "Invalid params input!Please check again!\n";
+const std::string kOk = kCommandOk;
+const std::string kError = kCommandError;
+const std::string kInvalid = kInvalidParams;
 const std::string kNoParam = "No param input!Please input params!\n";
 
 Bytes message(uint16_t id, size_t length, const std::vector<std::pair<size_t, uint8_t>>& bytes) {

@@ -17,9 +17,8 @@
 namespace {
 
 using namespace xqvtest;
-using Lines = std::vector<std::string>;
 
-const std::string kOk = xqvtest::kCommandOk;
+const std::string kOk = kCommandOk;
 const std::string kParamsError = "Params set error!\n";
 const std::string kReadHeader =
     "\nRead memory:\n\n  Address\t  00\t     04 \t08\t   0C\t      10\t 14\t    18\t       1C\n";

@@ -12,12 +12,11 @@
 namespace {
 
 using namespace xqvtest;
-using Lines = std::vector<std::string>;
 
-const std::string kOk = "Sending CMD OK!\n";
-const std::string kError = "Sending CMD error!\n";
+const std::string kOk = kCommandOk;
+const std::string kError = kCommandError;
 const std::string kHint = "Input [help] for help message.Add options for more details!\n";
-const std::string kInvalid = "Invalid params input!Please check again!\n";
+const std::string kInvalid = kInvalidParams;
 
 std::string gainText(int digital, int analogue, int index) {
     return "Transmit gain register value:\ndigital:\t" + std::to_string(digital) + "\nanalogue:\t" +

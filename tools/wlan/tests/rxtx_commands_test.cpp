@@ -17,10 +17,9 @@ namespace {
 using namespace xqvtest;
 // In this scope too: the operator+ of Lines below would hide it.
 using xqvtest::operator+;
-using Lines = std::vector<std::string>;
 
-const std::string kOk = "Sending CMD OK!\n";
-const std::string kError = "Sending CMD error!\n";
+const std::string kOk = kCommandOk;
+const std::string kError = kCommandError;
 const std::string kParamsError = "Params set error!\n";
 const std::string kSent = "txed=0, acked=0\n";
 

@@ -12,9 +12,8 @@
 namespace {
 
 using namespace xqvtest;
-using Lines = std::vector<std::string>;
 
-const std::string kInvalid = "Invalid params input!Please check again!\n";
+const std::string kInvalid = kInvalidParams;
 const std::string kSddPath = "/tmp/xqv-sdd-commands/calibration.sdd";
 const std::string kPathLine = "sdd_path = " + kSddPath + "\n";
 
