@@ -187,9 +187,7 @@ TEST_F(BlitturnTest, RefusedCommandLines) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         Result result = run(c.args);
         EXPECT_EQ(result.status, 255);
-        std::string echo = "blitturn ";
-        for (const std::string& arg : c.args) echo += arg + " ";
-        EXPECT_EQ(result.out, echo + "\n" + c.line + kParseFailure);
+        EXPECT_EQ(result.out, hwtest::commandEcho("blitturn", c.args) + c.line + kParseFailure);
     }
     EXPECT_TRUE(ion.allocations.empty());
     EXPECT_TRUE(g2d.commands.empty());

@@ -48,6 +48,14 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
     return {status, out.text()};
 }
 
+// The line a tool that echoes its command line prints first: each word
+// followed by a space, then the line's end.
+inline std::string commandEcho(const std::string& program, const std::vector<std::string>& args) {
+    std::string echo = program + " ";
+    for (const std::string& arg : args) echo += arg + " ";
+    return echo + "\n";
+}
+
 // The lines of `text` (without their ends) that start with `prefix`.
 inline std::vector<std::string> linesOf(const std::string& text, const std::string& prefix = "") {
     std::vector<std::string> lines;
