@@ -112,5 +112,7 @@ struct SkinImage {
 const std::vector<SkinImage>& toolkitSkin();
 // The settings store's in-game menu and loading bar.
 const std::vector<SkinImage>& gameMenuSkin();
+// The video player's own images.
+const std::vector<SkinImage>& videoSkin();
 
 }  // namespace skinart

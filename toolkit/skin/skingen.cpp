@@ -2,10 +2,10 @@
 // folder, and the program font (Latin and CJK) as "regular.ttf" and
 // "full.ttf" beside them.
 //
-//   panora_skingen [--table toolkit|gamemenu] OUTDIR ICON-FONT LETTER-FONT TEXT-FONT
+//   panora_skingen [--table toolkit|gamemenu|video] OUTDIR ICON-FONT LETTER-FONT TEXT-FONT
 //
-// The tables: the toolkit's default skin (the default), and the settings
-// store's in-game menu and loading bar.
+// The tables: the toolkit's default skin (the default), the settings
+// store's in-game menu and loading bar, and the video player's own images.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
@@ -52,6 +52,7 @@ struct Table {
 const Table kTables[] = {
     {"toolkit", skinart::toolkitSkin},
     {"gamemenu", skinart::gameMenuSkin},
+    {"video", skinart::videoSkin},
 };
 
 }  // namespace
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
     }
     if (argc != 5 || !table) {
         fprintf(stderr,
-                "usage: panora_skingen [--table toolkit|gamemenu] OUTDIR ICON-FONT LETTER-FONT TEXT-FONT\n");
+                "usage: panora_skingen [--table toolkit|gamemenu|video] OUTDIR ICON-FONT LETTER-FONT "
+                "TEXT-FONT\n");
         return 2;
     }
     fs::path out = argv[1];
