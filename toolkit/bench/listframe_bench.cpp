@@ -19,6 +19,7 @@
 #include "panora/skin.h"
 #include "panora/textmenu.h"
 #include "panora/window.h"
+#include "quiet.h"
 
 namespace {
 
@@ -77,29 +78,21 @@ int main() {
     }
     // The toolkit's messages (and the settings store's, whose record this
     // process does not attach) go elsewhere while it is measured.
-    fflush(stdout);
-    int saved = dup(STDOUT_FILENO), savedErr = dup(STDERR_FILENO);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    close(null);
-    init_shared_skin();
-    InitPinYinMap();
     double longMs, shortMs, listMs;
     {
-        Window longList(50000), shortList(6);
-        longMs = msPerFrame(longList);
-        shortMs = msPerFrame(shortList);
-        longList.listOnly = true;
-        listMs = msPerFrame(longList);
+        QuietOutput quiet;
+        init_shared_skin();
+        InitPinYinMap();
+        {
+            Window longList(50000), shortList(6);
+            longMs = msPerFrame(longList);
+            shortMs = msPerFrame(shortList);
+            longList.listOnly = true;
+            listMs = msPerFrame(longList);
+        }
+        uninit_shared_skin();
+        ScreenUninit();
     }
-    uninit_shared_skin();
-    ScreenUninit();
-    fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    dup2(savedErr, STDERR_FILENO);
-    close(saved);
-    close(savedErr);
     printf("list window, 50,000 rows: %.3f ms CPU a frame (target under 4 ms)\n", longMs);
     printf("floor, the same window with 6 rows: %.3f ms CPU a frame\n", shortMs);
     printf("ratio %.2f (target at most 1.2)\n", shortMs > 0 ? longMs / shortMs : 0.0);

@@ -112,6 +112,8 @@ struct SkinImage {
 const std::vector<SkinImage>& toolkitSkin();
 // The settings store's in-game menu and loading bar.
 const std::vector<SkinImage>& gameMenuSkin();
+// The streaming front end's own images (over the toolkit's).
+const std::vector<SkinImage>& streamingSkin();
 // The video player's own images.
 const std::vector<SkinImage>& videoSkin();
 

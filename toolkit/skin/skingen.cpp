@@ -2,10 +2,13 @@
 // folder, and the program font (Latin and CJK) as "regular.ttf" and
 // "full.ttf" beside them.
 //
-//   panora_skingen [--table toolkit|gamemenu|video] OUTDIR ICON-FONT LETTER-FONT TEXT-FONT
+//   panora_skingen [--table NAME]... OUTDIR ICON-FONT LETTER-FONT TEXT-FONT
 //
-// The tables: the toolkit's default skin (the default), the settings
-// store's in-game menu and loading bar, and the video player's own images.
+// The tables: "toolkit", the toolkit's default skin (the default),
+// "gamemenu", the settings store's in-game menu and loading bar, and
+// "streaming" and "video", the streaming front end's and the video player's
+// own images. Several tables go into one folder in the order given (a
+// program's skin over the toolkit's).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
@@ -14,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "skinart.h"
 
@@ -52,27 +56,37 @@ struct Table {
 const Table kTables[] = {
     {"toolkit", skinart::toolkitSkin},
     {"gamemenu", skinart::gameMenuSkin},
+    {"streaming", skinart::streamingSkin},
     {"video", skinart::videoSkin},
 };
+
+const char kUsage[] =
+    "usage: panora_skingen [--table toolkit|gamemenu|streaming|video]... OUTDIR ICON-FONT LETTER-FONT "
+    "TEXT-FONT\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Table* table = &kTables[0];
-    if (argc == 7 && strcmp(argv[1], "--table") == 0) {
-        table = nullptr;
+    std::vector<const Table*> tables;
+    while (argc >= 3 && strcmp(argv[1], "--table") == 0) {
+        const Table* table = nullptr;
         for (const Table& t : kTables)
             if (strcmp(argv[2], t.name) == 0)
                 table = &t;
+        if (!table) {
+            fprintf(stderr, "panora_skingen: no table %s\n%s", argv[2], kUsage);
+            return 2;
+        }
+        tables.push_back(table);
         argc -= 2;
         argv += 2;
     }
-    if (argc != 5 || !table) {
-        fprintf(stderr,
-                "usage: panora_skingen [--table toolkit|gamemenu|video] OUTDIR ICON-FONT LETTER-FONT "
-                "TEXT-FONT\n");
+    if (argc != 5) {
+        fputs(kUsage, stderr);
         return 2;
     }
+    if (tables.empty())
+        tables.push_back(&kTables[0]);
     fs::path out = argv[1];
     if (TTF_Init() != 0) {
         fprintf(stderr, "panora_skingen: %s\n", TTF_GetError());
@@ -85,7 +99,8 @@ int main(int argc, char** argv) {
             fprintf(stderr, "panora_skingen: cannot open %s or %s: %s\n", argv[2], argv[3], TTF_GetError());
             ok = false;
         }
-        for (const skinart::SkinImage& entry : table->images()) ok = ok && writeImage(out, entry, fonts);
+        for (const Table* table : tables)
+            for (const skinart::SkinImage& entry : table->images()) ok = ok && writeImage(out, entry, fonts);
     }
     TTF_Quit();
     ok = ok && copyFont(argv[4], out / "regular.ttf") && copyFont(argv[4], out / "full.ttf");

@@ -15,6 +15,7 @@ constexpr Uint32 kArrowBack = 0xE5C4;
 constexpr Uint32 kBolt = 0xEA0B;
 constexpr Uint32 kChevronLeft = 0xE5CB;
 constexpr Uint32 kChevronRight = 0xE5CC;
+constexpr Uint32 kDescription = 0xE873;
 constexpr Uint32 kFolder = 0xE2C7;
 constexpr Uint32 kHeadphones = 0xF01F;
 constexpr Uint32 kMenu = 0xE5D2;
@@ -178,6 +179,9 @@ void folderIcon(Canvas& c, Fonts& f) {
 void videoIcon(Canvas& c, Fonts& f) {
     gradientGlyph(c, f, kMovie, rgb(0xFF9A76), rgb(0xE8485A));
 }
+void fileIcon(Canvas& c, Fonts& f) {
+    gradientGlyph(c, f, kDescription, rgb(0xB8D4F0), rgb(0x6F93C8));
+}
 
 // Bar icons and hints.
 
@@ -319,6 +323,7 @@ const std::vector<SkinImage>& toolkitSkin() {
         {"skin/sw-off.png", 96, 48, switchOff},
         {"skin/ic-folder.png", 56, 56, folderIcon},
         {"skin/ic-video.png", 56, 56, videoIcon},
+        {"skin/ic-file.png", 56, 56, fileIcon},  // a file row of no kind of its own
         // The bars: back arrow and button hints.
         {"skin/icon-back.png", 48, 48, backIcon},
         {"skin/tips-A.png", 44, 44, tipA},

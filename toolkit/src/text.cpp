@@ -216,7 +216,11 @@ TTF_Font* open_font(int size) {
 }
 
 TTF_Font* open_font_from(const char* dir, int size) {
-    std::string path = std::string(dir ? dir : "") + "regular.ttf";
+    return open_font(dir, "regular.ttf", size);
+}
+
+TTF_Font* open_font(const char* dir, const char* name, int size) {
+    std::string path = std::string(dir ? dir : "") + (name ? name : "");
     tprintf("open %s\n", path.c_str());
     return TTF_OpenFont(path.c_str(), size);
 }

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gate.h"
+
 namespace {
 
 // What the jobs did, in order, as "work J1", "notify J1", "delete J1".
@@ -46,26 +48,6 @@ private:
     std::mutex mMutex;
     std::condition_variable mChanged;
     std::vector<std::string> mLines;
-};
-
-// Opens once; a job waiting on it blocks its worker thread.
-class Gate {
-public:
-    void open() {
-        std::lock_guard<std::mutex> l(mMutex);
-        mOpen = true;
-        mChanged.notify_all();
-    }
-    // Waits (generously) for the gate to open; false when it stays shut.
-    bool pass() {
-        std::unique_lock<std::mutex> l(mMutex);
-        return mChanged.wait_for(l, std::chrono::seconds(20), [&] { return mOpen; });
-    }
-
-private:
-    std::mutex mMutex;
-    std::condition_variable mChanged;
-    bool mOpen = false;
 };
 
 class Job : public BGWorker {

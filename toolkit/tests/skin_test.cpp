@@ -187,6 +187,7 @@ TEST(DefaultSkin, EveryImageFitsWhereItIsDrawn) {
         {"skin/sw-off.png", 1260 - 1150, 96},
         {"skin/ic-folder.png", 96, 96},
         {"skin/ic-video.png", 96, 96},
+        {"skin/ic-file.png", 96, 96},
         // The bars are 70 high.
         {"skin/icon-back.png", 90, 70 - 12},
         {"skin/tips-A.png", 70, 70},

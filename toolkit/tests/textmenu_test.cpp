@@ -26,6 +26,7 @@
 #include "panora/skin.h"
 #include "panora/text.h"
 #include "panora/window.h"
+#include "skinfolder.h"
 #include "skinscreen.h"
 #include "testsupport/sandbox.h"
 
@@ -100,6 +101,8 @@ class TextMenuTest : public skinscreen::SkinScreenTest {
 protected:
     void SetUp() override {
         SkinScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
         InitPinYinMap();
         clear();
     }
@@ -321,9 +324,11 @@ TEST_F(TextMenuTest, CounterEndsAtTheRightOfTheStatusBar) {
 }
 
 TEST_F(TextMenuTest, RowBackgroundsMarkTheFocusedRow) {
-    // 600 x 80 images in 96-pixel rows: centred, 8 pixels down.
-    solidImage(folder->path() + "/skin/test-f.png", 600, 80, kRed);
-    solidImage(folder->path() + "/skin/test-n.png", 600, 80, kBlue);
+    // 600 x 80 images in 96-pixel rows: centred, 8 pixels down. (Made-up
+    // images stay out of "skin/": it is the generated skin itself, shared
+    // by every test process.)
+    solidImage(folder->path() + "/own/test-f.png", 600, 80, kRed);
+    solidImage(folder->path() + "/own/test-n.png", 600, 80, kBlue);
     auto colours = [&](ListMenu& list, int x) {
         SDL_Surface* frame = drawn(list);
         std::vector<Uint32> found;
@@ -333,7 +338,7 @@ TEST_F(TextMenuTest, RowBackgroundsMarkTheFocusedRow) {
         found.push_back(above);
         return found;
     };
-    SearchList list("skin/test-f.png", "skin/test-n.png");
+    SearchList list("own/test-f.png", "own/test-n.png");
     list.setDrawNum(false);
     for (const char* label : {"", "", ""}) list.add(label);
     list.restorePos(1, -1, -1);
@@ -352,18 +357,18 @@ TEST_F(TextMenuTest, RowBackgroundsMarkTheFocusedRow) {
 }
 
 TEST_F(TextMenuTest, ThemeChangeReloadsTheBackgroundsItWasBuiltWith) {
-    solidImage(folder->path() + "/skin/test-f.png", 600, 96, kRed);
-    solidImage(folder->path() + "/skin/test-n.png", 600, 96, kBlue);
-    solidImage("/tmp/panora-theme2/skin/test-f.png", 600, 96, kGreen);
-    solidImage("/tmp/panora-theme2/skin/test-n.png", 600, 96, kYellow);
+    solidImage(folder->path() + "/own/test-f.png", 600, 96, kRed);
+    solidImage(folder->path() + "/own/test-n.png", 600, 96, kBlue);
+    solidImage("/tmp/panora-theme2/own/test-f.png", 600, 96, kGreen);
+    solidImage("/tmp/panora-theme2/own/test-n.png", 600, 96, kYellow);
     // The names of the toolkit's own rows, in the new theme, must not be
     // what a list built with others shows.
     solidImage("/tmp/panora-theme2/skin/bg-list-f.png", 600, 96, kBlack);
     solidImage("/tmp/panora-theme2/skin/bg-list-n.png", 600, 96, kBlack);
     static char theme1[] = "./", theme2[] = "/tmp/panora-theme2/";
     gThemePath = theme1;
-    SearchList list("skin/test-f.png", "skin/test-n.png");
-    SearchList focusOnly("skin/test-f.png", nullptr);
+    SearchList list("own/test-f.png", "own/test-n.png");
+    SearchList focusOnly("own/test-f.png", nullptr);
     for (SearchList* l : {&list, &focusOnly}) {
         l->setDrawNum(false);
         l->add("");
@@ -386,9 +391,9 @@ TEST_F(TextMenuTest, ThemeChangeReloadsTheBackgroundsItWasBuiltWith) {
 }
 
 TEST_F(TextMenuTest, NoThemeFolderLoadsFromTheProgramsOwn) {
-    solidImage(folder->path() + "/skin/test-n.png", 600, 96, kBlue);
+    solidImage(folder->path() + "/own/test-n.png", 600, 96, kBlue);
     gThemePath = nullptr;
-    SearchList list(nullptr, "skin/test-n.png");
+    SearchList list(nullptr, "own/test-n.png");
     list.setDrawNum(false);
     list.add("");
     list.add("");

@@ -47,6 +47,8 @@ PANORA_API TTF_Font* open_font(int size);
 // The same from the folder dir (ending in '/'), for programs with another
 // layout.
 PANORA_API TTF_Font* open_font_from(const char* dir, int size);
+// The font file name of the folder dir (ending in '/'); logs "open <path>".
+PANORA_API TTF_Font* open_font(const char* dir, const char* name, int size);
 // Closes a font and drops its rendered texts from the cache, so that a font
 // opened later at the same address never shows them. Fonts drawn through
 // DrawString are closed with this, not with TTF_CloseFont.

@@ -13,7 +13,7 @@ const char* defaultSkinDir() {
     return PANORA_DEFAULT_SKIN_DIR;
 }
 
-ProgramFolder::ProgramFolder(const std::string& path) : mPath(path) {
+ProgramFolder::ProgramFolder(const std::string& path, const std::string& skinDir) : mPath(path) {
     char previous[4096];
     if (getcwd(previous, sizeof previous))
         mPrevious = previous;
@@ -22,7 +22,7 @@ ProgramFolder::ProgramFolder(const std::string& path) : mPath(path) {
     // The fonts and each generated image are links into the build tree;
     // "skin/" itself is the folder's own, so the images a test adds stay in
     // its sandbox instead of landing in the skin every test shares.
-    std::string skin = defaultSkinDir();
+    std::string skin = skinDir.empty() ? defaultSkinDir() : skinDir;
     auto link = [](const std::string& from, const std::string& to) {
         std::error_code error;
         std::filesystem::create_symlink(from, to, error);

@@ -1,5 +1,5 @@
-// A working folder laid out as a toolkit program's own folder, with the
-// generated default skin ("skin/...") and font ("regular.ttf", "full.ttf"),
+// A working folder laid out as a toolkit program's own folder, with a
+// generated skin ("skin/...") and font ("regular.ttf", "full.ttf"),
 // made current for the life of the object and left again afterwards.
 // "skin/" is the folder's own, holding one link per generated image: a test
 // may add images there, and replaces a generated one by removing its link
@@ -15,7 +15,9 @@ const char* defaultSkinDir();
 
 class ProgramFolder {
 public:
-    explicit ProgramFolder(const std::string& path = "/tmp/panora-program");
+    // skinDir: a generated skin's folder (a program's own, holding the
+    // toolkit's images and its own); the default skin when empty.
+    explicit ProgramFolder(const std::string& path = "/tmp/panora-program", const std::string& skinDir = "");
     ~ProgramFolder();
     ProgramFolder(const ProgramFolder&) = delete;
     ProgramFolder& operator=(const ProgramFolder&) = delete;
