@@ -17,7 +17,6 @@ namespace skinart {
 namespace {
 
 constexpr Uint32 kFullscreen = 0xE5D0;
-constexpr Uint32 kMovie = 0xE02C;
 constexpr Uint32 kPause = 0xE034;
 constexpr Uint32 kPlay = 0xE037;
 constexpr Uint32 kSettings = 0xE8B8;
@@ -26,14 +25,12 @@ constexpr Uint32 kSkipPrevious = 0xE045;
 
 constexpr float kTrack = 12;  // height of the progress pieces
 
-// The area the video takes before a file plays: a dark screen with a
-// faint film mark.
-void videoWindow(Canvas& c, Fonts& f) {
+// The area the video takes before a file plays: a dark screen.
+void videoWindow(Canvas& c, Fonts&) {
     int w = c.width(), h = c.height();
     Mask body = Mask::roundRect(w, h, 0, 0, static_cast<float>(w), static_cast<float>(h), 14);
     c.paint(body, linear(rgb(0x060A12), rgb(0x0D1626), 0, 0, 0, static_cast<float>(h)));
     c.paint(body, radial(faded(kBlue, 0.16f), faded(kBlue, 0), centreX(c), centreY(c), 340));
-    c.paint(Mask::glyph(w, h, f.icons(200), kMovie, centreX(c), centreY(c) + 90), solid(faded(kWhite, 0.04f)));
     c.paint(outline(w, h, 0, 0, static_cast<float>(w), static_cast<float>(h), 14, 1.5f),
             solid(faded(kWhite, 0.12f)));
 }
@@ -51,7 +48,8 @@ void bigPlay(Canvas& c, Fonts& f) {
 void panel(Canvas& c, float radius) {
     int w = c.width(), h = c.height();
     Mask body = Mask::roundRect(w, h, 0, 0, static_cast<float>(w), static_cast<float>(h), radius);
-    c.paint(body, linear(faded(kPanelTop, 0.92f), faded(kPanelBottom, 0.92f), 0, 0, 0, static_cast<float>(h)));
+    c.paint(body,
+            linear(faded(kPanelTop, 0.92f), faded(kPanelBottom, 0.92f), 0, 0, 0, static_cast<float>(h)));
     c.paint(outline(w, h, 0, 0, static_cast<float>(w), static_cast<float>(h), radius, 1.5f),
             solid(faded(kWhite, 0.10f)));
 }
@@ -77,7 +75,8 @@ void button(Canvas& c, Fonts& f, Uint32 glyph, bool accent) {
         c.paint(disc.minus(Mask::circle(w, h, centreX(c), centreY(c), r - 2)), solid(faded(kAccent, 0.95f)));
     } else {
         c.paint(disc, solid(faded(kWhite, 0.08f)));
-        c.paint(disc.minus(Mask::circle(w, h, centreX(c), centreY(c), r - 1.5f)), solid(faded(kWhite, 0.25f)));
+        c.paint(disc.minus(Mask::circle(w, h, centreX(c), centreY(c), r - 1.5f)),
+                solid(faded(kWhite, 0.25f)));
     }
     c.paint(Mask::glyph(w, h, f.icons(36), glyph, centreX(c), centreY(c)), solid(kWhite));
 }
@@ -128,7 +127,8 @@ void tipR(Canvas& c, Fonts& f) {
 
 void progressTrack(Canvas& c, Fonts&) {
     int w = c.width(), h = c.height();
-    c.paint(Mask::roundRect(w, h, 0, 0, static_cast<float>(w), kTrack, kTrack / 2), solid(faded(kWhite, 0.16f)));
+    c.paint(Mask::roundRect(w, h, 0, 0, static_cast<float>(w), kTrack, kTrack / 2),
+            solid(faded(kWhite, 0.16f)));
 }
 void progressLeft(Canvas& c, Fonts&) {
     int w = c.width(), h = c.height();

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -62,6 +63,27 @@ void CommandFifo::close() {
         ::close(fd_);
     fd_ = -1;
     pending_.clear();
+}
+
+namespace {
+
+volatile sig_atomic_t sStopSignal = 0;
+
+void onStopSignal(int) {
+    sStopSignal = 1;
+}
+
+}  // namespace
+
+void catchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool stopRequested() {
+    return sStopSignal != 0;
 }
 
 bool wholeNumber(const char* text, long* value) {

@@ -15,7 +15,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <math.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -43,12 +42,6 @@ constexpr int kChunkFrames = 1024;
 constexpr size_t kTapSamples = 8192;
 constexpr int kLoopMs = 20;
 constexpr int kStatusEveryMs = 200;
-
-volatile sig_atomic_t sStopSignal = 0;
-
-void onStopSignal(int) {
-    sStopSignal = 1;
-}
 
 // The last kTapSamples mono samples the mixer put out, filled from SDL's
 // audio thread.
@@ -139,7 +132,7 @@ public:
     // Until the track ends or a stop signal comes.
     void run() {
         long long lastStatus = standin::nowMs();
-        while (!sStopSignal) {
+        while (!standin::stopRequested()) {
             if (commands_.wait(kLoopMs))
                 commands_.readLines([this](const std::string& line) { changed_ |= command(line); });
             if (!Mix_PlayingMusic()) {
@@ -271,10 +264,7 @@ int main(int argc, char** argv) {
     }
     // SIGTERM and SIGINT are this program's own: SDL installs no handlers.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    standin::catchStopSignals();
 
     if (SDL_Init(SDL_INIT_AUDIO) != 0) {
         fprintf(stderr, "no audio: %s\n", SDL_GetError());

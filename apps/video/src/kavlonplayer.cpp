@@ -125,7 +125,10 @@ int KavlonPlayer::prepare() {
         mWatchThread = std::thread(&KavlonPlayer::watchLoop, this);
     }
     lock.unlock();
-    sleepMs(mDelays.startMs);
+    if (mDelays.waitForStart)
+        mDelays.waitForStart();
+    else
+        sleepMs(mDelays.startMs);
     return 0;
 }
 

@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -42,6 +43,9 @@ struct PlayerDelays {
     unsigned stopMs = 200;    // after "killall tplayerslave"
     unsigned startMs = 1000;  // after starting it, for it to come up
     unsigned pollMs = 500;    // between two polls of the watch thread
+    // In place of the startMs wait when set (tests wait for the player to
+    // come up instead).
+    std::function<void()> waitForStart;
 };
 
 }  // namespace reelwright

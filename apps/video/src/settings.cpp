@@ -2,7 +2,6 @@
 
 #include <cjson/cJSON.h>
 #include <stdio.h>
-#include <unistd.h>
 
 #include <statora/json.h>
 #include <statora/logger.h>
@@ -67,8 +66,6 @@ int savePlayerConfig() {
     char* text = built ? cJSON_Print(doc) : nullptr;
     const int result = text ? statora::replaceDocument(kPlayerConfigFile, text) : -1;
     tprintf("savePlayerConfig %s %d\n", kPlayerConfigFile, result);
-    if (result == 0)
-        sync();
     cJSON_free(text);
     cJSON_Delete(doc);
     return 0;

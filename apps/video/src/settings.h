@@ -8,20 +8,20 @@
 
 inline constexpr char kPlayerConfigFile[] = "/mnt/UDISK/player.json";
 
-enum PLAYER_ASPECT_RATIO {
+enum PLAYER_ASPECT_RATIO : int {
     RATIO_DEFAULT = 0,  // fill the area
     RATIO4_3,
     RATIO16_9,
 };
 
-enum PLAYER_ROTATION {
+enum PLAYER_ROTATION : int {
     VIDEO_ROTATE_DEGREE_0 = 0,
     VIDEO_ROTATE_DEGREE_90,
     VIDEO_ROTATE_DEGREE_180,
     VIDEO_ROTATE_DEGREE_270,
 };
 
-enum PLAYER_SPEED {
+enum PLAYER_SPEED : int {
     VIDEO_SPEED_FAST_FORWARD_16 = 0,
     VIDEO_SPEED_FAST_FORWARD_8,
     VIDEO_SPEED_FAST_FORWARD_4,

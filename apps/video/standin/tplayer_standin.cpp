@@ -22,7 +22,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <math.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -47,12 +46,6 @@ constexpr char kInfoFile[] = "/tmp/reelwright/info";
 constexpr int kLoopMs = 20;
 constexpr int kStatusEveryMs = 200;
 constexpr long long kSkipMs = 10000;
-
-volatile sig_atomic_t sStopSignal = 0;
-
-void onStopSignal(int) {
-    sStopSignal = 1;
-}
 
 // The test's record of what the player was given.
 void record(cJSON* entry) {
@@ -151,7 +144,7 @@ public:
     // Until the end of the file or a stop signal.
     void run() {
         long long lastStatus = standin::nowMs();
-        while (!sStopSignal) {
+        while (!standin::stopRequested()) {
             bool changed = false;
             if (commands_.wait(kLoopMs)) {
                 commands_.readLines([&](const std::string& line) {
@@ -245,10 +238,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: %s FILE\n", argv[0]);
         return 2;
     }
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    standin::catchStopSignals();
 
     const char* mode = getenv("TPLAYER_STANDIN_MODE");
     const bool idle = mode && strcmp(mode, "idle") == 0;

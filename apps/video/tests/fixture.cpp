@@ -1,7 +1,9 @@
 #include "fixture.h"
 
 #include <cjson/cJSON.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -55,6 +57,21 @@ void useStandin() {
     sandbox::makeDirs("/tmp/reelwright");
 }
 
+reelwright::PlayerDelays quickDelays() {
+    reelwright::PlayerDelays delays;
+    delays.stopMs = 10;
+    delays.pollMs = 20;
+    delays.waitForStart = [] {
+        sandbox::waitUntil([] {
+            const int fd = open("/tmp/reelwright/cmd", O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                close(fd);
+            return fd >= 0;
+        });
+    };
+    return delays;
+}
+
 void standinIdles(bool idle) {
     if (idle)
         setenv("TPLAYER_STANDIN_MODE", "idle", 1);
@@ -92,6 +109,16 @@ std::vector<std::string> standinCommands() {
 
 bool waitForCommands(size_t n, int timeoutMs) {
     return sandbox::waitUntil([n] { return standinCommands().size() >= n; }, timeoutMs);
+}
+
+void makeProgramFolder() {
+    sandbox::removeAll(kProgramFolder);
+    sandbox::makeDirs(kProgramFolder);
+    for (const char* name : {"skin", "regular.ttf", "full.ttf"}) {
+        const std::string from = std::string(REELWRIGHT_FOLDER) + "/" + name;
+        const std::string to = std::string(kProgramFolder) + "/" + name;
+        ASSERT_EQ(symlink(from.c_str(), to.c_str()), 0) << to;
+    }
 }
 
 void writeStatus(const std::string& json) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "kavlonplayer.h"
+
 namespace vtest {
 
 inline constexpr char kStandinLog[] = "/tmp/standin.log";
@@ -18,6 +20,10 @@ void useStandin();
 // The stand-in idles (plays nothing, writes no document) in the players
 // started from now on.
 void standinIdles(bool idle);
+
+// Delays for tests: short stops and polls, and a start that waits until
+// the stand-in reads its command FIFO.
+reelwright::PlayerDelays quickDelays();
 
 // Every argument vector the stand-ins were started with, oldest first.
 std::vector<std::vector<std::string>> standinArgvs();
@@ -30,6 +36,10 @@ bool waitForCommands(size_t n, int timeoutMs = 5000);
 // the player replaces them).
 void writeStatus(const std::string& json);
 void writeInfo(const std::string& json);
+
+// The program's folder, its generated skin and font linked in.
+inline constexpr char kProgramFolder[] = "/tmp/reelwright-program";
+void makeProgramFolder();
 
 // A video of `seconds` (64x36 pixels unless given) with `audioStreams`
 // audio streams, in the container its name's suffix asks for.

@@ -26,11 +26,7 @@ public:
 };
 
 reelwright::PlayerDelays quick() {
-    reelwright::PlayerDelays delays;
-    delays.stopMs = 10;
-    delays.startMs = 0;
-    delays.pollMs = 20;
-    return delays;
+    return vtest::quickDelays();
 }
 
 class Driver : public ::testing::Test {
@@ -49,7 +45,6 @@ protected:
         player.setUrl(url.c_str());
         player.prepare();
         ASSERT_TRUE(sandbox::waitUntil([&] { return vtest::standinArgvs().size() > before; }));
-        ASSERT_TRUE(sandbox::waitUntil([] { return sandbox::exists("/tmp/reelwright/cmd"); }));
     }
     // Waits until the watch thread has taken a fresh info document: every
     // round reads the status document first, so it has read that too.

@@ -38,7 +38,8 @@ TEST(PlayerConfig, ItemsAreTakenWithinTheirRanges) {
          {0, 1, 2, 7, 2, "/mnt/SDCARD/Movies"}},
         {R"({"ratio": 5, "rotation": 4, "speed": 9})", {0, 0, 0, 4, 0, ""}},
         {R"({"ratio": -1, "rotation": -1, "speed": -1})", {0, 0, 0, 4, 0, ""}},
-        {R"({"ratio": "2", "rotation": true, "speed": null, "dir": 5, "audiotrack": "1"})", {0, 0, 0, 4, 0, ""}},
+        {R"({"ratio": "2", "rotation": true, "speed": null, "dir": 5, "audiotrack": "1"})",
+         {0, 0, 0, 4, 0, ""}},
         // Carried unchecked.
         {R"({"audiotrack": 99, "dir": ""})", {0, 0, 0, 4, 99, ""}},
         {R"({"ratio": 2, "speed": 0})", {0, 2, 0, 0, 0, ""}},

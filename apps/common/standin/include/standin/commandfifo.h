@@ -1,6 +1,7 @@
 // What the stand-ins of the outside players share: the command FIFO they
 // read their command lines from, and the small parsing and timing helpers
-// their loops use. Messages go to standard error.
+// their loops use (stop signals, numbers, the clock). Messages go to
+// standard error.
 #pragma once
 
 #include <functional>
@@ -37,6 +38,11 @@ private:
     int fd_ = -1;
     std::string pending_;
 };
+
+// SIGTERM and SIGINT ask a stand-in to end: catchStopSignals installs their
+// handler, stopRequested tells whether one came.
+void catchStopSignals();
+bool stopRequested();
 
 // A whole decimal number, or false.
 bool wholeNumber(const char* text, long* value);
