@@ -5,10 +5,18 @@
 # tagged tracks with a cover on the sample card; the Music folder is scanned
 # and listed, a track is added to the favourites (saved in
 # /mnt/SDCARD/music_favorite.json) and played, then paused, sought, skipped
-# and stopped.
+# and stopped. Then the on-screen display's music widget (its package in
+# /usr/kavlon/osd/widgets/app_music, the font /usr/kavlon/res/full.ttf):
+# its canvas is saved as PNG in $sim while lines written into its command
+# FIFO, as the display daemon writes them, move its focus and act on
+# playback.
 music="$build/apps/music"
 mkdir -p /usr/kavlon/bin
 ln -sf "$music/standin_player" /usr/kavlon/bin/mplayer
+widget=/usr/kavlon/osd/widgets/app_music
+mkdir -p "$widget" /usr/kavlon/res
+cp -r "$music/widget-package/." "$widget/"
+[ -e /usr/kavlon/res/full.ttf ] || cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/kavlon/res/full.ttf
 for track in "Morning Tone.mp3:Morning Tone:440" "Night Tone.flac:Night Tone:330"; do
     file=${track%%:*}
     rest=${track#*:}
@@ -26,11 +34,26 @@ player_says() {
 }
 status_is() { [ "$(player_says filename)" = "$1" ] && [ "$(player_says status)" = "$2" ]; }
 
+# The widget: its canvas as the display daemon maps it, and its FIFO.
+canvas=/tmp/kavlon_music/vfb_osd
+osd_cmd=/tmp/kavlon_music/osd_cmd
+# One line, as the display daemon writes it.
+osd_says() { printf '%s\n' "$1" >"$osd_cmd"; }
+# The canvas once a frame of the state now shown is in it (the dump flag
+# goes with the next frame), as PNG.
+save_widget() {
+    touch /tmp/dump_widget_surface
+    wait_for 5 test ! -e /tmp/dump_widget_surface
+    ffmpeg -nostdin -v error -y -f rawvideo -pix_fmt bgra -s 540x260 -i "$canvas" -frames:v 1 "$sim/widget-$1.png"
+    echo "widget $1: $2 (canvas saved as $sim/widget-$1.png)"
+}
 echo "--- tunewell, the music service, on the local socket \"musicservice\""
 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$music/tunewell" >"$sim/tunewell.log" 2>&1 &
 keep_running $!
 wait_for 5 "$music/musicask" '{"cmd":"get_play_mode"}' >/dev/null
 echo "play mode: $("$music/musicask" '{"cmd":"get_play_mode"}')"
+echo "the music widget's canvas $canvas: $(wc -c <"$canvas") bytes, its command FIFO $osd_cmd"
+save_widget idle "nothing played yet"
 "$music/musicask" '{"cmd":"set_play_dir","path":"/mnt/SDCARD/Music"}' >/dev/null
 echo "the Music folder as tunewell lists it:"
 "$music/musicask" '{"cmd":"get_dir_file_list"}'
@@ -57,3 +80,25 @@ echo "next: $(player_says title), $(player_says status)"
 "$music/musicask" -n '{"cmd":"stop"}'
 wait_for 5 status_is "$night" stopped
 echo "after stop: $(player_says status)"
+
+save_widget stopped "$(player_says title), $(player_says status)"
+"$music/musicask" -n "{\"cmd\":\"play_file_in_dir\",\"path\":\"$morning\"}"
+wait_for 10 status_is "$morning" playing
+save_widget playing "$(player_says title), $(player_says status)"
+osd_says enable
+osd_says key_a
+wait_for 5 status_is "$morning" paused
+save_widget paused "enable, key_a: $(player_says status)"
+osd_says key_a
+wait_for 5 status_is "$morning" playing
+osd_says right
+osd_says key_a
+wait_for 10 status_is "$night" playing
+save_widget next "key_a, right, key_a: $(player_says title), $(player_says status)"
+osd_says up
+osd_says right
+wait_for 5 test "$(player_says position)" -ge 5
+save_widget seek "up, right: $(player_says title) at $(player_says position) s"
+osd_says disable
+"$music/musicask" -n '{"cmd":"stop"}'
+wait_for 5 status_is "$night" stopped

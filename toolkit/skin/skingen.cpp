@@ -1,14 +1,16 @@
 // Writes a skin: every image of one skin table as PNG below an output
-// folder, and the program font (Latin and CJK) as "regular.ttf" and
-// "full.ttf" beside them.
+// folder, and (but for a widget package) the program font (Latin and CJK)
+// as "regular.ttf" and "full.ttf" beside them.
 //
 //   panora_skingen [--table NAME]... OUTDIR ICON-FONT LETTER-FONT TEXT-FONT
 //
 // The tables: "toolkit", the toolkit's default skin (the default),
-// "gamemenu", the settings store's in-game menu and loading bar, and
-// "streaming" and "video", the streaming front end's and the video player's
-// own images. Several tables go into one folder in the order given (a
-// program's skin over the toolkit's).
+// "gamemenu", the settings store's in-game menu and loading bar,
+// "streaming", the streaming front end's own images, "photos", the photo
+// viewer's own images, "video", the video player's own images, and
+// "musicwidget", the music service's widget of the on-screen display.
+// Several tables go into one folder in the order given (a program's skin
+// over the toolkit's).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
@@ -51,18 +53,22 @@ bool copyFont(const fs::path& from, const fs::path& to) {
 struct Table {
     const char* name;
     const std::vector<skinart::SkinImage>& (*images)();
+    bool withFonts;  // the program font beside the images
 };
 
 const Table kTables[] = {
-    {"toolkit", skinart::toolkitSkin},
-    {"gamemenu", skinart::gameMenuSkin},
-    {"streaming", skinart::streamingSkin},
-    {"video", skinart::videoSkin},
+    {"toolkit", skinart::toolkitSkin, true},
+    {"gamemenu", skinart::gameMenuSkin, true},
+    {"streaming", skinart::streamingSkin, true},
+    {"photos", skinart::photosSkin, true},
+    {"video", skinart::videoSkin, true},
+    // A widget package: its pictures only (the font is the device's).
+    {"musicwidget", skinart::musicWidgetSkin, false},
 };
 
 const char kUsage[] =
-    "usage: panora_skingen [--table toolkit|gamemenu|streaming|video]... OUTDIR ICON-FONT LETTER-FONT "
-    "TEXT-FONT\n";
+    "usage: panora_skingen [--table toolkit|gamemenu|streaming|photos|video|musicwidget]... OUTDIR "
+    "ICON-FONT LETTER-FONT TEXT-FONT\n";
 
 }  // namespace
 
@@ -103,6 +109,9 @@ int main(int argc, char** argv) {
             for (const skinart::SkinImage& entry : table->images()) ok = ok && writeImage(out, entry, fonts);
     }
     TTF_Quit();
-    ok = ok && copyFont(argv[4], out / "regular.ttf") && copyFont(argv[4], out / "full.ttf");
+    bool withFonts = false;
+    for (const Table* table : tables) withFonts = withFonts || table->withFonts;
+    if (withFonts)
+        ok = ok && copyFont(argv[4], out / "regular.ttf") && copyFont(argv[4], out / "full.ttf");
     return ok ? 0 : 1;
 }

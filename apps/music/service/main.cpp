@@ -1,6 +1,7 @@
 // tunewell: the background music service. It answers requests on the local
 // socket "musicservice", keeps the music lists, plays them through the
-// outside player and runs until the quit flag "/tmp/tunewell_quit" exists.
+// outside player, draws the on-screen display's music widget and runs until
+// the quit flag "/tmp/tunewell_quit" exists.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "playback.h"
 #include "server.h"
 #include "statora/logger.h"
+#include "widget.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ struct Service {
     tunewell::MusicLists lists;
     tunewell::Playback playback{lists};
     tunewell::Server server{lists, playback};
+    tunewell::Widget widget{lists};
     Service() { lists.setPlayer(&playback); }
 };
 Service* gService = nullptr;
@@ -43,9 +46,11 @@ int main() {
     std::filesystem::create_directories(kMusicTmp, ec);
     if (ec)
         tprintf("cannot create %s: %s\n", kMusicTmp, ec.message().c_str());
+    service.widget.start();
     service.playback.startPauseCheck();
 
     service.server.serve(listenFd);
     close(listenFd);
+    service.widget.stop();
     return 0;
 }

@@ -19,9 +19,8 @@
 #include "music/frame.h"
 #include "music/json.h"
 #include "statora/flagfile.h"
-#include "statora/json.h"
 #include "statora/logger.h"
-#include "statora/system_state.h"
+#include "status.h"
 
 namespace tunewell {
 namespace {
@@ -241,10 +240,7 @@ void Server::replyList(int fd, const music::MusicList& list) {
 
 void Server::replyPlayStatus(int fd) {
     JsonPtr status;
-    if (FILE* file = statora::openDocument(kPlayerStatusFile)) {
-        status.reset(statora::parseFile(kPlayerStatusFile, file));
-        fclose(file);
-    }
+    readPlayerStatus(&status);
     if (cJSON_IsObject(status.get()) && cJSON_AddNumberToObject(status.get(), "ret", 0)) {
         const std::string path = lists_.currentPath();
         if (path.empty() || cJSON_AddStringToObject(status.get(), "path", path.c_str())) {

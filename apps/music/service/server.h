@@ -12,7 +12,6 @@
 namespace tunewell {
 
 inline constexpr char kQuitFlag[] = "/tmp/tunewell_quit";
-inline constexpr char kPlayerStatusFile[] = "/tmp/kavlon_music/status";
 
 bool quitRequested();
 

@@ -68,6 +68,7 @@ public:
     Service();
     ~Service();
     bool running() { return process_->running(); }
+    pid_t pid() const { return process_->pid(); }
     int stop() { return process_->stop(); }
     std::string output() const { return process_->output(); }
     // Waits until the service has ended on its own; its exit status, or -1.

@@ -4,6 +4,7 @@
 
 #include "bytes.h"
 #include "console.h"
+#include "memory_commands.h"
 #include "rf_commands.h"
 
 namespace xqv {
@@ -221,7 +222,9 @@ int runXqv(int argc, char** argv, const RunOptions& options) {
     }
     read_settings(options.settingsPath.c_str(), &run.settings);
     keepSettingsWithinTables(&run.settings);
+    keepMemorySettingsInRange(&run.settings);
     run.dumpPath = options.dumpPath;
+    run.input = options.in;
     if (initConnection(run, options) != 0) {
         printOut("Init error!\n");
         stopRun(run);

@@ -5,6 +5,7 @@
 #include <getopt.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -45,6 +46,7 @@ struct Run {
     CliState cli;
     bool cliValid = false;
     std::string dumpPath = kDumpPath;  // the memory dump file
+    FILE* input = stdin;               // what read_reg -s reads
     RfWorking rf;
 };
 
@@ -97,6 +99,11 @@ inline int commandResult(int apiResult) {
     return apiResult == kResultOk ? 0 : -1;
 }
 
+// True when the command-line word is there and is `text`.
+inline bool isWord(const char* word, const char* text) {
+    return word && strcmp(word, text) == 0;
+}
+
 // The first row whose name begins with `word`, or none.
 const Command* find_command(const char* word);
 // Runs the command of argv[1]; `*matched` is its row (none when unknown).
@@ -133,6 +140,27 @@ int cmd_rx(Run& run, int argc, char** argv);
 int cmd_rx_stop(Run& run, int argc, char** argv);
 int cmd_tone(Run& run, int argc, char** argv);
 int cmd_tone_stop(Run& run, int argc, char** argv);
+// The memory and register commands.
+int cmd_read_mem(Run& run, int argc, char** argv);
+int cmd_write_mem(Run& run, int argc, char** argv);
+int cmd_hw_write_reg(Run& run, int argc, char** argv);
+int cmd_hw_read_reg(Run& run, int argc, char** argv);
+int cmd_load_reg(Run& run, int argc, char** argv);
+int cmd_save_reg(Run& run, int argc, char** argv);
+int cmd_read_reg(Run& run, int argc, char** argv);
+int cmd_write_reg(Run& run, int argc, char** argv);
+// The MAC addresses, the antifuse bits and the efuse regions.
+int cmd_set_mac(Run& run, int argc, char** argv);
+int cmd_get_mac(Run& run, int argc, char** argv);
+int cmd_get_antifuse(Run& run, int argc, char** argv);
+int cmd_read_efuse(Run& run, int argc, char** argv);
+int cmd_write_efuse(Run& run, int argc, char** argv);
+// The SDD file's power table and frequency offset.
+int cmd_get_sdd_power(Run& run, int argc, char** argv);
+int cmd_set_sdd_power(Run& run, int argc, char** argv);
+int cmd_get_sdd_file(Run& run, int argc, char** argv);
+int cmd_get_sdd_freq_offset(Run& run, int argc, char** argv);
+int cmd_set_sdd_freq_offset(Run& run, int argc, char** argv);
 
 struct RunOptions {
     std::string settingsPath = "./settings.ini";
@@ -140,6 +168,7 @@ struct RunOptions {
     FILE* err = stderr;
     std::function<void(const std::string&)> diagnostic;  // none: notes print nothing
     std::string dumpPath = kDumpPath;
+    FILE* in = stdin;       // what read_reg -s reads
     int bootWaitMs = 1000;  // pause before each check of a boot wait
 };
 

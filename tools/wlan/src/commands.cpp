@@ -1,18 +1,7 @@
 // The command, help and option tables.
 #include "cli.h"
-#include "console.h"
 
 namespace xqv {
-
-namespace {
-
-// Commands whose handlers are not part of this build.
-int notBuilt(Run&, int, char** argv) {
-    printOut("%s is not supported by this build\n", argv[1]);
-    return -1;
-}
-
-}  // namespace
 
 const Command kCommands[kCommandCount + 1] = {
     {"connect", cmd_connect, "start xqv mode"},
@@ -30,35 +19,35 @@ const Command kCommands[kCommandCount + 1] = {
     {"power_level", cmd_power_level, "set power level: [2~120]"},
     {"bandwidth", cmd_bandwidth, "set bandwidth: 20M/40M"},
     {"subchannel", cmd_subchannel, "set subchannel: LOWER/UPPER"},
-    {"read_mem", notBuilt, "read memory"},
-    {"write_mem", notBuilt, "write memory"},
+    {"read_mem", cmd_read_mem, "read memory"},
+    {"write_mem", cmd_write_mem, "write memory"},
     {"help", cmd_help, "help"},
-    {"set_mac", notBuilt, "xqv set_mac -d XX:XX:XX:XX:XX:XX -s XX:XX:XX:XX:XX:XX -t XX:XX:XX:XX:XX:XX"},
-    {"get_mac", notBuilt, "get mac addr"},
-    {"read_efuse", notBuilt, "read efuse:CHIPID/MAC/POUTCAL/DCXO_TRIM"},
-    {"write_efuse", notBuilt, "write efuse:CHIPID/MAC/POUTCAL/DCXO_TRIM"},
-    {"get_sdd_power", notBuilt, "get sdd user power"},
-    {"set_sdd_power", notBuilt, "set sdd user power"},
-    {"get_sdd_file", notBuilt, "show sdd data (hex)"},
-    {"get_sdd_freq_offset", notBuilt, "get sdd freq_offset"},
-    {"set_sdd_freq_offset", notBuilt, "set sdd freq_offset"},
+    {"set_mac", cmd_set_mac, "xqv set_mac -d XX:XX:XX:XX:XX:XX -s XX:XX:XX:XX:XX:XX -t XX:XX:XX:XX:XX:XX"},
+    {"get_mac", cmd_get_mac, "get mac addr"},
+    {"read_efuse", cmd_read_efuse, "read efuse:CHIPID/MAC/POUTCAL/DCXO_TRIM"},
+    {"write_efuse", cmd_write_efuse, "write efuse:CHIPID/MAC/POUTCAL/DCXO_TRIM"},
+    {"get_sdd_power", cmd_get_sdd_power, "get sdd user power"},
+    {"set_sdd_power", cmd_set_sdd_power, "set sdd user power"},
+    {"get_sdd_file", cmd_get_sdd_file, "show sdd data (hex)"},
+    {"get_sdd_freq_offset", cmd_get_sdd_freq_offset, "get sdd freq_offset"},
+    {"set_sdd_freq_offset", cmd_set_sdd_freq_offset, "set sdd freq_offset"},
     {"get_freq_offset", cmd_get_freq_offset, "get freq_offset"},
     {"set_freq_offset", cmd_set_freq_offset, "set freq_offset"},
     {"reconnect", cmd_reconnect, "reconnect"},
     {"soft_reset", cmd_soft_reset, "soft reset"},
     {"sdd_config", cmd_sdd_config, "config sdd"},
     {"regulatory", cmd_regulatory, "regulatory"},
-    {"get_antifuse", notBuilt, "get antifuse"},
+    {"get_antifuse", cmd_get_antifuse, "get antifuse"},
     {"calibration", cmd_calibration, "calibration"},
     {"gain", cmd_gain, "get gain"},
     {"tx_status", cmd_tx_status, "get tx status"},
     {"tx_cfg", cmd_tx_cfg, "get tx config"},
-    {"hw_write_reg", notBuilt, "hw write reg"},
-    {"hw_read_reg", notBuilt, "hw read reg"},
-    {"load_reg", notBuilt, "load reg"},
-    {"save_reg", notBuilt, "save reg"},
-    {"read_reg", notBuilt, "read reg"},
-    {"write_reg", notBuilt, "write reg"},
+    {"hw_write_reg", cmd_hw_write_reg, "hw write reg"},
+    {"hw_read_reg", cmd_hw_read_reg, "hw read reg"},
+    {"load_reg", cmd_load_reg, "load reg"},
+    {"save_reg", cmd_save_reg, "save reg"},
+    {"read_reg", cmd_read_reg, "read reg"},
+    {"write_reg", cmd_write_reg, "write reg"},
     {"set_cca", cmd_set_cca, "set_cca [val] //vat=0 1 2"},
     {nullptr, nullptr, nullptr},
 };

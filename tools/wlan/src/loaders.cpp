@@ -69,12 +69,36 @@ bool writeAll(int fd, const void* data, size_t size) {
 
 }  // namespace
 
+int open_regular(const char* path, int flags) {
+    const int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+size_t read_up_to(int fd, uint8_t* out, size_t max) {
+    size_t done = 0;
+    while (done < max) {
+        const ssize_t got = ::read(fd, out + done, max - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}
+
 bool load_file(const char* path, std::vector<uint8_t>* out, size_t extra) {
     out->clear();
-    // Opened without waiting: a FIFO at the path is refused, not waited on.
-    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open_regular(path, O_RDONLY);
     struct stat info {};
-    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fd < 0 || fstat(fd, &info) != 0) {
         note("Cannot open file %s\n", path);
         if (fd >= 0)
             ::close(fd);
@@ -88,15 +112,7 @@ bool load_file(const char* path, std::vector<uint8_t>* out, size_t extra) {
         ::close(fd);
         return false;
     }
-    size_t done = 0;
-    while (done < size) {
-        ssize_t got = ::read(fd, out->data() + extra + done, size - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += static_cast<size_t>(got);
-    }
+    const size_t done = read_up_to(fd, out->data() + extra, size);
     ::close(fd);
     if (done != size) {
         note("Image file error\n");

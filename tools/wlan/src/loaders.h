@@ -11,6 +11,12 @@
 
 namespace xqv {
 
+// Opens the regular file at `path` with `flags` without waiting on it (a
+// FIFO or a folder is not opened): its descriptor, or -1.
+int open_regular(const char* path, int flags);
+// Reads until `max` bytes or the end of the file: the count read.
+size_t read_up_to(int fd, uint8_t* out, size_t max);
+
 // The whole regular file at `path`, after `extra` zero bytes. False (with a
 // note) when it cannot be opened, is not a regular file or cannot be read.
 bool load_file(const char* path, std::vector<uint8_t>* out, size_t extra = 0);

@@ -40,11 +40,9 @@ bool readBuffer(XqvApiContext* ctx, uint32_t address, uint32_t count, uint8_t* o
 }
 
 bool appendRecord(const std::string& path, const uint8_t* data, size_t count) {
-    FILE* file = fopen(path.c_str(), "ab");
-    if (!file) {
-        printOut("openfile [%s] error!\n", path.c_str());
+    FILE* file = open_dump_file(path);
+    if (!file)
         return false;
-    }
     const bool written = fwrite(data, 1, count, file) == count;
     return fclose(file) == 0 && written;
 }
@@ -66,6 +64,13 @@ bool dumpIfFull(MemoryDump* dump, int number, uint32_t status, std::vector<uint8
 }
 
 }  // namespace
+
+FILE* open_dump_file(const std::string& path) {
+    FILE* file = fopen(path.c_str(), "ab");
+    if (!file)
+        printOut("openfile [%s] error!\n", path.c_str());
+    return file;
+}
 
 int release_dump_buffer(XqvApiContext* ctx, int number) {
     if (number != 0 && number != 1) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -36,6 +37,9 @@ void memory_dump_thread(MemoryDump* dump);
 bool MemoryDump_Start(MemoryDump* dump);
 // Clears the flag and waits for the thread to end.
 void MemoryDump_Stop(MemoryDump* dump);
+
+// Opens the dump file for appending, or none after "openfile [PATH] error!".
+FILE* open_dump_file(const std::string& path);
 
 // Hands buffer `number` (0 or 1) back to the firmware.
 int release_dump_buffer(XqvApiContext* ctx, int number);

@@ -12,6 +12,8 @@ namespace xqv {
 
 namespace {
 
+constexpr uint16_t kIdReadEfuse = 43;
+constexpr uint16_t kIdWriteEfuse = 44;
 constexpr uint16_t kIdEnablePhy = 102;
 constexpr uint16_t kIdSetChanBandwidth = 677;
 constexpr uint16_t kIdAntiFuseBits = 676;
@@ -62,6 +64,45 @@ int notSupported(XqvApiContext* ctx, const char* operation) {
 
 bool revisionFirmware(const XqvApiContext* ctx) {
     return ctx->cliState && ctx->cliState->firmwareRevision != 0;
+}
+
+constexpr const char* kEfuseOperation = "XQV_RW_Efuse_Data";
+constexpr size_t kEfuseWriteLength = 96;
+constexpr size_t kEfuseWriteDataAt = 13;  // also where a confirm of status 7 holds the stored bytes
+
+bool knownEfuseRegion(uint16_t region) {
+    return region >= kEfuseChipId && region <= kEfusePoutCalBt;
+}
+
+bool validUserArea(uint16_t start, uint16_t length) {
+    return start < kEfuseUserAreaBits && length >= 1 && length <= kEfuseUserAreaBits &&
+           start + length <= kEfuseUserAreaBits;
+}
+
+// The fields both efuse requests share: the region at 4 and, for the user
+// area, its bit range at 6 and 8.
+Message efuseRequest(uint16_t id, size_t length, uint16_t region, uint16_t start, uint16_t bits) {
+    Message request(id, length);
+    request.u16(4, region);
+    if (region == kEfuseUserArea)
+        request.u16(6, start).u16(8, bits);
+    return request;
+}
+
+// The exchange of an efuse request. False when the request failed (reported
+// as any other, `*result` its code); otherwise `*result` is the confirm's
+// efuse status.
+bool efuseExchange(XqvApiContext* ctx, Message& request, uint8_t* reply, size_t capacity, size_t* got,
+                   int* result) {
+    *result = Adapter_Request(ctx, request.data(), reply, capacity, got);
+    if (*result == kResultOk && !replyHolds(kEfuseOperation, *got, 8))
+        *result = kResultNoData;
+    if (*result != kResultOk) {
+        report_result(ctx, *result, kEfuseOperation);
+        return false;
+    }
+    *result = static_cast<int>(getU32(reply + 4));
+    return true;
 }
 
 }  // namespace
@@ -270,7 +311,7 @@ int XQV_GetOpPwrAuto_Dbm(XqvApiContext* ctx, int modulationClass, double* out, u
     if (result != kResultOk || length < sizeof data || !out)
         return result;
     const uint16_t version = ctx->cliState ? ctx->cliState->sddVersion : 0;
-    *out = getU16(data + 2 * modulationClass) / 16.0 - sddPowerOffset(version);
+    *out = dbmFromSddEntry(getU16(data + 2 * modulationClass), sddPowerOffset(version));
     return kResultOk;
 }
 
@@ -370,6 +411,90 @@ int XQV_GetAntiFuseBits(XqvApiContext* ctx, uint8_t* out) {
     if (result == kResultOk)
         memcpy(out, reply + 8, kAntiFuseSize);
     return result;
+}
+
+const char* const kEfuseStatusNames[kEfuseStatusCount] = {
+    "EFUSE_STATUS_CODE__SUCCESS",        "EFUSE_STATUS_CODE__DEFAULT",
+    "EFUSE_STATUS_CODE__CS_ERR",         "EFUSE_STATUS_CODE__PARSE_ERR",
+    "EFUSE_STATUS_CODE__RW_ERR",         "EFUSE_STATUS_CODE__DI_ERR",
+    "EFUSE_STATUS_CODE__NODATA_ERR",     "EFUSE_STATUS_CODE__HAVEWRITE_ERR",
+    "EFUSE_STATUS_CODE__NOTMATCH_ERR",   "EFUSE_STATUS_CODE__NOTSUPPORTNOW",
+    "EFUSE_STATUS_CODE__INVALID_PARAMS",
+};
+
+size_t efuseReadSize(uint16_t region, uint16_t length) {
+    if (region == kEfuseChipId)
+        return kEfuseChipIdSize;
+    if (region == kEfuseUserArea)
+        return (std::min(length, kEfuseUserAreaBits) + 7u) / 8u;
+    return knownEfuseRegion(region) ? kEfuseRegionSize : 0;
+}
+
+void report_efuse_status(const XqvApiContext* ctx, int status) {
+    if (status == 0)
+        return;
+    if (status < 0 || status >= kEfuseStatusCount) {
+        if (ctx)
+            apiPrint(ctx, "XQV_RW_Efuse_Data failed! (%d:unknown error)\n", status);
+        else
+            printOut("XQV_RW_Efuse_Data failed! (%d:unknown error)\n", status);
+    } else if (ctx) {
+        apiPrint(ctx, "XQV_RW_Efuse_Data failed! (ErrCode %d:%s)\n", status, kEfuseStatusNames[status]);
+    } else {
+        printOut("XQV_API ERROR! XQV_RW_Efuse_Data(): ErrCode:%d, %s)\n", status, kEfuseStatusNames[status]);
+    }
+}
+
+int XQV_ReadEfuse(XqvApiContext* ctx, uint16_t region, uint16_t start, uint16_t length, uint8_t* out,
+                  uint8_t* writesLeft) {
+    if (!ctx)
+        return kResultNoContext;
+    if (!knownEfuseRegion(region) || !out || (region == kEfuseUserArea && !validUserArea(start, length)))
+        return refused(ctx, kEfuseOperation);
+    const size_t size = efuseReadSize(region, length);
+    Message request = efuseRequest(kIdReadEfuse, 12, region, start, length);
+    request.u8(10, 0).u8(11, static_cast<uint8_t>(~region));
+    uint8_t reply[12 + kEfuseMaxReadSize];
+    size_t got = 0;
+    int status = 0;
+    if (!efuseExchange(ctx, request, reply, 12 + size, &got, &status))
+        return status;
+    if (status == kResultOk && !replyHolds(kEfuseOperation, got, 12 + size))
+        return reported(ctx, kEfuseOperation, kResultNoData);
+    if (status == kResultOk) {
+        memcpy(out, reply + 12, size);
+        if (writesLeft)
+            *writesLeft = reply[10];
+    } else if (status != kEfuseStatusNoData) {
+        report_efuse_status(ctx, status);
+    }
+    return status;
+}
+
+int XQV_WriteEfuse(XqvApiContext* ctx, uint16_t region, uint16_t start, uint16_t length, bool force,
+                   const uint8_t* data) {
+    if (!ctx)
+        return kResultNoContext;
+    if (!knownEfuseRegion(region) || !data || (region == kEfuseUserArea && !validUserArea(start, length)))
+        return refused(ctx, kEfuseOperation);
+    Message request = efuseRequest(kIdWriteEfuse, kEfuseWriteLength, region, start, length);
+    request.u8(10, force ? 1 : 0).u8(12, static_cast<uint8_t>(~region));
+    request.bytes(kEfuseWriteDataAt, data, kEfuseRegionSize);
+    uint8_t reply[kEfuseWriteLength];
+    size_t got = 0;
+    int status = 0;
+    if (!efuseExchange(ctx, request, reply, sizeof reply, &got, &status))
+        return status;
+    report_efuse_status(ctx, status);
+    if (status == kEfuseStatusWrittenBefore &&
+        replyHolds(kEfuseOperation, got, kEfuseWriteDataAt + kEfuseRegionSize)) {
+        const uint8_t* stored = reply + kEfuseWriteDataAt;
+        apiPrint(ctx, "MAC Address has been written before! Data is : ");
+        apiPrint(ctx, "%02x:%02x:%02x:%02x:%02x:%02x\n", stored[0], stored[1], stored[2], stored[3],
+                 stored[4], stored[5]);
+        apiPrint(ctx, "You can use cmd 'xqv write_efuse MAC_F [mac_addr]' to force writting!\n");
+    }
+    return status;
 }
 
 int XQV_GetFreqOffset(XqvApiContext* ctx, uint32_t reg) {

@@ -93,4 +93,46 @@ int XQV_GetFreqOffset(XqvApiContext* ctx, uint32_t reg);
 // and prints the offset read back.
 int XQV_SetFreqOffset(XqvApiContext* ctx, uint32_t mib, uint32_t value);
 
+// ---- Efuse
+
+// The one-time-programmable regions: the chip id, the crystal trim, the
+// output power calibration of Wi-Fi and of Bluetooth, the MAC address and a
+// user area addressed by bit.
+constexpr uint16_t kEfuseChipId = 1;
+constexpr uint16_t kEfuseDcxoTrim = 2;
+constexpr uint16_t kEfusePoutCal = 3;
+constexpr uint16_t kEfuseMac = 4;
+constexpr uint16_t kEfuseUserArea = 5;
+constexpr uint16_t kEfusePoutCalBt = 6;
+constexpr uint16_t kEfuseUserAreaBits = 658;
+constexpr size_t kEfuseChipIdSize = 16;
+constexpr size_t kEfuseRegionSize = 6;  // the other regions, and what a write carries
+constexpr size_t kEfuseMaxReadSize = (kEfuseUserAreaBits + 7) / 8;
+
+// The firmware's efuse status codes 0-10 and their names.
+constexpr int kEfuseStatusNoData = 6;
+constexpr int kEfuseStatusWrittenBefore = 7;
+constexpr int kEfuseStatusCount = 11;
+extern const char* const kEfuseStatusNames[kEfuseStatusCount];
+
+// The bytes a read of `region` gives (the user area: `length` bits), 0 for
+// an unknown region.
+size_t efuseReadSize(uint16_t region, uint16_t length);
+
+// Reads `region` into `out` (efuseReadSize bytes) and the writes it has
+// left into `*writesLeft`; the user area from bit `start`, `length` bits
+// (start + length at most 658), the other regions whole. The result is the
+// firmware's efuse status, printed by report_efuse_status unless 0 or 6 (no
+// data); a request that failed gives its code, reported as any other.
+int XQV_ReadEfuse(XqvApiContext* ctx, uint16_t region, uint16_t start, uint16_t length, uint8_t* out,
+                  uint8_t* writesLeft);
+// Writes the 6 bytes of `data` into `region` (the user area at its bit
+// range), over a region written before when `force`. The status is always
+// printed; status 7 prints the bytes the region holds and how to force the
+// write.
+int XQV_WriteEfuse(XqvApiContext* ctx, uint16_t region, uint16_t start, uint16_t length, bool force,
+                   const uint8_t* data);
+// Prints an efuse status: nothing for 0, its name for 1-10.
+void report_efuse_status(const XqvApiContext* ctx, int status);
+
 }  // namespace xqv

@@ -29,19 +29,15 @@ void settingsProblem(int line) {
     printOut("There was a problem with settings!--%d\n", line);
 }
 
-bool is(const char* word, const char* text) {
-    return word && strcmp(word, text) == 0;
-}
-
 // The PHY mode a word names (2.4 GHz words, then 5 GHz ones), or -1.
 int phyModeOfWord(const char* word) {
-    if (is(word, "OFDM_2GHZ"))
+    if (isWord(word, "OFDM_2GHZ"))
         return 0;
-    if (is(word, "DSSS_2GHZ"))
+    if (isWord(word, "DSSS_2GHZ"))
         return 1;
-    if (is(word, "2GHZ"))
+    if (isWord(word, "2GHZ"))
         return 2;
-    if (is(word, "OFDM_5GHZ") || is(word, "5GHZ"))
+    if (isWord(word, "OFDM_5GHZ") || isWord(word, "5GHZ"))
         return kPhyMode5GHz;
     return -1;
 }
@@ -145,9 +141,9 @@ bool parseRateOptions(Run& run, int argc, char** argv, bool* any) {
 
 int cmd_enable_phy(Run& run, int argc, char** argv) {
     const char* word = argc > 2 ? argv[2] : nullptr;
-    if (is(word, "DISABLE"))
+    if (isWord(word, "DISABLE"))
         return commandResult(XQV_SetPhyOpState(run.api, 1));
-    if (word && !is(word, "ENABLE")) {
+    if (word && !isWord(word, "ENABLE")) {
         invalidInput(kHelpRowEnablePhy);
         return 1;
     }
@@ -220,7 +216,7 @@ int cmd_channel(Run& run, int argc, char** argv) {
     int channel = 0;
     int regulatoryClass = 0;
     if (mode != kPhyMode5GHz) {
-        if (is(word, "2GHZ"))
+        if (isWord(word, "2GHZ"))
             printOut("band = 2GHZ\n");
         channel = lenientInt(argv[3]);
         if (channel < 1 || channel > kMaxChannel24GHz) {
@@ -342,7 +338,7 @@ int cmd_power_level(Run& run, int argc, char** argv) {
 }
 
 int cmd_bandwidth(Run& run, int argc, char** argv) {
-    const uint32_t code = argc > 2 && is(argv[2], "40M") ? 2 : 0;
+    const uint32_t code = argc > 2 && isWord(argv[2], "40M") ? 2 : 0;
     printOut(code == 2 ? "Band width set to 40MHz!\n" : "Band width set to 20MHz!\n");
     printOut("Please set channel after setting bandwidth!\n");
     if (XQV_SetChanBandwidth(run.api, code) != kResultOk || XQV_SetTxBandWidth(run.api, code) != kResultOk ||
@@ -356,7 +352,7 @@ int cmd_bandwidth(Run& run, int argc, char** argv) {
 }
 
 int cmd_subchannel(Run& run, int argc, char** argv) {
-    const uint32_t sub = argc > 2 && is(argv[2], "LOWER") ? 0 : 1;
+    const uint32_t sub = argc > 2 && isWord(argv[2], "LOWER") ? 0 : 1;
     printOut(sub == 0 ? "Set sub channel lower!\n" : "Set sub channel upper!\n");
     if (XQV_SetSubChannel(run.api, sub) != kResultOk || XQV_SetTxSubChannel(run.api, sub) != kResultOk)
         return -1;

@@ -156,4 +156,18 @@ bool rssiFromWord(uint32_t word, double* out) {
     return false;
 }
 
+PoutCal unpackPoutCal(const uint8_t bytes[3]) {
+    PoutCal values;
+    values.low = bytes[0] & 0x7F;
+    values.mid = ((bytes[1] << 1) | (bytes[0] >> 7)) & 0x7F;
+    values.high = ((bytes[2] << 2) | (bytes[1] >> 6)) & 0x7F;
+    return values;
+}
+
+void packPoutCal(const PoutCal& values, uint8_t bytes[3]) {
+    const uint32_t packed = static_cast<uint32_t>(values.high & 0x7F) << 14 |
+                            static_cast<uint32_t>(values.mid & 0x7F) << 7 | (values.low & 0x7Fu);
+    for (int i = 0; i < 3; ++i) bytes[i] = static_cast<uint8_t>(packed >> (8 * i));
+}
+
 }  // namespace xqv

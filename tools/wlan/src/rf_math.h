@@ -110,6 +110,17 @@ bool dbmToSixteenths(double dBm, uint16_t* out);
 // 0x10000000 quarter-dB steps in its signed low 10 bits. False for others.
 bool rssiFromWord(uint32_t word, double* out);
 
+// The output power calibration an efuse region holds: three 7-bit values
+// in 3 bytes, the 21-bit number high << 14 | mid << 7 | low, little-endian.
+struct PoutCal {
+    uint8_t low = 0;
+    uint8_t mid = 0;
+    uint8_t high = 0;
+};
+PoutCal unpackPoutCal(const uint8_t bytes[3]);
+// Each value masked to 7 bits.
+void packPoutCal(const PoutCal& values, uint8_t bytes[3]);
+
 // x saturated to the int32 range; NaN is 0.
 int32_t saturatedInt32(double x);
 

@@ -1,6 +1,7 @@
 #include "rf_tables.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace xqv {
 
@@ -146,6 +147,12 @@ double sddPowerOffset(uint16_t sddVersion) {
     return sddVersion < kSddVersionWithoutOffset ? 3.0 : 0.0;
 }
 
+const char* const kSddPowerNames[kSddPowerEntries] = {
+    "DSSS         1,2     ", "CCK          5.5,11  ", "BPSK_1_2     6,6.5   ", "BPSK_3_4     9       ",
+    "QPSK_1_2     12, 13  ", "QPSK_3_4     18, 19.5", "16QAM_1_2    24,26   ", "16QAM_3_4    36,39   ",
+    "64QAM_2_3    48,52   ", "64QAM_3_4    54, 58.5", "64QAM_5_6    65      ", "null         null    ",
+};
+
 int powerLevelFromDbm(double dBm) {
     const double level = 4 * dBm + 2;
     if (!(level > -2147483648.0 && level < 2147483648.0))
@@ -155,6 +162,17 @@ int powerLevelFromDbm(double dBm) {
 
 double dbmFromPowerLevel(int level) {
     return (level - 2) / 4.0;
+}
+
+uint16_t sddEntryFromLevel(double level, double offset) {
+    const double stored = ((level - 2) / 4 + offset) * 16;
+    if (!(stored > 0))
+        return 0;
+    return stored >= UINT16_MAX ? UINT16_MAX : static_cast<uint16_t>(stored);
+}
+
+double dbmFromSddEntry(uint16_t entry, double offset) {
+    return entry / 16.0 - offset;
 }
 
 }  // namespace xqv

@@ -81,8 +81,18 @@ constexpr uint16_t kSddVersionWithoutOffset = 25;
 uint8_t sddPowerElement(uint16_t sddVersion);
 double sddPowerOffset(uint16_t sddVersion);
 
+// The names the SDD power entries are shown with: one per modulation class
+// and an unused last one.
+extern const char* const kSddPowerNames[kSddPowerEntries];
+
 // The command line's power level: 4 x dBm + 2 (2..120 covers 0 to 29.5 dBm).
 int powerLevelFromDbm(double dBm);
 double dbmFromPowerLevel(int level);
+
+// An SDD power entry holds (dBm + offset) x 16 (offset by sddPowerOffset):
+// from a power level, computed in floating point and truncated at the end;
+// and back to dBm.
+uint16_t sddEntryFromLevel(double level, double offset);
+double dbmFromSddEntry(uint16_t entry, double offset);
 
 }  // namespace xqv

@@ -169,6 +169,10 @@ float lenientFloat(const char* text) {
     return static_cast<float>(number);
 }
 
+uint32_t lenientHex(const char* text) {
+    return text ? readUnsigned32(text, 16) : 0;
+}
+
 int get_int(const char* path, const char* section, const char* key, int fallback) {
     std::string value;
     if (!findValue(path, section, key, &value))

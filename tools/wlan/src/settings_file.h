@@ -69,6 +69,9 @@ void read_settings(const char* path, TestParams* record);
 // 0), saturated at the range of its type.
 int lenientInt(const char* text);
 float lenientFloat(const char* text);
+// Hexadecimal digits read as leniently as strtoul ("1fz" is 0x1F, "zz" 0),
+// saturated at 32 bits.
+uint32_t lenientHex(const char* text);
 
 // Lookups of one key of one section; the default when the key is not found.
 // Numbers read as leniently as atoi, atof and strtoul ("7x" is 7, "abc" 0),

@@ -16,7 +16,13 @@ namespace xqvtest {
 // 65536 and more in hexadecimal), or "id/length" when they are all zero
 // beyond the first; memory reads as "read@address", MIB writes as
 // "mibID=value", SDD element queries as "sddID", transmissions as
-// "70:command,length,seed", receptions as "75:command" and "79:kind".
+// "70:command,length,seed", receptions as "75:command" and "79:kind";
+// hardware registers as "hw@address" and "hw@address=value", register-type
+// requests as "readTYPE@address,count" and "writeTYPE@address=value", MAC
+// addresses as "mac?WHICH" and "macWHICH=XX:XX:XX:XX:XX:XX", efuse reads as
+// "efuse?REGION" (the user area "efuse?5,start,bits"), writes as
+// "efuse!REGION=xx:xx:xx:xx:xx:xx" ("efuse!REGIONF=..." forced) and the SDD
+// path query as "sddPath".
 std::string describe(const Request& request);
 
 // The words of a command line, for failure messages.
@@ -41,11 +47,29 @@ public:
     void setRecord(const xqv::CliState& record);
 
     FakeDriver fake;
+    std::string input;            // what the runs read on standard input
+    FILE* inputStream = nullptr;  // read instead of `input` when set
+    std::string dumpPath;         // the runs' dump file (none: the tool's own)
     std::vector<uint16_t> sent;
     std::vector<Request> requests;
 };
 
 // The record as a connect leaves it.
 xqv::CliState resetRecord();
+
+// The lines a run's result prints.
+inline const std::string kCommandOk = "Sending CMD OK!\n";
+inline const std::string kCommandError = "Sending CMD error!\n";
+
+// A command line, its exit status, what it prints before its result line
+// and the requests it makes (DriverRig::commandRequests).
+struct CommandCase {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::vector<std::string> requests;
+};
+// Runs the case on `rig` and checks all three.
+void expectRun(DriverRig& rig, const CommandCase& c);
 
 }  // namespace xqvtest

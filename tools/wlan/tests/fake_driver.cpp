@@ -51,6 +51,21 @@ Bytes words(std::initializer_list<uint32_t> values) {
     return out;
 }
 
+Bytes halfWords(const std::vector<uint16_t>& values) {
+    Bytes out;
+    for (uint16_t v : values) {
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    return out;
+}
+
+Bytes sddElement(uint8_t id, const Bytes& data) {
+    Bytes out = {id, static_cast<uint8_t>(data.size())};
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
 Bytes operator+(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -346,8 +361,8 @@ void FakeDriver::emulateDriver() {
         results_.emplace(id, Bytes(size, 0));
     }
     const auto asDriver = [](FakeDriver& driver, const Request& request) { driver.respondAsDriver(request); };
-    for (uint16_t id :
-         {0, 1, 38, 54, 58, 99, 686, 687, 993, 994, 1014, 1015, 1016, 1017, 1018, 1019, 1020, 1023})
+    for (uint16_t id : {0,   1,   7,   8,   38,   43,   44,   54,   55,   56,   58,   99,  686,
+                        687, 993, 994, 995, 1014, 1015, 1016, 1017, 1018, 1019, 1020, 1023})
         on(id, asDriver);
     for (uint16_t id : kFirmwareRequests) on(id, asDriver);
 }
@@ -399,6 +414,34 @@ void FakeDriver::respondAsDriver(const Request& request) {
                 storeMemory(kFreqOffsetRegister, {static_cast<uint8_t>(request.u32(8))});
             confirm(request, 0);
             break;
+        case 7:  // hardware register read: address at 4
+            confirm(request, 0, words({hwRegister(request.u32(4))}));
+            break;
+        case 8:  // hardware register write: address at 4, value at 8
+            storeHwRegister(request.u32(4), request.u32(8));
+            confirm(request, 0);
+            break;
+        case 43:
+            answerEfuseRead(request);
+            break;
+        case 44:
+            answerEfuseWrite(request);
+            break;
+        case 55:  // MAC address read: which at 8, the address from 12
+            confirm(request, 0, Bytes(4, 0) + mac(request.u32(8)));
+            break;
+        case 56:  // MAC address write: which at 8, the address at 12
+            if (m.size() >= 18)
+                setMac(request.u32(8), Bytes(m.begin() + 12, m.begin() + 18));
+            confirm(request, 0);
+            break;
+        case 995: {  // SDD path query: length at 8, the path from 12
+            const DriverModel current = model();
+            const Bytes path(current.sddPath.begin(), current.sddPath.end());
+            confirm(request, 0,
+                    words({current.sddPathLength.value_or(static_cast<uint32_t>(path.size()))}) + path);
+            break;
+        }
         case 58:  // register read over the RF bus: address at 8
             confirm(request, 0, words({memoryWord(request.u32(8))}));
             break;
@@ -491,6 +534,91 @@ void FakeDriver::respondAsDriver(const Request& request) {
             confirm(request, 0, results(request.id()));
             break;
     }
+}
+
+namespace {
+
+constexpr uint16_t kEfuseUserArea = 5;
+constexpr size_t kEfuseUserAreaBytes = 83;
+
+size_t efuseSize(uint16_t region) {
+    return region == 1 ? 16 : region == kEfuseUserArea ? kEfuseUserAreaBytes : 6;
+}
+
+}  // namespace
+
+void FakeDriver::answerEfuseRead(const Request& request) {
+    const Bytes& m = request.message;
+    const uint16_t region = m.size() >= 6 ? get16(m.data() + 4) : 0;
+    const EfuseRegion stored = efuse(region);
+    if (stored.data.empty()) {
+        confirm(request, 6);
+        return;
+    }
+    Bytes data = stored.data;
+    if (region == kEfuseUserArea) {  // the bits from the start bit on
+        const uint16_t start = m.size() >= 8 ? get16(m.data() + 6) : 0;
+        const uint16_t bits = m.size() >= 10 ? get16(m.data() + 8) : 0;
+        data.assign((bits + 7) / 8, 0);
+        for (size_t i = 0; i < bits; ++i) {
+            const size_t at = start + i;
+            if (at / 8 < stored.data.size() && (stored.data[at / 8] >> (at % 8) & 1))
+                data[i / 8] = static_cast<uint8_t>(data[i / 8] | 1 << (i % 8));
+        }
+    } else {
+        data.resize(efuseSize(region), 0);
+    }
+    confirm(request, 0, Bytes{0, 0, stored.writesLeft, 0} + data);
+}
+
+void FakeDriver::answerEfuseWrite(const Request& request) {
+    const Bytes& m = request.message;
+    const uint16_t region = m.size() >= 6 ? get16(m.data() + 4) : 0;
+    const bool force = m.size() > 10 && m[10] != 0;
+    EfuseRegion stored = efuse(region);
+    if (!stored.data.empty() && stored.writesLeft == 0 && !force) {
+        Bytes first = stored.data;
+        first.resize(6, 0);
+        confirm(request, 7, Bytes(5, 0) + first);
+        return;
+    }
+    Bytes data = m.size() >= 19 ? Bytes(m.begin() + 13, m.begin() + 19) : Bytes(6, 0);
+    data.resize(efuseSize(region));
+    setEfuse(region, data, stored.writesLeft > 0 ? stored.writesLeft - 1 : 0);
+    confirm(request, 0);
+}
+
+void FakeDriver::setEfuse(uint16_t region, const Bytes& data, uint8_t writesLeft) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    efuse_[region] = {data, writesLeft};
+}
+
+EfuseRegion FakeDriver::efuse(uint16_t region) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = efuse_.find(region);
+    return found != efuse_.end() ? found->second : EfuseRegion{};
+}
+
+void FakeDriver::setMac(uint32_t which, const Bytes& address) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (which < macs_.size())
+        macs_[which] = address;
+}
+
+Bytes FakeDriver::mac(uint32_t which) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return which < macs_.size() ? macs_[which] : Bytes(6, 0);
+}
+
+void FakeDriver::storeHwRegister(uint32_t address, uint32_t value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    hwRegisters_[address] = value;
+}
+
+uint32_t FakeDriver::hwRegister(uint32_t address) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = hwRegisters_.find(address);
+    return found != hwRegisters_.end() ? found->second : 0;
 }
 
 void FakeDriver::configure(const std::function<void(DriverModel&)>& change) {

@@ -6,8 +6,10 @@
 // With emulateDriver() it answers as the driver and its firmware do (API
 // context, CLI state, connect, disconnect, reconnect and soft reset, the SDD
 // config, memory, MIB, bus-mode and register requests over a small store of
-// bytes, the SDD element query from scripted elements, and the PHY, power,
-// calibration, tone, receive and transmit requests with scripted results).
+// bytes, the SDD element query from scripted elements, the SDD path query,
+// the efuse regions, the MAC addresses, the hardware registers, and the
+// PHY, power, calibration, tone, receive and transmit requests with
+// scripted results).
 #pragma once
 
 #include <array>
@@ -28,6 +30,10 @@ using Bytes = std::vector<uint8_t>;
 
 // u32 words, little-endian.
 Bytes words(std::initializer_list<uint32_t> values);
+// u16 values, little-endian.
+Bytes halfWords(const std::vector<uint16_t>& values);
+// An element of an SDD file: its id, its length, its data.
+Bytes sddElement(uint8_t id, const Bytes& data);
 Bytes operator+(Bytes a, const Bytes& b);
 // An XQV message: its length (header included), its id, the body.
 Bytes xqvMessage(uint16_t id, const Bytes& body = {});
@@ -68,6 +74,16 @@ struct DriverModel {
     bool bootAfterConnect = true;  // a boot indication follows the start-up
     uint16_t startupWindow = 0;
     uint16_t maxMessageSize = 1500;
+    // The SDD file's path the path query (995) answers with, and the length
+    // it claims (none: the path's).
+    std::string sddPath;
+    std::optional<uint32_t> sddPathLength;
+};
+
+// An efuse region as the emulated firmware keeps it.
+struct EfuseRegion {
+    Bytes data;  // empty: nothing written yet
+    uint8_t writesLeft = 3;
 };
 
 // How the next answers to one request id differ from the driver's own.
@@ -169,6 +185,19 @@ public:
     // missing element is confirmed with length 0.
     void setSddElement(uint8_t id, const Bytes& data);
     void setSddElement(uint8_t id, const Bytes& data, uint32_t declaredLength);
+    // The efuse regions of the read (43) and write (44) requests. A read of
+    // a region holding nothing is confirmed with status 6; a write without
+    // the force flag to a region holding data with no writes left with
+    // status 7 and the stored bytes at 13; any other write stores its 6
+    // bytes and counts one write. The user area holds 83 bytes read by bit.
+    void setEfuse(uint16_t region, const Bytes& data, uint8_t writesLeft = 3);
+    EfuseRegion efuse(uint16_t region) const;
+    // The MAC addresses of requests 55 and 56 (0 source, 1 destination, 2
+    // BSSID), and the hardware registers of requests 7 and 8.
+    void setMac(uint32_t which, const Bytes& address);
+    Bytes mac(uint32_t which) const;
+    void storeHwRegister(uint32_t address, uint32_t value);
+    uint32_t hwRegister(uint32_t address) const;
     // The crystal frequency offset register (its low byte follows MIB 296).
     static constexpr uint32_t kFreqOffsetRegister = 0x0AC8015C;
 
@@ -180,6 +209,8 @@ private:
     void receiveFrom(int client);
     void sendLocked(const Bytes& datagram);
     static std::pair<uint32_t, uint32_t> typedByte(uint32_t type, uint32_t address, size_t i);
+    void answerEfuseRead(const Request& request);
+    void answerEfuseWrite(const Request& request);
 
     std::string path_;
     int listener_ = -1;
@@ -198,6 +229,9 @@ private:
     std::map<std::pair<uint32_t, uint32_t>, uint8_t> typed_;
     std::map<uint16_t, Bytes> results_;
     std::map<uint8_t, std::pair<Bytes, uint32_t>> sddElements_;
+    std::map<uint16_t, EfuseRegion> efuse_;
+    std::array<Bytes, 3> macs_{Bytes(6, 0), Bytes(6, 0), Bytes(6, 0)};
+    std::map<uint32_t, uint32_t> hwRegisters_;
     uint32_t busMode_ = 0;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;

@@ -8,6 +8,7 @@
 
 #include "memory_dump.h"
 #include "target_rig.h"
+#include "testsupport/background.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -25,16 +26,6 @@ constexpr uint32_t kStatus1 = 0x01817BFC;
 constexpr uint32_t kBuffer0 = 0x01817C00;
 constexpr uint32_t kBuffer1 = 0x01818600;
 const char* const kDumpFile = "/tmp/xqv-ram.bin";
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 Bytes pattern(size_t size, uint8_t seed) {
     Bytes bytes(size);
@@ -81,10 +72,10 @@ TEST(MemoryDump, AppendsEachFullBufferAndReleasesIt) {
     const Bytes second = pattern(2560, 2);
     DumpRig dumping(first, second);
     ASSERT_TRUE(xqv::MemoryDump_Start(&dumping.dump));
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(sandbox::waitUntil([&] {
         return dumping.rig.fake.typedWord(2, kStatus0) == 0 && dumping.rig.fake.typedWord(2, kStatus1) == 0;
     }));
-    ASSERT_TRUE(waitUntil([&] { return dumping.statusReads() >= 3; })) << "it goes on polling";
+    ASSERT_TRUE(sandbox::waitUntil([&] { return dumping.statusReads() >= 3; })) << "it goes on polling";
     xqv::MemoryDump_Stop(&dumping.dump);
     EXPECT_EQ(dumping.dump.dumps, 2);
     const std::string file = sandbox::readFile(kDumpFile);
@@ -110,7 +101,7 @@ TEST(MemoryDump, EndsOnACountAboveTheBufferOrAFailedPiece) {
         DumpRig dumping({}, {});
         dumping.rig.fake.storeTypedWord(2, kStatus0, 0x80000000u | 2816);
         ASSERT_TRUE(xqv::MemoryDump_Start(&dumping.dump));
-        ASSERT_TRUE(waitUntil([&] { return dumping.ended(); })) << "it ends without being told";
+        ASSERT_TRUE(sandbox::waitUntil([&] { return dumping.ended(); })) << "it ends without being told";
         EXPECT_EQ(dumping.rig.fake.typedWord(2, kStatus0), 0x80000000u | 2816);
         EXPECT_EQ(sandbox::readFile(kDumpFile), "OLD");
         EXPECT_NE(dumping.rig.capture.out().find("read cnt: 0 \n"), std::string::npos);
@@ -124,7 +115,7 @@ TEST(MemoryDump, EndsOnACountAboveTheBufferOrAFailedPiece) {
                 driver.respondAsDriver(request);
         });
         ASSERT_TRUE(xqv::MemoryDump_Start(&dumping.dump));
-        ASSERT_TRUE(waitUntil([&] { return dumping.ended(); }));
+        ASSERT_TRUE(sandbox::waitUntil([&] { return dumping.ended(); }));
         EXPECT_EQ(sandbox::readFile(kDumpFile), "OLD") << "only whole buffers are written";
         EXPECT_EQ(dumping.rig.fake.typedWord(2, kStatus0), 0x80000000u | 2048) << "not released";
     }
@@ -132,7 +123,7 @@ TEST(MemoryDump, EndsOnACountAboveTheBufferOrAFailedPiece) {
         DumpRig dumping(pattern(16, 4), {});
         dumping.dump.path = "/tmp/xqv-no-folder/ram.bin";
         ASSERT_TRUE(xqv::MemoryDump_Start(&dumping.dump));
-        ASSERT_TRUE(waitUntil([&] { return dumping.ended(); }));
+        ASSERT_TRUE(sandbox::waitUntil([&] { return dumping.ended(); }));
         EXPECT_NE(dumping.rig.capture.out().find("openfile [/tmp/xqv-no-folder/ram.bin] error!\n"),
                   std::string::npos);
         EXPECT_EQ(dumping.rig.fake.typedWord(2, kStatus0), 0x80000010u);
@@ -143,7 +134,7 @@ TEST(MemoryDump, EndsOnACountAboveTheBufferOrAFailedPiece) {
         refused.status = 3;
         dumping.rig.fake.script(1014, refused);
         ASSERT_TRUE(xqv::MemoryDump_Start(&dumping.dump));
-        ASSERT_TRUE(waitUntil([&] { return dumping.ended(); }));
+        ASSERT_TRUE(sandbox::waitUntil([&] { return dumping.ended(); }));
         EXPECT_EQ(dumping.rig.fake.requests().size(), 1u) << "the first register read failed";
         EXPECT_EQ(dumping.rig.capture.out().find("reg value"), std::string::npos);
     }
@@ -160,7 +151,7 @@ TEST(MemoryDump, TheFlagIsCheckedBeforeEachReadOfTheStatusWords) {
             dump->running = false;  // cleared while buffer 0 is released
     });
     ASSERT_TRUE(xqv::MemoryDump_Start(&dumping.dump));
-    ASSERT_TRUE(waitUntil([&] { return dumping.ended(); }));
+    ASSERT_TRUE(sandbox::waitUntil([&] { return dumping.ended(); }));
     EXPECT_EQ(dumping.dump.dumps, 2) << "buffer 1 of the same reading still goes";
     EXPECT_EQ(dumping.statusReads(), 1u);
     EXPECT_EQ(sandbox::readFile(kDumpFile),

@@ -19,6 +19,50 @@ sandbox::RunResult xqv(const std::vector<std::string>& args, const std::string& 
     return sandbox::run(argv, "", {"KAVLON_XQV_LINK=" + link});
 }
 
+// One run of the built program in a session against one fake driver.
+struct Step {
+    std::vector<std::string> args;
+    std::string printed;                                       // among the lines printed
+    std::vector<uint16_t> sent;                                // among the ids sent
+    std::function<bool(const xqv::CliState&)> kept = nullptr;  // in the record afterwards
+    std::string input = "";                                    // its standard input
+};
+
+// Runs each step: each succeeds, prints its line with the result line last
+// and nothing on standard error, sends its requests and, unless it is
+// disconnect, writes the record back last.
+void runSteps(xqvtest::FakeDriver& fake, const std::vector<Step>& steps) {
+    size_t seen = fake.requests().size();
+    for (const Step& step : steps) {
+        const std::string word = step.args[0];
+        std::vector<std::string> argv = {XQV_BIN};
+        argv.insert(argv.end(), step.args.begin(), step.args.end());
+        sandbox::RunResult run = sandbox::run(argv, step.input, {"KAVLON_XQV_LINK=" + fake.linkChoice()});
+        EXPECT_EQ(run.status, 0) << word << ":\n" << run.out;
+        EXPECT_NE(run.out.find(step.printed), std::string::npos) << word << ":\n" << run.out;
+        const std::string last = "Sending CMD OK!\n";
+        EXPECT_TRUE(run.out.size() >= last.size() &&
+                    run.out.compare(run.out.size() - last.size(), last.size(), last) == 0)
+            << word << ":\n"
+            << run.out;
+        EXPECT_EQ(run.err, "") << word;
+        std::vector<xqvtest::Request> all = fake.requests();
+        std::vector<uint16_t> sent;
+        for (size_t i = seen; i < all.size(); ++i) sent.push_back(all[i].id());
+        seen = all.size();
+        for (uint16_t id : step.sent)
+            EXPECT_NE(std::find(sent.begin(), sent.end(), id), sent.end()) << word << " " << id;
+        if (word != "disconnect") {
+            ASSERT_FALSE(sent.empty()) << word;
+            EXPECT_EQ(sent.back(), 994) << word << ": the record written back";
+        }
+        if (step.kept) {
+            const auto record = fake.cliState();
+            EXPECT_TRUE(step.kept(xqv::CliState::fromBytes(record.data(), record.size()))) << word;
+        }
+    }
+}
+
 TEST(Program, HelpWorksWithoutTheDriver) {
     sandbox::RunResult none = xqv({});
     EXPECT_EQ(none.status, 0);
@@ -105,14 +149,8 @@ TEST(Program, RunsEachRadioCommandThroughTheSeqpacketLink) {
     fake.setSddElement(192, {2, 5});
     fake.setResults(75, xqvtest::words({20, 2, 1, 0}));
     fake.setResults(79, xqvtest::words({0, 0, 0, 0}));
-    struct Step {
-        std::vector<std::string> args;
-        std::string printed;                             // among the lines printed
-        std::vector<uint16_t> sent;                      // among the ids sent
-        std::function<bool(const xqv::CliState&)> kept;  // in the record afterwards
-    };
     const auto any = [](const xqv::CliState&) { return true; };
-    const Step steps[] = {
+    const std::vector<Step> steps = {
         {{"enable_phy"},
          "Phy mode is OFDM_DSSS_2GHZ!\nChannel is 7!\n",
          {690, 1017, 767, 742},
@@ -159,27 +197,70 @@ TEST(Program, RunsEachRadioCommandThroughTheSeqpacketLink) {
         {{"tx_status"}, "FwTxConfig ctrl0:\t\t0x00000000\n", {63}, any},
         {{"tx_cfg"}, "Num tx successes:\t\t0\n", {53}, any},
     };
-    size_t seen = 0;
-    for (const Step& step : steps) {
-        const std::string word = step.args[0];
-        sandbox::RunResult run = xqv(step.args, fake.linkChoice());
-        EXPECT_EQ(run.status, 0) << word << ":\n" << run.out;
-        EXPECT_NE(run.out.find(step.printed), std::string::npos) << word << ":\n" << run.out;
-        const std::string last = "Sending CMD OK!\n";
-        EXPECT_TRUE(run.out.size() >= last.size() &&
-                    run.out.compare(run.out.size() - last.size(), last.size(), last) == 0)
-            << word;
-        EXPECT_EQ(run.err, "") << word;
-        std::vector<xqvtest::Request> all = fake.requests();
-        std::vector<uint16_t> sent;
-        for (size_t i = seen; i < all.size(); ++i) sent.push_back(all[i].id());
-        seen = all.size();
-        for (uint16_t id : step.sent)
-            EXPECT_NE(std::find(sent.begin(), sent.end(), id), sent.end()) << word << " " << id;
-        EXPECT_EQ(sent.back(), 994) << word << ": the record written back";
-        const auto record = fake.cliState();
-        EXPECT_TRUE(step.kept(xqv::CliState::fromBytes(record.data(), record.size()))) << word;
+    runSteps(fake, steps);
+}
+
+}  // namespace
+
+namespace {
+
+// One session of the built program from connect to disconnect, with each
+// memory, register, MAC, efuse and SDD command on the way.
+TEST(Program, RunsASessionThroughEveryOtherCommand) {
+    const std::string sdd = "/tmp/xqv-program/calibration.sdd";
+    const std::string table = "/tmp/xqv-program/registers.txt";
+    std::string sddFile = {'\xC0', 2, 2, 5, '\xB0', 24};
+    for (int i = 0; i < 12; ++i) {
+        const int stored = (10 + i) * 16;  // 10 + i dBm
+        sddFile += std::string{static_cast<char>(stored & 0xFF), static_cast<char>(stored >> 8)};
     }
+    sddFile += std::string{'\xC9', 1, 0x33};
+    sandbox::writeFile(sdd, sddFile);
+    sandbox::writeFile(table, "0x10000000,0x00000001\n0x10000004,0x00000002\n");
+
+    xqvtest::FakeDriver fake;
+    fake.emulateDriver();
+    fake.configure([&](xqvtest::DriverModel& model) { model.sddPath = sdd; });
+    fake.setSddElement(192, {2, 5});
+    fake.storeMemory(0x89000000, xqvtest::words({1, 2}));
+    fake.storeTyped(2, 0x100, {1, 2, 3, 4});
+    const std::vector<Step> steps = {
+        {{"connect"}, "XQV fw is running!!\n", {1018}},
+        {{"read_mem", "-r", "0", "-l", "8"}, "0x89000000: 0x00000001 0x00000002\n", {0}},
+        {{"write_mem", "0x89000000", "0x5"}, "Write data is \t\t0x00000005!\n", {1}},
+        {{"read_mem", "-r", "0"}, "0x89000000: 0x00000005\n", {0}},
+        {{"hw_write_reg", "0x40", "0x7"}, "Write address set to \t0x00000040!\n", {8}},
+        {{"hw_read_reg", "0x40"}, "Read data is \t0x00000007!\n", {7}},
+        {{"load_reg", "-p", table}, "Load registers OK!\n", {99}},
+        {{"save_reg", "-p", table}, "Load registers OK!\n", {99}},
+        {{"read_reg", "-t", "AHB", "-a", "0x100", "-l", "4"}, "openfile [/sdcard/ram.bin]", {1014}},
+        {{"read_reg", "-s"}, "read: x\n", {1014, 1015}, nullptr, "xq"},
+        {{"write_reg", "-t", "HIF", "-a", "0x4", "-v", "0x9"}, "Write data: 0x00000009\n", {1015}},
+        {{"set_mac", "-s", "11:22:33:44:55:66"}, "Source mac address:\t11:22:33:44:55:66\n", {56}},
+        {{"get_mac"}, "Source mac address:\t11:22:33:44:55:66\n", {55}},
+        {{"get_antifuse"}, "\nRead antifuse bits:\n\t0x00000000\n", {676}},
+        {{"read_efuse", "MAC"}, "[MAC] There is no data in the region.\n", {43}},
+        {{"write_efuse", "MAC", "0a:0b:0c:0d:0e:0f"}, "", {44}},
+        {{"read_efuse", "MAC"}, "0a:0b:0c:0d:0e:0f\n", {43}},
+        {{"enable_phy"}, "Phy mode is OFDM_DSSS_2GHZ!\n", {1017}},
+        {{"get_sdd_power"}, "  11b:  42\n  11gn: 50\n  MCS7: 82\n", {995}},
+        {{"set_sdd_power", "11b", "60"}, "sdd_path = " + sdd + "\n", {995}},
+        {{"get_sdd_power", "dB"}, "   11b: 14.5 dB\n  11gn: 12.0 dB\n", {995}},
+        {{"get_sdd_file"}, "sddLength = 33\n00000000h:  c0  02  02  05  b0  18  e8  00  e8  00", {995}},
+        {{"get_sdd_freq_offset"}, "sdd_freq_offset = 51\n", {995}},
+        {{"set_sdd_freq_offset", "64"}, "sdd_freq_offset = 51\n", {995}},
+        {{"get_sdd_freq_offset"}, "sdd_freq_offset = 64\n", {995}},
+        {{"disconnect"}, "", {1019}},
+    };
+    runSteps(fake, steps);
+    EXPECT_EQ(fake.connections(), static_cast<int>(steps.size()));
+    EXPECT_FALSE(fake.model().firmwareRunning);
+    const std::string after = sandbox::readFile(sdd);
+    std::string expected = sddFile;
+    expected[6] = static_cast<char>(232);  // 11b at 60: (58 / 4) x 16
+    expected[8] = static_cast<char>(232);
+    expected[32] = 64;
+    EXPECT_EQ(after, expected) << "only the bytes of the elements written change";
 }
 
 }  // namespace

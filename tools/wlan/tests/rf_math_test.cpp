@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "rf_math.h"
 
@@ -191,6 +192,34 @@ TEST(Rssi, LinearAndQuarterDbForms) {
             EXPECT_EQ(dB, 99.0) << std::hex << c.word;
         }
     }
+}
+
+TEST(PoutCal, ThreeSevenBitValuesInTwentyOneBits) {
+    struct Case {
+        uint8_t low, mid, high;
+        uint8_t bytes[3];
+    };
+    const Case cases[] = {
+        {0x7F, 0, 0, {0x7F, 0x00, 0x00}},       {0, 0x7F, 0, {0x80, 0x3F, 0x00}},
+        {0, 0, 0x7F, {0x00, 0xC0, 0x1F}},       {0x7F, 0x7F, 0x7F, {0xFF, 0xFF, 0x1F}},
+        {0x11, 0x22, 0x33, {0x11, 0xD1, 0x0C}}, {0x01, 0x01, 0x01, {0x81, 0x40, 0x00}},
+    };
+    for (const Case& c : cases) {
+        uint8_t packed[3] = {};
+        xqv::packPoutCal({c.low, c.mid, c.high}, packed);
+        EXPECT_EQ(std::vector<uint8_t>(packed, packed + 3), std::vector<uint8_t>(c.bytes, c.bytes + 3))
+            << int(c.low) << "," << int(c.mid) << "," << int(c.high);
+        const xqv::PoutCal values = xqv::unpackPoutCal(c.bytes);
+        EXPECT_EQ(values.low, c.low);
+        EXPECT_EQ(values.mid, c.mid);
+        EXPECT_EQ(values.high, c.high);
+    }
+    // Values are masked to 7 bits, and bits above the 21 are not read.
+    uint8_t packed[3] = {};
+    xqv::packPoutCal({0xFF, 0x80, 0x81}, packed);
+    EXPECT_EQ(std::vector<uint8_t>(packed, packed + 3), (std::vector<uint8_t>{0x7F, 0x40, 0x00}));
+    const uint8_t high[3] = {0x00, 0x00, 0xE0};
+    EXPECT_EQ(xqv::unpackPoutCal(high).high, 0);
 }
 
 }  // namespace
