@@ -47,7 +47,8 @@ TEST(Program, PlaysAFolderFileAfterFile) {
     const std::vector<std::string> commands = vtest::standinCommands();
     EXPECT_LE(commands.size(), 6u);
     EXPECT_NE(std::find(commands.begin(), commands.end(), "play"), commands.end());
-    for (const std::string& line : commands) EXPECT_TRUE(line == "win 650 85 610 360" || line == "play") << line;
+    for (const std::string& line : commands)
+        EXPECT_TRUE(line == "win 650 85 610 360" || line == "play") << line;
 
     // SIGTERM is SDL's quit event: the program ends as after the quit dialog.
     kill(program.pid(), SIGTERM);
