@@ -11,12 +11,38 @@
 #include <functional>
 #include <string_view>
 
+#include "panora/hooks.h"
 #include "panora/lang.h"
 #include "panora/screen.h"
 #include "panora/skin.h"
 #include "panora/text.h"
 
 namespace appstart {
+
+int startSdl() {
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
+        tprintf("Couldn't initialize SDL: %s\n", SDL_GetError());
+        return 2;
+    }
+    tprintf("ttf inited\n");
+    if (TTF_Init() < 0) {
+        tprintf("Couldn't initialize TTF: %s\n", SDL_GetError());
+        SDL_Quit();
+        return 2;
+    }
+    return 0;
+}
+
+bool openScreen() {
+    initJoyStick();
+    SDL_ShowCursor(0);
+    tprintf("sdl inited\n");
+    if (ScreenInit(1280, 720, 32, 0))
+        return true;
+    tprintf("Couldn't set video mode in UI: %s\n", SDL_GetError());
+    ScreenUninit();
+    return false;
+}
 
 void check_opts(int argc, char** argv, std::string& userPath, std::string& userFile) {
     printf("usage: %s [-d base-path] [-f single-file]\n", argc > 0 && argv[0] ? argv[0] : "");

@@ -12,6 +12,15 @@
 
 namespace appstart {
 
+// SDL with its timer, video and joystick parts, then the font library: 0,
+// or 2 with "Couldn't initialize SDL: %s" or "Couldn't initialize TTF: %s"
+// logged (SDL quit again when the font library fails).
+int startSdl();
+// initJoyStick(), the mouse cursor hidden, "sdl inited" logged, then the
+// 1280 x 720 screen, unturned. False, with "Couldn't set video mode in UI:
+// %s" logged and the screen released, when it does not open.
+bool openScreen();
+
 // Parses "d:f:" with getopt. Prints "usage: %s [-d base-path] [-f single-file]"
 // first, on every start; "-d" prints "user path:%s" and replaces userPath,
 // "-f" prints "user file:%s" and replaces userFile (paths of any length);
