@@ -1,6 +1,5 @@
 #include "app.h"
 
-#include <SDL2/SDL_ttf.h>
 #include <inttypes.h>
 #include <stdlib.h>
 #include <string.h>
@@ -54,22 +53,9 @@ int reelwrightMain(int argc, char** argv) {
     appstart::check_opts(argc, argv, gUserPath, gUserFile);
     takeUserFile();
 
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
-        tprintf("Couldn't initialize SDL: %s\n", SDL_GetError());
-        return 2;
-    }
-    tprintf("ttf inited\n");
-    if (TTF_Init() != 0) {
-        tprintf("Couldn't initialize TTF: %s\n", SDL_GetError());
-        SDL_Quit();
-        return 2;
-    }
-    initJoyStick();
-    SDL_ShowCursor(SDL_DISABLE);
-    tprintf("sdl inited\n");
-    if (ScreenInit(1280, 720, 32, 0) == 0) {
-        tprintf("Couldn't set video mode in UI: %s\n", SDL_GetError());
-        ScreenUninit();
+    if (const int code = appstart::startSdl())
+        return code;
+    if (!appstart::openScreen()) {
         appstart::cleanup(2);
         return 2;
     }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,34 @@
 #include "testsupport/sandbox.h"
 
 namespace {
+
+// Variables the program is started with, as they were again after the
+// test: the window tests that follow in the same process keep no frames of
+// their own under the program's name.
+class ProgramEnvironment {
+public:
+    ProgramEnvironment() {
+        set("KAVLON_DISP", "record:/tmp/disp.log");
+        if (const char* frames = getenv("PANORA_TEST_FRAMES"))
+            set("KAVLON_FRAME_FILE", std::string(frames) + "/video_program.png");
+    }
+    ~ProgramEnvironment() {
+        for (const auto& [name, value] : mBefore) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+
+private:
+    void set(const char* name, const std::string& value) {
+        const char* before = getenv(name);
+        mBefore.emplace_back(name, before ? std::optional<std::string>(before) : std::nullopt);
+        setenv(name, value.c_str(), 1);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> mBefore;
+};
 
 TEST(Program, PlaysAFolderFileAfterFile) {
     vtest::useStandin();
@@ -29,9 +58,7 @@ TEST(Program, PlaysAFolderFileAfterFile) {
     ASSERT_EQ(chdir(vtest::kProgramFolder), 0);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_RENDER_DRIVER", "software", 0);
-    setenv("KAVLON_DISP", "record:/tmp/disp.log", 1);
-    if (const char* frames = getenv("PANORA_TEST_FRAMES"))
-        setenv("KAVLON_FRAME_FILE", (std::string(frames) + "/video_program.png").c_str(), 1);
+    const ProgramEnvironment environment;
     sandbox::SyslogReader log;
 
     sandbox::Background program({REELWRIGHT_BIN, "-f", "/mnt/SDCARD/Movies/a.mkv"}, "/tmp/reelwright.out");
