@@ -118,6 +118,8 @@ const std::vector<SkinImage>& streamingSkin();
 const std::vector<SkinImage>& photosSkin();
 // The music service's widget of the on-screen display.
 const std::vector<SkinImage>& musicWidgetSkin();
+// The video player's own images.
+const std::vector<SkinImage>& videoSkin();
 // The launcher's built-in theme (whole: it borrows from the tables above).
 const std::vector<SkinImage>& launcherSkin();
 

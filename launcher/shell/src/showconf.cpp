@@ -1,7 +1,6 @@
 #include "portico/showconf.h"
 
 #include <dirent.h>
-#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -101,14 +100,12 @@ void saveShowConf(std::string& dir, const char* name, std::vector<ShowConf>& lis
         cJSON_AddItemToArray(root.get(), element);
     }
     char* text = cJSON_Print(root.get());
-    if (!text) {
-        tprintf("save %s fail: %s\n", path.c_str(), "out of memory");
-        return;
-    }
-    if (statora::replaceDocument(path.c_str(), text) == 0)
+    // The new file beside the old one could not be made or written (the old
+    // one stays whole): said as a file that did not open.
+    if (text && statora::replaceDocument(path.c_str(), text) == 0)
         tprintf("write %s %d bytes\n", path.c_str(), static_cast<int>(strlen(text)));
     else
-        tprintf("save %s fail: %s\n", path.c_str(), strerror(errno));
+        tprintf("open %s fail\n", path.c_str());
     free(text);
 }
 

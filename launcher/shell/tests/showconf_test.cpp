@@ -152,7 +152,7 @@ TEST_F(FullCatalogueFolder, FailedSaveKeepsTheOldFileWhole) {
     std::vector<ShowConf> many;
     for (int i = 0; i < 200; ++i) many.push_back({"Emulator " + std::to_string(i), true});
     std::string log = save(many);
-    EXPECT_EQ(log.rfind("save /mnt/SDCARD/Emus/show.json fail: ", 0), 0u) << log;
+    EXPECT_EQ(log, "open /mnt/SDCARD/Emus/show.json fail\n");
     EXPECT_EQ(sandbox::readFile(kFolder + "/show.json"), kept_);
     EXPECT_EQ(folderEntries(kFolder), (std::set<std::string>{"show.json", "filler"}));
 }
