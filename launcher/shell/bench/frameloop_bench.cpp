@@ -4,14 +4,14 @@
 // 33 ms). The floor, measured in the same run, is the same copy, text and
 // present in a bare loop that sleeps to the same 33 ms pace: a frame drawn
 // after a sleep finds colder caches than one drawn straight after another,
-// so both pay that alike and the ratio is what the loop itself adds. CPU
-// time of the process per frame (the sleeps cost none); the unpaced bare
-// loop is printed beside them.
+// so both pay that alike and the ratio is what the loop itself adds. The two
+// take turns in rounds of 100 frames, so a change of the machine's load
+// falls on both. CPU time of the process per frame (the sleeps cost none);
+// the unpaced bare loop is printed beside them.
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,7 +26,9 @@
 
 namespace {
 
-constexpr int kFrames = 500;
+constexpr int kRounds = 5;
+constexpr int kRoundFrames = 100;
+constexpr int kFrames = kRounds * kRoundFrames;
 constexpr SDL_Color kWhite = {255, 255, 255, 255};
 
 double cpuMs() {
@@ -46,14 +48,14 @@ struct Scene {
 };
 
 // A list window with a key held: it reads one event a frame, keeps the
-// boost up as list keys do, and closes after kFrames frames.
+// boost up as list keys do, and closes after kRoundFrames frames.
 class BoostedWindow : public KavlosWindow {
 public:
     explicit BoostedWindow(Scene& scene) : KavlosWindow(-1, 1), mScene(scene) {}
     int eventHandling() override {
         wait_event();
         touchBoostFps(3000);
-        return ++mFrames >= kFrames ? portico::STACK_CLOSE_TOP : 0;
+        return ++mFrames >= kRoundFrames ? portico::STACK_CLOSE_TOP : 0;
     }
     void draw() override { mScene.draw(); }
     void quit() override {}
@@ -67,10 +69,11 @@ private:
     int mFrames = 0;
 };
 
-// The frames alone, each made to last periodMs when that is above 0.
+// The frames alone, each made to last periodMs when that is above 0; the
+// CPU time they took.
 double bareLoop(Scene& scene, int periodMs) {
     double t0 = cpuMs();
-    for (int frame = 0; frame < kFrames; ++frame) {
+    for (int frame = 0; frame < kRoundFrames; ++frame) {
         uint64_t start = panoraClockMs();
         scene.draw();
         ScreenUpdateAndFlip();
@@ -78,14 +81,14 @@ double bareLoop(Scene& scene, int periodMs) {
         if (spent < static_cast<uint64_t>(periodMs))
             panoraSleepMs(static_cast<unsigned>(periodMs - static_cast<int>(spent)));
     }
-    return (cpuMs() - t0) / kFrames;
+    return cpuMs() - t0;
 }
 
 double frameLoop(Scene& scene) {
     std::vector<KavlosWindow*> stack = {new BoostedWindow(scene)};
     double t0 = cpuMs();
     runWindows(stack);
-    return (cpuMs() - t0) / kFrames;
+    return cpuMs() - t0;
 }
 
 }  // namespace
@@ -113,11 +116,11 @@ int main() {
         scene.font = open_font(theme, fontName, "regular.ttf", 28);
         if (scene.background && scene.font) {
             scene.draw();  // the text is in the cache from here
-            unpacedMs = bareLoop(scene, 0);
-            double before = bareLoop(scene, portico::kBoostFramePeriodMs);
-            loopMs = frameLoop(scene);
-            // The lower of two floors, one each side of the loop.
-            floorMs = std::min(before, bareLoop(scene, portico::kBoostFramePeriodMs));
+            for (int round = 0; round < kRounds; ++round) {
+                unpacedMs += bareLoop(scene, 0) / kFrames;
+                floorMs += bareLoop(scene, portico::kBoostFramePeriodMs) / kFrames;
+                loopMs += frameLoop(scene) / kFrames;
+            }
         }
     }
     if (!scene.background || !scene.font) {

@@ -139,40 +139,6 @@ int powerKey(const SDL_KeyboardEvent& event) {
     return portico::EVENT_REFRESH;
 }
 
-int keyPressed(const SDL_KeyboardEvent& event) {
-    switch (event.keysym.sym) {
-        case SDLK_POWER:
-            return powerKey(event);
-        case SDLK_LEFT:
-            return KEY_LEFT;
-        case SDLK_RIGHT:
-            return KEY_RIGHT;
-        case SDLK_UP:
-            return KEY_UP;
-        case SDLK_DOWN:
-            return KEY_DOWN;
-        default: {
-            int button = padButtonOfKey(event.keysym.sym);
-            if (button >= 0)
-                sInput.keys.press(button);
-            return KEY_NONE;
-        }
-    }
-}
-
-int keyReleased(SDL_Keycode sym) {
-    switch (sym) {
-        case SDLK_e:
-            return KEY_HOTKEY3;
-        case SDLK_t:
-            return KEY_HOTKEY4;
-        default: {
-            int button = padButtonOfKey(sym);
-            return button >= 0 ? sInput.keys.release(button) : KEY_NONE;
-        }
-    }
-}
-
 void joysticksChanged(const char* what, int which) {
     tprintf("joystick %s %d\n", what, which);
     closeJoyStick();
@@ -260,49 +226,38 @@ int wait_event(SDL_Event* ev) {
         *ev = event;
 
     switch (event.type) {
-        case SDL_JOYHATMOTION: {
-            int key = hatDirectionKey(event.jhat.value);
-            if (key != KEY_NONE)
-                update_repeat_key(key);
-            else
-                reset_repeat_key();
-            return key;
-        }
-        case SDL_JOYBUTTONDOWN:
-            sInput.keys.press(event.jbutton.button);
-            launcherKeyRepeat().button(true);
-            return KEY_NONE;
-        case SDL_JOYBUTTONUP:
-            tprintf("joybuttonup %d\n", event.jbutton.button);
-            launcherKeyRepeat().button(false);
-            return sInput.keys.release(event.jbutton.button);
         case SDL_JOYAXISMOTION:
             return axisCode(event.jaxis);
         case SDL_KEYDOWN:
-            return keyPressed(event.key);
+            if (event.key.keysym.sym == SDLK_POWER)
+                return powerKey(event.key);
+            break;
         case SDL_KEYUP:
-            return keyReleased(event.key.keysym.sym);
+            if (event.key.keysym.sym == SDLK_e)
+                return KEY_HOTKEY3;
+            if (event.key.keysym.sym == SDLK_t)
+                return KEY_HOTKEY4;
+            break;
         case SDL_JOYDEVICEADDED:
+        case SDL_CONTROLLERDEVICEADDED:
+            // Both records begin with the device's number.
             joysticksChanged("add", event.jdevice.which);
             return KEY_NONE;
-        case SDL_CONTROLLERDEVICEADDED:
-            joysticksChanged("add", event.cdevice.which);
-            return KEY_NONE;
         case SDL_JOYDEVICEREMOVED:
-            joysticksChanged("remove", event.jdevice.which);
-            return KEY_NONE;
         case SDL_CONTROLLERDEVICEREMOVED:
-            joysticksChanged("remove", event.cdevice.which);
+            joysticksChanged("remove", event.jdevice.which);
             return KEY_NONE;
         case SDL_USEREVENT:
             if (event.user.code == portico::EVENT_HOTPLUG)
                 reopenAudio();
             return event.user.code;
         default:
-            // The quit event included: the launcher is left only through its
-            // windows.
-            return KEY_NONE;
+            break;
     }
+    // The hat, the pad's buttons and the keyboard's; the quit event and
+    // anything else give nothing: the launcher is left only through its
+    // windows.
+    return padEventCode(event, sInput.keys, launcherKeyRepeat()).value_or(KEY_NONE);
 }
 
 Uint32 global_play_set_sound(Uint32, void*) {

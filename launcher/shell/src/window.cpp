@@ -146,8 +146,7 @@ private:
 // is saved (a floating window anywhere else is not saved either).
 void atEnd(WindowStack& stack, int lastCode) {
     if (lastCode == STACK_QUIT) {
-        while (!stack.empty() && stack.top()->type < 0)
-            release(stack.popTop());
+        while (!stack.empty() && stack.top()->type < 0) release(stack.popTop());
     }
     if (gWinList)
         saveWindowState(*gWinList);

@@ -4,99 +4,45 @@
 #include "portico/window.h"
 
 #include <cjson/cJSON.h>
-#include <errno.h>
-#include <fcntl.h>
-#include <string.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "events.h"
+#include "fullfolder.h"
 #include "headless.h"
 #include "portico/events.h"
 #include "portico/games/catalogue.h"
 #include "portico/input.h"
+#include "scriptedwindow.h"
 #include "statora/system_state.h"
 #include "steppedclock.h"
 #include "testsupport/sandbox.h"
 
 namespace {
 
-// What the windows and hooks of one run did: "A.frame", "A.ev60", "A.exit",
-// "A.save", "A.quit", "A.delete", "T.sdcard44", ...
-struct Journal {
-    std::vector<std::string> lines;
-    std::vector<std::string> windows;
-
-    void add(const std::string& line) { lines.push_back(line); }
-    std::string text() const {
-        std::string all;
-        for (const std::string& line : lines) all += (all.empty() ? "" : " ") + line;
-        return all;
-    }
-    int count(const std::string& line) const {
-        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-    }
-};
+using scripted::codes;
+using scripted::Journal;
+using scripted::Step;
 
 // A window that takes one event per eventHandling and returns the next code
-// of its script (63 once the script is done; each step may act first).
-class ScriptedWindow : public KavlosWindow {
+// of its script (63 once the script is done; each step may act first). The
+// journal also has "A.save" when its state is saved; the hooks of the loop
+// add their own lines ("main.sdcard44", ...).
+class ScriptedWindow : public scripted::Window<KavlosWindow> {
 public:
-    struct Step {
-        int code;
-        std::function<void()> before;
-    };
-
     ScriptedWindow(std::string name, Journal& journal, std::vector<Step> script, int type)
-        : mName(std::move(name)), mJournal(journal), mScript(std::move(script)) {
-        this->type = type;
-        title = -1;
-        mJournal.windows.push_back(mName);
-    }
-    ~ScriptedWindow() override { mJournal.add(mName + ".delete"); }
-
-    int eventHandling() override {
-        wait_event();
-        int code = portico::STACK_CLOSE_TOP;
-        if (mNext < mScript.size()) {
-            Step& step = mScript[mNext++];
-            if (step.before)
-                step.before();
-            code = step.code;
-        }
-        mJournal.add(mName + ".ev" + std::to_string(code));
-        return code;
-    }
-    void draw() override {
-        mJournal.add(mName + ".frame");
-        if (drawTakes)
-            drawTakes();
-    }
-    void quit() override { mJournal.add(mName + ".quit"); }
-    void init() override { mJournal.add(mName + ".init"); }
-    void refresh() override {}
-    void exitAnim() override { mJournal.add(mName + ".exit"); }
+        : Window(std::move(name), journal, std::move(script), type, -1, portico::STACK_CLOSE_TOP,
+                 wait_event) {}
     void saveState(cJSON* obj) override {
-        mJournal.add(mName + ".save");
-        cJSON_AddStringToObject(obj, "name", mName.c_str());
-        cJSON_AddNumberToObject(obj, "step", static_cast<double>(mNext));
+        journal().add(name() + ".save");
+        Window::saveState(obj);
     }
-    int restoreState(cJSON*) override { return 0; }
-
-    std::function<void()> drawTakes;
-
-private:
-    std::string mName;
-    Journal& mJournal;
-    std::vector<Step> mScript;
-    size_t mNext = 0;
 };
 
 Journal* sJournal = nullptr;
@@ -123,13 +69,8 @@ protected:
         headless::ScreenTest::TearDown();
     }
 
-    ScriptedWindow* make(const std::string& name, std::vector<ScriptedWindow::Step> script, int type = 1) {
+    ScriptedWindow* make(const std::string& name, std::vector<Step> script, int type = 1) {
         return new ScriptedWindow(name, journal, std::move(script), type);
-    }
-    static std::vector<ScriptedWindow::Step> codes(std::initializer_list<int> list) {
-        std::vector<ScriptedWindow::Step> steps;
-        for (int code : list) steps.push_back({code, nullptr});
-        return steps;
     }
     // The tab window's part of the storage handling, recorded.
     static void tabHooks() {
@@ -140,13 +81,6 @@ protected:
                           std::to_string(code));
         };
         hooks.rebuildTabs = [](KavlosWindow*) { sJournal->add("main.rebuild"); };
-    }
-    void expectReleasedOnce(const std::vector<std::string>& except = {}) {
-        for (const std::string& name : journal.windows) {
-            bool kept = std::find(except.begin(), except.end(), name) != except.end();
-            EXPECT_EQ(journal.count(name + ".quit"), kept ? 0 : 1) << name << ": " << journal.text();
-            EXPECT_EQ(journal.count(name + ".delete"), kept ? 0 : 1) << name << ": " << journal.text();
-        }
     }
     // The windows of the saved state file, bottom first, as "name:type".
     static std::vector<std::string> savedWindows() {
@@ -260,7 +194,7 @@ TEST_F(LauncherLoopTest, CodesActOnTheStackAsTabled) {
         std::vector<KavlosWindow*> stack;
         std::vector<KavlosWindow*> handedBack;
         for (const WindowSpec& spec : c.stack) {
-            std::vector<ScriptedWindow::Step> script;
+            std::vector<Step> script;
             for (int code : spec.codes) script.push_back({code, nullptr});
             stack.push_back(make(spec.name, script, spec.type));
             if (std::find(c.handedBack.begin(), c.handedBack.end(), spec.name) != c.handedBack.end())
@@ -271,7 +205,7 @@ TEST_F(LauncherLoopTest, CodesActOnTheStackAsTabled) {
         runWindows(stack);
         EXPECT_EQ(journal.text(), c.journal);
         EXPECT_TRUE(stack.empty());
-        expectReleasedOnce(c.handedBack);
+        journal.expectEachReleasedOnce(c.handedBack);
         for (KavlosWindow* window : handedBack) delete window;  // the owner's
         if (c.saved.empty())
             EXPECT_FALSE(sandbox::exists(portico::kWindowStateFile));
@@ -294,7 +228,7 @@ TEST_F(LauncherLoopTest, LeavingThroughTheLastWindowKeepsTheCommandScriptAndAnOl
 TEST_F(LauncherLoopTest, BurstOfEventsIsHandledInOneFrame) {
     std::vector<int> script(50, 0);
     script.push_back(63);
-    std::vector<ScriptedWindow::Step> steps;
+    std::vector<Step> steps;
     for (int code : script) steps.push_back({code, nullptr});
     std::vector<KavlosWindow*> stack = {make("A", steps)};
     for (int i = 0; i < 50; ++i) events::push(events::hat(SDL_HAT_CENTERED));
@@ -344,7 +278,7 @@ TEST_F(LauncherLoopTest, StorageEventsReleaseEveryWindowButTheHomeAndTabOnes) {
         journal = Journal();
         std::vector<KavlosWindow*> stack;
         for (const WindowSpec& spec : c.stack) {
-            std::vector<ScriptedWindow::Step> script;
+            std::vector<Step> script;
             for (int code : spec.codes) script.push_back({code, nullptr});
             stack.push_back(make(spec.name, script, spec.type));
         }
@@ -365,7 +299,7 @@ TEST_F(LauncherLoopTest, StorageEventsReleaseEveryWindowButTheHomeAndTabOnes) {
             journal.windows.pop_back();
             delete ownTab;
         }
-        expectReleasedOnce();
+        journal.expectEachReleasedOnce();
         sMainWindow = nullptr;
     }
 }
@@ -398,7 +332,7 @@ TEST_F(LauncherLoopTest, PowerOffFlagShowsTheProgressDialogWithoutItsInit) {
 std::vector<unsigned> paceFrames(Journal& journal, stepped::SteppedClock& clock, int frames, int64_t work,
                                  std::function<void()> first = nullptr) {
     size_t before = clock.sleeps().size();
-    std::vector<ScriptedWindow::Step> script(static_cast<size_t>(frames - 1), {0, nullptr});
+    std::vector<Step> script(static_cast<size_t>(frames - 1), {0, nullptr});
     script[0].before = first;
     auto* window = new ScriptedWindow("W", journal, script, 1);
     window->drawTakes = [&clock, work] { clock.advance(work); };
@@ -473,25 +407,17 @@ class FullPositionFolder : public LauncherLoopTest {
 protected:
     void SetUp() override {
         LauncherLoopTest::SetUp();
-        ASSERT_EQ(mount("full", "/mnt", "tmpfs", 0, "size=16k"), 0) << strerror(errno);
-        mounted_ = true;
+        full_ = std::make_unique<FullFolder>("/mnt");
+        ASSERT_TRUE(full_->mounted());
         sandbox::writeFile(portico::kListPositionFile, kOld);
-        int fd = open("/mnt/filler", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0);
-        char block[512] = {};
-        while (write(fd, block, sizeof block) > 0) {
-        }
-        while (write(fd, block, 1) > 0) {
-        }
-        close(fd);
+        full_->fill();
     }
     void TearDown() override {
-        if (mounted_)
-            umount2("/mnt", MNT_DETACH);
+        full_.reset();
         LauncherLoopTest::TearDown();
     }
     static constexpr const char* kOld = "{\"list\": [{\"rompath\": \"/mnt/SDCARD/Roms/GBA\", \"pos\": 3}]}";
-    bool mounted_ = false;
+    std::unique_ptr<FullFolder> full_;
 };
 
 TEST_F(FullPositionFolder, FailedWriteKeepsTheOldPositionFileWhole) {
