@@ -15,7 +15,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 
 #include <panora/scale.h>
 
+#include "cputime.h"
 #include "portico/drawing.h"
 #include "portico/games/launch.h"
 #include "portico/lists.h"
@@ -38,12 +38,6 @@ constexpr int kFrames = 300;
 constexpr int kPictures = 60;  // the warm lists' pictures: both caches hold them all
 constexpr int kColdRounds = 40;
 const std::string kFolder = "/tmp/listbench/";
-
-double cpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
 
 // An RGBA picture with a gradient, as box art comes.
 std::string writePicture(const std::string& name, int w, int h, int seed) {
@@ -95,13 +89,13 @@ void frame(ListMenu* list) {
 }
 
 double frames(ListMenu* list, void (*step)(ListMenu*)) {
-    double t0 = cpuMs();
+    double t0 = processCpuMs();
     for (int i = 0; i < kFrames; ++i) {
         if (step)
             step(list);
         frame(list);
     }
-    return (cpuMs() - t0) / kFrames;
+    return (processCpuMs() - t0) / kFrames;
 }
 
 void nextPage(ListMenu* list) {
@@ -210,14 +204,14 @@ int main() {
             frame(&page);
             for (int round = 0; round < kColdRounds; ++round) {
                 page.dropPictures();
-                double t0 = cpuMs();
+                double t0 = processCpuMs();
                 frame(&page);
-                double t1 = cpuMs();
+                double t1 = processCpuMs();
                 frame(&page);
-                double t2 = cpuMs();
+                double t2 = processCpuMs();
                 for (const std::string& thumb : thumbs) bareThumb(thumb, false);
                 bareThumb(thumbs[0], true);
-                double t3 = cpuMs();
+                double t3 = processCpuMs();
                 cold += t1 - t0;
                 warm += t2 - t1;
                 floorThumbs += t3 - t2;
