@@ -10,13 +10,13 @@
 // the unpaced bare loop is printed beside them.
 #include <stdio.h>
 #include <stdlib.h>
-#include <time.h>
 
 #include <string>
 #include <vector>
 
 #include <panora/clock.h>
 
+#include "cputime.h"
 #include "portico/drawing.h"
 #include "portico/events.h"
 #include "portico/input.h"
@@ -30,12 +30,6 @@ constexpr int kRounds = 5;
 constexpr int kRoundFrames = 100;
 constexpr int kFrames = kRounds * kRoundFrames;
 constexpr SDL_Color kWhite = {255, 255, 255, 255};
-
-double cpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
 
 struct Scene {
     KavlonSurface* background = nullptr;
@@ -72,7 +66,7 @@ private:
 // The frames alone, each made to last periodMs when that is above 0; the
 // CPU time they took.
 double bareLoop(Scene& scene, int periodMs) {
-    double t0 = cpuMs();
+    double t0 = processCpuMs();
     for (int frame = 0; frame < kRoundFrames; ++frame) {
         uint64_t start = panoraClockMs();
         scene.draw();
@@ -81,14 +75,14 @@ double bareLoop(Scene& scene, int periodMs) {
         if (spent < static_cast<uint64_t>(periodMs))
             panoraSleepMs(static_cast<unsigned>(periodMs - static_cast<int>(spent)));
     }
-    return cpuMs() - t0;
+    return processCpuMs() - t0;
 }
 
 double frameLoop(Scene& scene) {
     std::vector<KavlosWindow*> stack = {new BoostedWindow(scene)};
-    double t0 = cpuMs();
+    double t0 = processCpuMs();
     runWindows(stack);
-    return cpuMs() - t0;
+    return processCpuMs() - t0;
 }
 
 }  // namespace
