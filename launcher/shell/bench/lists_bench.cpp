@@ -34,7 +34,11 @@
 namespace {
 
 constexpr int kRows = 20000;
-constexpr int kFrames = 300;
+// Each figure takes its frames in rounds that take turns with the others,
+// so a change of the host's load falls on all of them alike.
+constexpr int kRounds = 6;
+constexpr int kRoundFrames = 50;
+constexpr int kFrames = kRounds * kRoundFrames;
 constexpr int kPictures = 60;  // the warm lists' pictures: both caches hold them all
 constexpr int kColdRounds = 40;
 const std::string kFolder = "/tmp/listbench/";
@@ -88,14 +92,16 @@ void frame(ListMenu* list) {
     ScreenUpdateAndFlip();
 }
 
-double frames(ListMenu* list, void (*step)(ListMenu*)) {
+// One round of frames of list (none: the bare frame), step before each;
+// the CPU time is added to total.
+void round(ListMenu* list, void (*step)(ListMenu*), double& total) {
     double t0 = processCpuMs();
-    for (int i = 0; i < kFrames; ++i) {
+    for (int i = 0; i < kRoundFrames; ++i) {
         if (step)
             step(list);
         frame(list);
     }
-    return (processCpuMs() - t0) / kFrames;
+    total += processCpuMs() - t0;
 }
 
 void nextPage(ListMenu* list) {
@@ -159,37 +165,36 @@ int main() {
             std::vector<std::string> pictures;
             for (int i = 0; i < kPictures; ++i)
                 pictures.push_back(writePicture("game" + std::to_string(i) + ".png", 320, 320, i));
-            BenchList games, numbered;
+            BenchList games, numbered, pager;
             for (int i = 0; i < kRows; ++i) {
-                games.insertItem(gameRow(i, pictures[static_cast<size_t>(i % kPictures)]));
-                numbered.insertItem(gameRow(i, pictures[static_cast<size_t>(i % kPictures)]));
+                for (BenchList* list : {&games, &numbered, &pager})
+                    list->insertItem(gameRow(i, pictures[static_cast<size_t>(i % kPictures)]));
             }
-            games.setDrawNum(false);
-            games.setDrawThumb(true);
-            games.setDrawPreview(true);
-            numbered.setDrawPreview(true);
+            for (BenchList* list : {&games, &pager}) {
+                list->setDrawNum(false);
+                list->setDrawThumb(true);
+            }
+            for (BenchList* list : {&games, &numbered, &pager}) list->setDrawPreview(true);
 
             // Warm: every picture in both caches, every label's text drawn.
-            for (int page = 0; page < kPictures / 6 + 1; ++page) {
-                games.setCursor(page * 6);
-                frame(&games);
-            }
             for (int i = 0; i < kFrames * 6 + 6; i += 6) {
-                games.setCursor(i);
-                frame(&games);
+                pager.setCursor(i);
+                frame(&pager);
             }
             numbered.setCursor(100);
             frame(&numbered);
 
-            double bareBefore = frames(nullptr, nullptr);
             games.setCursor(100);
             frame(&games);
-            steady = frames(&games, nullptr);
-            numbers = frames(&numbered, nullptr);
-            games.setCursor(0);
-            frame(&games);
-            paging = frames(&games, nextPage);
-            bare = std::min(bareBefore, frames(nullptr, nullptr));
+            pager.setCursor(0);
+            frame(&pager);
+            for (int r = 0; r < kRounds; ++r) {
+                round(nullptr, nullptr, bare);
+                round(&games, nullptr, steady);
+                round(&numbered, nullptr, numbers);
+                round(&pager, nextPage, paging);
+            }
+            for (double* figure : {&bare, &steady, &numbers, &paging}) *figure /= kFrames;
 
             // Cold pictures: a page of six of its own.
             BenchList page;
