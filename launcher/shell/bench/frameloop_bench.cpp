@@ -16,6 +16,7 @@
 
 #include <panora/clock.h>
 
+#include "benchscreen.h"
 #include "cputime.h"
 #include "portico/drawing.h"
 #include "portico/events.h"
@@ -88,17 +89,8 @@ double frameLoop(Scene& scene) {
 }  // namespace
 
 int main() {
-    std::string why;
-    if (!sandbox::enter(&why)) {
-        fprintf(stderr, "frameloop_bench: no sandbox: %s\n", why.c_str());
+    if (!openBenchScreen("frameloop_bench"))
         return 1;
-    }
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0 || TTF_Init() != 0 || !ScreenInit(1280, 720, 32, 0)) {
-        fprintf(stderr, "frameloop_bench: no screen: %s\n", SDL_GetError());
-        return 1;
-    }
     std::string theme = PANORA_DEFAULT_SKIN_DIR "/";
     std::string fontName;
     Scene scene;

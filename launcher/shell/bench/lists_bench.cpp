@@ -23,6 +23,7 @@
 
 #include <panora/scale.h>
 
+#include "benchscreen.h"
 #include "cputime.h"
 #include "portico/drawing.h"
 #include "portico/games/launch.h"
@@ -136,17 +137,8 @@ void printRatio(const char* what, double ms, double floorMs, double targetMs, do
 }  // namespace
 
 int main() {
-    std::string why;
-    if (!sandbox::enter(&why)) {
-        fprintf(stderr, "lists_bench: no sandbox: %s\n", why.c_str());
+    if (!openBenchScreen("lists_bench"))
         return 1;
-    }
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0 || TTF_Init() != 0 || !ScreenInit(1280, 720, 32, 0)) {
-        fprintf(stderr, "lists_bench: no screen: %s\n", SDL_GetError());
-        return 1;
-    }
     // The launcher runs from bin/ beside its "../res/": the built-in theme.
     sandbox::makeDirs("/tmp/portico/bin");
     sandbox::makeDirs(kFolder);
