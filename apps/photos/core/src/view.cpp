@@ -442,8 +442,10 @@ void FullscreenPhotoWindow::drawInformationBar() {
     }
     if (!gShowZoomScale)
         return;
-    DrawString(gNavFont, SDL_Rect{1260, 12, 0, 0}, zoomLabel(gCurScale).c_str(), gNavColorTxt, 2, false,
-               false);
+    // No label before the run's first picture has a scale.
+    if (gCurScale > 0)
+        DrawString(gNavFont, SDL_Rect{1260, 12, 0, 0}, zoomLabel(gCurScale).c_str(), gNavColorTxt, 2, false,
+                   false);
     if (counter) {
         char text[128];
         snprintf(text, sizeof text, "%d / %d", current, total);
