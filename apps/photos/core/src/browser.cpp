@@ -165,6 +165,7 @@ void PhotoBrowserMenu::setGridMode(bool grid, int pos) {
 }
 
 void PhotoBrowserMenu::updateCurrentPos(int i) {
+    syncGrid();
     int count = getListNum();
     if (i < 0 || i >= count)
         return;
@@ -378,15 +379,21 @@ PhotoBrowserWindow::PhotoBrowserWindow(const char* startDir)
 }
 
 PhotoBrowserWindow::~PhotoBrowserWindow() {
-    if (mLoader)
-        SDL_WaitThread(mLoader, nullptr);
+    waitLoaded();
     if (sPhotoBrowserWindow == this)
         sPhotoBrowserWindow = nullptr;
 }
 
-void PhotoBrowserWindow::init() {
+void PhotoBrowserWindow::waitLoaded() {
     if (mLoader)
+        SDL_WaitThread(mLoader, nullptr);
+    mLoader = nullptr;
+}
+
+void PhotoBrowserWindow::init() {
+    if (mLoadStarted)
         return;
+    mLoadStarted = true;
     mLoader = SDL_CreateThread(browserLoader, "rombrowser", &mMenu);
     if (!mLoader)
         tprintf("rombrowser thread fail: %s\n", SDL_GetError());

@@ -119,6 +119,8 @@ public:
     void quit() override {}
     // Starts reading the folder on the thread "rombrowser".
     void init() override;
+    // Waits until the folder's first reading has ended.
+    void waitLoaded();
     void saveState(cJSON*) override {}
     int restoreState(cJSON*) override { return 0; }
     void refresh() override {}
@@ -132,6 +134,7 @@ public:
 
 private:
     SDL_Thread* mLoader = nullptr;
+    bool mLoadStarted = false;
 };
 
 // The browser the rows' full-screen views step through; null without one.
