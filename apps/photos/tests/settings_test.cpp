@@ -1,6 +1,10 @@
 #include "mediaview/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <string>
 
@@ -78,6 +82,23 @@ TEST_P(Settings, WrittenInTheProfilesOrderAndReadBack) {
     EXPECT_EQ(gZoomMode, 3);
     EXPECT_EQ(gShowMap, 1);
     EXPECT_FALSE(gShowInformationBar);
+}
+
+TEST_P(Settings, AFolderThatCannotBeWrittenKeepsTheOldFileWhole) {
+    const std::string file = mediaProfile().settingsFile;
+    const std::string old = "{\n\t\"list_mode\":\t1\n}";
+    sandbox::writeFile(file, old);
+    ASSERT_EQ(mount("/mnt/UDISK", "/mnt/UDISK", nullptr, MS_BIND, nullptr), 0) << strerror(errno);
+    ASSERT_EQ(mount(nullptr, "/mnt/UDISK", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
+        << strerror(errno);
+    gZoomMode = 2;
+    EXPECT_EQ(savePhotoConfig(), 0);
+    EXPECT_EQ(sandbox::readFile(file), old);
+    ASSERT_EQ(umount("/mnt/UDISK"), 0);
+    defaults();
+    loadPhotoConfig();
+    EXPECT_EQ(gListMode, LIST_MODE);
+    EXPECT_EQ(gZoomMode, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, Settings, ::testing::ValuesIn(fixture::kProfiles), fixture::profileName);
