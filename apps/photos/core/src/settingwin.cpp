@@ -169,7 +169,7 @@ bool ZoomScaleHandler::setValue(bool on) {
 // Windows.
 
 MediaSettingPage::MediaSettingPage(int title, int type)
-    : KavlonWindow(title, type),
+    : MediaWindow(title, type),
       mSelBG(loadImage("skin/bg-list-long-a.png")),
       mNormalBG(loadImage("skin/bg-list-long-n.png")) {}
 

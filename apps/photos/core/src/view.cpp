@@ -36,6 +36,8 @@ const double SCALE_TABLE[SCALE_TABLE_COUNT] = {0.05, 0.1, 0.25, 0.33, 0.5,  0.67
 namespace {
 
 constexpr int kMapSide = 256;
+// The room of the path in the information bar.
+constexpr int kPathWidth = 960;
 constexpr int kMapBorder = 4;
 
 // The direction tables, indexed from the turn's quarter.
@@ -192,7 +194,7 @@ std::string zoomLabel(double scale) {
 }
 
 FullscreenPhotoWindow::FullscreenPhotoWindow(std::string& path, PhotoBrowserWindow* parent)
-    : KavlonWindow(STRING_PHOTOVIEWER, WIN_PHOTO_BROWSER_WINDOW), mPath(path), mParentBrowser(parent) {
+    : MediaWindow(STRING_PHOTOVIEWER, WIN_PHOTO_BROWSER_WINDOW), mPath(path), mParentBrowser(parent) {
     mPhotoTipsBG = loadImage("skin/tips-bar-bg.png");
     mCurrentViewMap = loadImage("skin/current-view-map.png");
     reloadPhoto(0);
@@ -437,7 +439,8 @@ void FullscreenPhotoWindow::drawInformationBar() {
         mPhotoTipsBG->render(nullptr, &bottom, true);
     }
     if (gShowFilePath) {
-        std::string shown = pathUnderBase(mPath);
+        // Cut so that a long path leaves the zoom label alone.
+        std::string shown = fitLabel(gNavFont, pathUnderBase(mPath), kPathWidth);
         DrawString(gNavFont, SDL_Rect{20, 12, 0, 0}, shown.c_str(), gNavColorTxt, 0, false, false);
     }
     if (!gShowZoomScale)

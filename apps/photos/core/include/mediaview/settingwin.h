@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "mediaview/profile.h"
+#include "mediaview/window.h"
 #include "panora/settingmenu.h"
-#include "panora/window.h"
 
 enum { WIN_PHOTO_PROPERTY = 2, WIN_PHOTO_SETTING = 3 };
 
@@ -64,18 +64,13 @@ public:
 };
 
 // What both windows share: the background, the bars and the menu.
-class MediaSettingPage : public KavlonWindow {
+class MediaSettingPage : public MediaWindow {
 public:
     MediaSettingPage(int title, int type);
     ~MediaSettingPage() override;
 
     int eventHandling() override { return mMenu.eventHandling(); }
     void draw() override;
-    void quit() override {}
-    void init() override {}
-    void saveState(cJSON*) override {}
-    int restoreState(cJSON*) override { return 0; }
-    void refresh() override {}
 
     KavlonSurface* mSelBG;
     KavlonSurface* mNormalBG;

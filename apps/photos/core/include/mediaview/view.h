@@ -15,8 +15,8 @@
 
 #include <string>
 
+#include "mediaview/window.h"
 #include "panora/surface.h"
-#include "panora/window.h"
 
 class PhotoBrowserWindow;
 
@@ -83,7 +83,7 @@ void applyOpeningZoom(int texW, int texH, float& offsetX, float& offsetY);
 // else "33%".
 std::string zoomLabel(double scale);
 
-class FullscreenPhotoWindow : public KavlonWindow {
+class FullscreenPhotoWindow : public MediaWindow {
 public:
     // parent: the browser to step through; null when opened alone ("-f").
     FullscreenPhotoWindow(std::string& path, PhotoBrowserWindow* parent);
@@ -91,11 +91,6 @@ public:
 
     int eventHandling() override;
     void draw() override;
-    void quit() override {}
-    void init() override {}
-    void saveState(cJSON*) override {}
-    int restoreState(cJSON*) override { return 0; }
-    void refresh() override {}
 
     void drawPhoto(int dispW, int dispH, float scale, KavlonSurface* photo);
     // The scales are computed again at the next draw; dropRotated drops the
