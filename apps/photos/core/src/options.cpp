@@ -68,8 +68,10 @@ int quit_app(void*) {
 
 std::string deletePrompt(const std::string& path) {
     char text[512];
+    const MediaProfile& profile = mediaProfile();
+    const size_t builtin = STRING_DELETE_PROMPT - STRING_PHOTOVIEWER;
     formatTranslated(text, sizeof text, getLangStr(STRING_DELETE_PROMPT),
-                     mediaProfile().strings[STRING_DELETE_PROMPT - STRING_PHOTOVIEWER],
+                     builtin < profile.stringCount ? profile.strings[builtin] : "Delete %s?",
                      pathUnderBase(path).c_str());
     return text;
 }
