@@ -118,5 +118,7 @@ const std::vector<SkinImage>& streamingSkin();
 const std::vector<SkinImage>& photosSkin();
 // The music service's widget of the on-screen display.
 const std::vector<SkinImage>& musicWidgetSkin();
+// The video player's own images.
+const std::vector<SkinImage>& videoSkin();
 
 }  // namespace skinart

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <statora/keyshm.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -53,6 +54,7 @@ protected:
         resetMediaCaches();
     }
     void TearDown() override {
+        mReleaseWorker = true;
         mWindow.reset();
         delete gBGWorker;
         gBGWorker = nullptr;
@@ -66,16 +68,32 @@ protected:
         headless::ScreenTest::TearDown();
     }
 
-    // The window over the base folder, its folder read and its worker running.
-    void open(bool withDatabase = true) {
+    // A first job that keeps the worker until released, so the jobs queued
+    // behind it wait.
+    struct HeldWorker : BGWorker {
+        explicit HeldWorker(std::atomic<bool>& release) : mRelease(release) {}
+        void work() override {
+            while (!mRelease) SDL_Delay(1);
+        }
+        void notify() override {}
+        std::atomic<bool>& mRelease;
+    };
+
+    // The window over the base folder, its folder read (and taken by the
+    // grid) and its worker running, or held until mReleaseWorker is set.
+    void open(bool withDatabase = true, bool holdWorker = false) {
         if (withDatabase)
             openThumbDB(kBase);
         gBGWorker = new BGWorkThread(100);
+        mReleaseWorker = !holdWorker;
+        if (holdWorker)
+            gBGWorker->addWorker(new HeldWorker(mReleaseWorker));
         mWindow = std::make_unique<PhotoBrowserWindow>(nullptr);
         mWindow->init();
         ASSERT_TRUE(sandbox::waitUntil([&] {
+            bool loaded = mWindow->mMenu.isLoaded();
             frame();
-            return mWindow->getItemCount() > 0;
+            return loaded && mWindow->getItemCount() > 0;
         }));
     }
     // One frame as the loop makes it.
@@ -139,6 +157,7 @@ protected:
 
     fixture::ProgramFolder mFolder;
     std::unique_ptr<PhotoBrowserWindow> mWindow;
+    std::atomic<bool> mReleaseWorker{true};
     char* mTheme = nullptr;
 };
 

@@ -188,7 +188,6 @@ TEST_F(Options, DeletingThroughTheDialogRemovesTheFileItsRowsAndItsListRow) {
 TEST_F(Options, TheCursorsStayOnARowWhenTheLastCellGoes) {
     pictures(33);
     open(false);
-    mWindow->waitLoaded();  // the grid's first listing, then the cursor
     mWindow->mMenu.updateCurrentPos(32);
     EXPECT_EQ(cursorAndPage(), "32 32-32 grid 32@32");
     std::string last = under("p32.png");

@@ -130,8 +130,10 @@ void PhotoBrowserMenu::syncGrid() {
 }
 
 void PhotoBrowserMenu::RestoreDir() {
+    mLoaded = false;
     LoadDir();
     mGridReset = true;
+    mLoaded = true;
 }
 
 int PhotoBrowserMenu::getCount() {
@@ -379,21 +381,15 @@ PhotoBrowserWindow::PhotoBrowserWindow(const char* startDir)
 }
 
 PhotoBrowserWindow::~PhotoBrowserWindow() {
-    waitLoaded();
+    if (mLoader)
+        SDL_WaitThread(mLoader, nullptr);
     if (sPhotoBrowserWindow == this)
         sPhotoBrowserWindow = nullptr;
 }
 
-void PhotoBrowserWindow::waitLoaded() {
-    if (mLoader)
-        SDL_WaitThread(mLoader, nullptr);
-    mLoader = nullptr;
-}
-
 void PhotoBrowserWindow::init() {
-    if (mLoadStarted)
+    if (mLoader)
         return;
-    mLoadStarted = true;
     mLoader = SDL_CreateThread(browserLoader, "rombrowser", &mMenu);
     if (!mLoader)
         tprintf("rombrowser thread fail: %s\n", SDL_GetError());

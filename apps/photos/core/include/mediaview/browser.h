@@ -93,6 +93,9 @@ public:
     // Drops every row of the files in sRemovedFiles (which empties), the
     // list's and the grid's cursors kept on a row.
     void handleFileRemoved();
+    // The loading thread has read the folder (the grid takes it at the next
+    // frame or key).
+    bool isLoaded() const { return mLoaded; }
 
     GridLayoutManager* mGridLayout = nullptr;
     KavlonSurface* mGridFolderIcon = nullptr;
@@ -105,6 +108,7 @@ private:
     void syncGrid();
     PhotoTextMenuItem* step(int direction, const char* log);
     std::atomic<bool> mGridReset{false};
+    std::atomic<bool> mLoaded{false};
 };
 
 class PhotoBrowserWindow : public KavlonWindow {
@@ -119,8 +123,6 @@ public:
     void quit() override {}
     // Starts reading the folder on the thread "rombrowser".
     void init() override;
-    // Waits until the folder's first reading has ended.
-    void waitLoaded();
     void saveState(cJSON*) override {}
     int restoreState(cJSON*) override { return 0; }
     void refresh() override {}
@@ -134,7 +136,6 @@ public:
 
 private:
     SDL_Thread* mLoader = nullptr;
-    bool mLoadStarted = false;
 };
 
 // The browser the rows' full-screen views step through; null without one.
