@@ -327,6 +327,9 @@ int FullscreenPhotoWindow::eventHandling() {
         case KEY_MENU_KEY:
             popupMenu(mPath, true);
             break;
+        case EVENT_REFRESH:
+            // A job has finished (the picture, its thumbnail): drawn now.
+            return STACK_REDRAW;
         case EVENT_FILE_REMOVED:
             if (mParentBrowser)
                 mParentBrowser->mMenu.handleFileRemoved();
