@@ -268,6 +268,7 @@ TEST_F(Options, PropertyRowsOfAFile) {
     fixture::writePicture(under("Trips/Rome/day1.jpg"), 64, 48, 0xFF336699u);
     fixture::writePicture(under("day1.jpg"), 30, 20, 0xFF336699u);
     sandbox::writeFile(under("Trips/README"), "notes");
+    sandbox::writeFile(under("Trips/broken.jpg"), "\xFF\xD8 broken");
     // A broken header, its picture in the cache: the cache's size.
     sandbox::writeFile(under("cut.png"), "\x89PNG");
     gPhotoCache.put(under("cut.png"), surfaceFromImage(create_surface(120, 90)));
@@ -306,6 +307,12 @@ TEST_F(Options, PropertyRowsOfAFile) {
           {STRING_FILESIZE, size(under("large.png"))},
           {STRING_WIDTH, "5000"},
           {STRING_HEIGHT, "10"}}},
+        // A broken header and nothing cached: no dimensions.
+        {under("Trips/broken.jpg"),
+         {{STRING_FILENAME, "broken"},
+          {STRING_FILETYPE, "jpg"},
+          {STRING_FILEPATH, "Trips"},
+          {STRING_FILESIZE, "9B"}}},
         // Gone: no size and no dimensions. Outside the base: the whole path.
         {under("Trips/gone.png"),
          {{STRING_FILENAME, "gone"}, {STRING_FILETYPE, "png"}, {STRING_FILEPATH, "Trips"}}},
