@@ -1,0 +1,261 @@
+#include "app.h"
+
+#include <SDL2/SDL_ttf.h>
+#include <getopt.h>
+#include <statora/disp_driver.h>
+#include <statora/keyshm.h>
+#include <statora/logger.h>
+#include <statora/system_state.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "browser.h"
+#include "client.h"
+#include "config.h"
+#include "panora/devstatus.h"
+#include "panora/hooks.h"
+#include "panora/lang.h"
+#include "panora/screen.h"
+#include "panora/skin.h"
+#include "panora/text.h"
+#include "panora/window.h"
+#include "playwindow.h"
+#include "status.h"
+#include "texts.h"
+#include "tunedeck.h"
+
+std::string gUserPath;
+std::string gUserFile;
+bool gCoverBackground = true;
+bool gVisualization = true;
+bool gBackgroundPlay = true;
+int s_curEffectIndex = 0;
+int gMusicVolume = 100;
+std::vector<KavlonWindow*> gUIWindows;
+KavlonSurface* gIconAudio = nullptr;
+KavlonSurface* gIsPlaying = nullptr;
+KavlonSurface* gIsPaused = nullptr;
+SDL_Joystick* gJoystick = nullptr;
+std::string sLastPlayDir;
+std::string sLastPlayPath;
+bool gNeedToRefreshIndex = false;
+
+namespace {
+
+constexpr char kDefaultBase[] = "/mnt/SDCARD/Music";
+constexpr auto kStatusSettles = std::chrono::milliseconds(100);
+
+std::thread sMusicThread;
+
+void check_opts(int argc, char** argv, std::string& userPath, std::string& userFile) {
+    printf("usage: %s [-d base-path] [-f single-file]\n", argc > 0 && argv[0] ? argv[0] : "");
+    optind = 0;
+    opterr = 0;
+    int option;
+    while ((option = getopt(argc, argv, "d:f:")) != -1) {
+        if (option == 'd') {
+            printf("user path:%s\n", optarg);
+            userPath = optarg;
+        } else if (option == 'f') {
+            printf("user file:%s\n", optarg);
+            userFile = optarg;
+        }
+    }
+    fflush(stdout);
+}
+
+void cleanup() {
+    tprintf("cleanup close ttf\n");
+    TTF_Quit();
+    tprintf("cleanup close sdl\n");
+    SDL_Quit();
+    tprintf("quit\n");
+}
+
+// "/dev/disp", held open for the life of the process.
+void holdDisplay() {
+    static int sDisplay = statora::dispOpen();
+    (void)sDisplay;
+}
+
+void drawExitScreen() {
+    if (!gBackground)
+        return;
+    for (int buffer = 0; buffer < 2; ++buffer) {
+        gBackground->render(nullptr, nullptr);
+        DrawString(gListFontTxt, SDL_Rect{0, 0, 1280, 720}, getLangStr(STRING_LOADING_SMALL), gListColorTxt,
+                   1, false, false);
+        ScreenUpdateAndFlip();
+    }
+}
+
+void sendPlayerVolume() {
+    if (gMusicVolume < 1) {
+        music::setvolume(1);
+        tprintf("volume handler setvolume 1\n");
+    } else {
+        music::setvolume(gMusicVolume);
+        tprintf("volume handler setvolume %d\n", gMusicVolume);
+    }
+}
+
+KavlonSurface* loadIcon(const char* name) {
+    return LoadKavlonSurface(gThemePath, "./", name);
+}
+
+void releaseIcon(KavlonSurface*& icon) {
+    delete icon;
+    icon = nullptr;
+}
+
+}  // namespace
+
+void loadPlayerSkin() {
+    init_shared_skin();
+    gListColorSubtxt2 = SDL_Color{255, 255, 255, 128};
+    gIconAudio = loadIcon("skin/ic-video.png");
+    gIsPlaying = loadIcon("skin/ic-playing.png");
+    gIsPaused = loadIcon("skin/ic-paused.png");
+    initLang();
+}
+
+void releasePlayerSkin() {
+    uninit_shared_skin();
+    releaseIcon(gIconAudio);
+    releaseIcon(gIsPlaying);
+    releaseIcon(gIsPaused);
+}
+
+void openPlayerJoysticks() {
+    if (gJoystick)
+        SDL_JoystickClose(gJoystick);
+    gJoystick = nullptr;
+    int count = SDL_NumJoysticks();
+    tprintf("num of joysticks %d\n", count);
+    for (int i = 0; i < count; ++i) {
+        gJoystick = SDL_JoystickOpen(i);
+        if (!gJoystick) {
+            tprintf("open joystick fail: %s\n", SDL_GetError());
+            continue;
+        }
+        tprintf("opened joystick name: %s, number of axes: %d, number of buttons: %d, number of balls: %d\n",
+                SDL_JoystickNameForIndex(i), SDL_JoystickNumAxes(gJoystick),
+                SDL_JoystickNumButtons(gJoystick), SDL_JoystickNumBalls(gJoystick));
+    }
+}
+
+int startTunedeck(int argc, char** argv) {
+    gUserPath = kDefaultBase;
+    gUserFile.clear();
+    sLastPlayDir.clear();
+    sLastPlayPath.clear();
+    gNeedToRefreshIndex = false;
+    check_opts(argc, argv, gUserPath, gUserFile);
+    initLogger(1);
+    if (access(gUserPath.c_str(), F_OK) != 0)
+        mkdir(gUserPath.c_str(), 0777);
+    tprintf("start %ld\n", static_cast<long>(systemms()));
+    holdDisplay();
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
+        tprintf("Couldn't initialize SDL: %s\n", SDL_GetError());
+        return 2;
+    }
+    tprintf("ttf inited\n");
+    if (TTF_Init() != 0) {
+        tprintf("Couldn't initialize TTF: %s\n", TTF_GetError());
+        SDL_Quit();
+        return 2;
+    }
+    initJoyStick();
+    SDL_ShowCursor(0);
+    tprintf("sdl inited\n");
+    if (ScreenInit(1280, 720, 32, 0) == 0) {
+        tprintf("Couldn't set video mode in UI: %s\n", SDL_GetError());
+        ScreenUninit();
+        cleanup();
+        return 2;
+    }
+    appendPlayerStrings();
+    rx_wifi_monitor_start();
+    loadPlayerConfig();
+    tprintf("screen inited\n");
+    InitKeyShm(&gShmInfo);
+    loadSystemState(&gShmInfo, nullptr);
+    free(gThemePath);
+    gThemePath = strdup("./");
+
+    loadPlayerSkin();
+
+    sendPlayerVolume();
+    sMusicThreadRunning.store(true, std::memory_order_release);
+    sMusicThread = std::thread(music_thread, nullptr);
+    std::this_thread::sleep_for(kStatusSettles);
+
+    // With "-f": the file's folder is the base, and the file plays.
+    std::string startFile;
+    bool openPlay = false;
+    if (!gUserFile.empty()) {
+        if (gUserFile.find('/') != std::string::npos)
+            gUserPath = folderOf(gUserFile);
+        if (setPlayDir(gUserPath.c_str()) > 0) {
+            music::filepath_cmd("play_file_in_dir", gUserFile.c_str());
+            sLastPlayDir = gUserPath;
+            sLastPlayPath = gUserFile;
+            std::this_thread::sleep_for(kStatusSettles);
+            startFile = gUserFile;
+            openPlay = true;
+        }
+    }
+    const int listType = getCurrentListType();
+    if (!openPlay) {
+        const PlayingState now = playingState();
+        openPlay = now.status == "playing";
+        startFile = now.filename;
+        tprintf("listtype %d, played %d, status %s\n", listType, openPlay ? 1 : 0, now.status.c_str());
+    }
+
+    const std::string startDir = startFile.find('/') != std::string::npos ? folderOf(startFile) : "";
+    auto* browser = new MusicAlbumWindow(startDir.empty() ? nullptr : startDir.c_str());
+    browser->init();
+    gUIWindows.push_back(browser);
+    if (openPlay)
+        openPlayWindow(listType, true, false);
+    return 0;
+}
+
+void stopTunedeck() {
+    freeWindows(gUIWindows);
+    drawExitScreen();
+    sMusicThreadRunning.store(false, std::memory_order_release);
+    if (sMusicThread.joinable())
+        sMusicThread.join();
+    releasePlayerSkin();
+    ScreenUninit();
+    if (gJoystick)
+        SDL_JoystickClose(gJoystick);
+    gJoystick = nullptr;
+    rx_wifi_monitor_stop();
+    savePlayerConfig();
+    // The thread has ended: its last status needs no lock.
+    if (sMusicPlayingStatus.status == "playing" && !gBackgroundPlay)
+        music::pause();
+    free(gThemePath);
+    gThemePath = nullptr;
+    cleanup();
+}
+
+int runTunedeck(int argc, char** argv) {
+    const int status = startTunedeck(argc, argv);
+    if (status != 0)
+        return status;
+    tprintf("runWindows %ld\n", static_cast<long>(systemms()));
+    runWindows(gUIWindows);
+    stopTunedeck();
+    return 0;
+}

@@ -1,0 +1,20 @@
+// The player's start-up and shutdown (main is runTunedeck).
+#pragma once
+
+// Start-up up to the first windows on gUIWindows: 0 when they are ready to
+// run, else the exit status (2: SDL, the font library or the screen could
+// not be set up; what was set up is undone).
+int startTunedeck(int argc, char** argv);
+// The shutdown after the windows have run (windows still on gUIWindows are
+// released first).
+void stopTunedeck();
+// startTunedeck, runWindows, stopTunedeck: the exit status.
+int runTunedeck(int argc, char** argv);
+
+// The toolkit's shared skin with the player's colour and row icons, and the
+// language files (start-up after the theme is set), and their release.
+void loadPlayerSkin();
+void releasePlayerSkin();
+
+// initJoyStick's body: every joystick opened, gJoystick the last.
+void openPlayerJoysticks();
