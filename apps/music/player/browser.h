@@ -35,11 +35,15 @@ private:
 };
 
 // A browser row: the entry's name as label, its full path, its icon (shared,
-// not owned) and its action (owned).
+// not owned) and its action (owned). The icon is set without the toolkit's
+// log line for a row with an icon: a folder of thousands of tracks would log
+// a line per row.
 class MusicTextMenuItem : public TextMenuItem {
 public:
     MusicTextMenuItem(const char* label, const char* path, KavlonSurface* icon, MusicFileAction* action)
-        : TextMenuItem(label, icon, action, true), mPath(path ? path : "") {}
+        : TextMenuItem(label, nullptr, action, true), mPath(path ? path : "") {
+        mLabelIcon = icon;
+    }
     // The playing or paused icon while the status names this row's path
     // with that state (when the icon exists), else the row's own.
     KavlonSurface* getLabelIcon() override;

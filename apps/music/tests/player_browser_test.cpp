@@ -573,8 +573,19 @@ TEST_F(PlayerBrowser, HostileNames) {
     EXPECT_EQ(press(kA), 0);
     EXPECT_EQ(sentCommands(service, 2), (std::vector<std::string>{"set_play_dir", "play_file_in_dir"}));
     EXPECT_EQ(service.requests()[1].path, folder + "/%n%s%x.mp3");
-    EXPECT_TRUE(log.waitFor("%n%s%x.mp3 labelicon")) << log.all();
     EXPECT_TRUE(log.waitFor("set dir path " + folder)) << log.all();
+    // "Play/Pause" on each row logs its path as it is.
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        focus(window, folder + "/" + name);
+        EXPECT_EQ(press(kMenu), 0);
+        move(SDL_HAT_DOWN);
+        move(SDL_HAT_DOWN);
+        EXPECT_EQ(press(kA), STACK_CLOSE);
+        delete gUIWindows.back();
+        gUIWindows.pop_back();
+        EXPECT_TRUE(log.waitFor("play_pause_player " + folder + "/" + name + ", type 100")) << log.all();
+    }
     initLogger(0);
 }
 
