@@ -26,3 +26,33 @@ if grep -q "set channel=3 .* alpha=255 " "$sim/disp.record"; then
 else
     echo "toast not shown"
 fi
+
+# The widget panel: the sample packages of /usr/kavlon/osd/widgets (a
+# toggle, a slider and an uptime tile; their scripts note each run in
+# $sim/widget-calls) placed by /usr/kavlon/osd/osdlayout.json. The panel is
+# opened as pressward opens it, and its canvas and its turned layer are
+# saved from the frame buffer as $sim/panel-canvas.png and
+# $sim/panel-layer.png.
+echo "--- veilpane's widget panel, opened"
+panel_canvas=15761408 # frame-buffer slot 2: the 1280x720 canvas the panel is drawn in
+panel_layer=7372800   # slot 0: the 720x1280 layer the 2D engine turns it into
+save_slot() {         # OFFSET WIDTH HEIGHT FILE
+    tail -c +$(($1 + 1)) "$sim/fb0" | head -c $(($2 * $3 * 4)) |
+        ffmpeg -nostdin -v error -f rawvideo -pixel_format bgra -video_size "$2x$3" -i pipe:0 \
+            -frames:v 1 -pix_fmt rgba -y "$4"
+}
+wait_for 5 test -s "$sim/widget-uptime"
+touch /tmp/show_dezu
+wait_for 5 test -e /tmp/kavlon_osd/dezu_show_up
+wait_for 5 grep -q "set channel=2 .* alpha=255 " "$sim/disp.record"
+# Shown whole: the next frame drawn and turned is the one saved.
+turned() { grep -c "phys 0x5cf08000 " "$sim/g2d.log"; }
+frames=$(turned)
+wait_for 5 test "$(turned)" -gt "$frames"
+save_slot $panel_canvas 1280 720 "$sim/panel-canvas.png"
+save_slot $panel_layer 720 1280 "$sim/panel-layer.png"
+echo "panel shown; the widgets' scripts ran:"
+sort "$sim/widget-calls" | uniq -c
+echo "saved: $sim/panel-canvas.png, $sim/panel-layer.png"
+touch /tmp/hide_dezu
+wait_for 5 test ! -e /tmp/kavlon_osd/dezu_show_up

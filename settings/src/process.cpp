@@ -23,7 +23,10 @@ namespace {
 // signal at its default, whatever the caller ignores or blocks).
 class SpawnPlan {
 public:
-    SpawnPlan(const std::vector<std::string>& argv, const ProgramOptions& options, int outFd)
+    // terminal: the path of a pseudo-terminal's slave that becomes the
+    // program's standard output and controlling terminal, in a new session.
+    SpawnPlan(const std::vector<std::string>& argv, const ProgramOptions& options, int outFd,
+              const char* terminal = nullptr)
         : name_(argv.empty() ? "(nothing)" : argv[0]) {
         for (const auto& a : argv) args_.push_back(const_cast<char*>(a.c_str()));
         args_.push_back(nullptr);
@@ -31,7 +34,11 @@ public:
         posix_spawnattr_init(&attr_);
         if (options.nullInput)
             posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        if (outFd >= 0)
+        if (terminal)
+            // Opened after setsid(), without O_NOCTTY: it becomes the
+            // session's controlling terminal.
+            posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, terminal, O_RDWR, 0);
+        else if (outFd >= 0)
             posix_spawn_file_actions_adddup2(&actions_, outFd, STDOUT_FILENO);
         if (options.joinErrors)
             posix_spawn_file_actions_adddup2(&actions_, STDOUT_FILENO, STDERR_FILENO);
@@ -41,7 +48,10 @@ public:
         posix_spawnattr_setsigmask(&attr_, &none);
         posix_spawnattr_setsigdefault(&attr_, &all);
         short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-        if (options.ownGroup) {
+        if (terminal) {
+            // A session leader leads its own group already (setpgid would fail).
+            flags |= POSIX_SPAWN_SETSID;
+        } else if (options.ownGroup) {
             flags |= POSIX_SPAWN_SETPGROUP;
             posix_spawnattr_setpgroup(&attr_, 0);
         }
@@ -191,6 +201,8 @@ bool ProgramStream::start(const std::vector<std::string>& argv, const ProgramOpt
     if (out_)
         return false;
     name_ = argv.empty() ? "(nothing)" : argv[0];
+    if (options.terminal)
+        return startOnTerminal(argv, options);
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         cannotRun(name_.c_str(), errno);
@@ -205,16 +217,44 @@ bool ProgramStream::start(const std::vector<std::string>& argv, const ProgramOpt
         cannotRun(name_.c_str(), rc);
         return false;
     }
-    out_ = fdopen(fds[0], "r");
+    return adopt(fds[0], pid, options.ownGroup);
+}
+
+// The slave side is opened only by the program, so the master reads the end
+// of the output (EIO) once the program and whatever it left holding the
+// terminal have closed it.
+bool ProgramStream::startOnTerminal(const std::vector<std::string>& argv, const ProgramOptions& options) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    char slave[128];
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 ||
+        ptsname_r(master, slave, sizeof slave) != 0) {
+        int err = errno;
+        if (master >= 0)
+            ::close(master);
+        tprintf("cannot make a terminal for %s: %s\n", name_.c_str(), strerror(err));
+        return false;
+    }
+    SpawnPlan plan(argv, options, -1, slave);
+    pid_t pid = -1;
+    if (int rc = plan.spawn(&pid); rc != 0) {
+        ::close(master);
+        cannotRun(name_.c_str(), rc);
+        return false;
+    }
+    return adopt(master, pid, true);
+}
+
+bool ProgramStream::adopt(int fd, pid_t pid, bool group) {
+    out_ = fdopen(fd, "r");
     if (!out_) {
         int err = errno;
-        ::close(fds[0]);
+        ::close(fd);
         tprintf("cannot read %s: %s\n", name_.c_str(), strerror(err));
         waitFor(pid, name_);
         return false;
     }
     pid_ = pid;
-    group_ = options.ownGroup;
+    group_ = group;
     return true;
 }
 

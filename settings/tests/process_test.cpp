@@ -191,4 +191,39 @@ TEST(Process, StreamReadsAsOutputComesAndStops) {
     EXPECT_EQ(stream.close(), 4);
 }
 
+TEST(Process, StreamOnATerminalInASessionOfItsOwn) {
+    // What the program sees of its connections, and its own session.
+    sandbox::fakeTool(
+        "asker",
+        "[ -t 1 ] && echo out-tty; [ -t 2 ] && echo err-tty >&2; [ -t 0 ] || echo no-input-tty; "
+        "read -r typed && echo \"read $typed\"; "
+        "[ \"$(ps -o sid= -p $$ | tr -d ' ')\" = $$ ] && echo leader; echo \"last $1\"; exit 5");
+    statora::ProgramOptions options;
+    options.terminal = true;
+    options.joinErrors = true;
+    options.nullInput = true;
+    statora::ProgramStream stream;
+    ASSERT_TRUE(stream.start({"asker", "a \"b\"; $(c)"}, options));
+    Lines lines;
+    std::string line;
+    while (stream.readLine(&line)) lines.push_back(line);
+    EXPECT_EQ(errno, EIO);  // the terminal's end, once the program is gone
+    EXPECT_EQ(stream.close(), 5);
+    EXPECT_EQ(lines, (Lines{"out-tty\r", "err-tty\r", "no-input-tty\r", "leader\r", "last a \"b\"; $(c)\r"}));
+    EXPECT_EQ(sandbox::toolCalls("asker"), (std::vector<Lines>{{"a \"b\"; $(c)"}}));
+
+    // Stopping reaches the session's group, and a program that cannot start
+    // leaves nothing open.
+    sandbox::fakeTool("waiter", "echo ready; exec sleep 1000");
+    ASSERT_TRUE(stream.start({"waiter"}, options));
+    ASSERT_TRUE(stream.readLine(&line));
+    EXPECT_EQ(line, "ready\r");
+    EXPECT_EQ(getpgid(stream.pid()), stream.pid());
+    EXPECT_EQ(stream.stop(SIGKILL), 0);
+    EXPECT_FALSE(stream.readLine(&line));
+    EXPECT_EQ(stream.close(), -1);
+    EXPECT_FALSE(stream.start({"/nonexistent/asker"}, options));
+    EXPECT_FALSE(stream.isOpen());
+}
+
 }  // namespace

@@ -114,6 +114,8 @@ const std::vector<SkinImage>& toolkitSkin();
 const std::vector<SkinImage>& gameMenuSkin();
 // The streaming front end's own images (over the toolkit's).
 const std::vector<SkinImage>& streamingSkin();
+// The photo viewer's own images (over the toolkit's).
+const std::vector<SkinImage>& photosSkin();
 // The music player's own images (over the toolkit's).
 const std::vector<SkinImage>& musicSkin();
 // The music service's widget of the on-screen display.

@@ -6,10 +6,11 @@
 //
 // The tables: "toolkit", the toolkit's default skin (the default),
 // "gamemenu", the settings store's in-game menu and loading bar,
-// "streaming", the streaming front end's own images, "music", the music
-// player's own images, and "musicwidget", the music service's widget of the
-// on-screen display. Several tables go into one folder in the order given (a
-// program's skin over the toolkit's).
+// "streaming", the streaming front end's own images, "photos", the photo
+// viewer's own images, "music", the music player's own images, and
+// "musicwidget", the music service's widget of the on-screen display.
+// Several tables go into one folder in the order given (a program's skin
+// over the toolkit's).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
@@ -59,14 +60,15 @@ const Table kTables[] = {
     {"toolkit", skinart::toolkitSkin, true},
     {"gamemenu", skinart::gameMenuSkin, true},
     {"streaming", skinart::streamingSkin, true},
+    {"photos", skinart::photosSkin, true},
     {"music", skinart::musicSkin, true},
     // A widget package: its pictures only (the font is the device's).
     {"musicwidget", skinart::musicWidgetSkin, false},
 };
 
 const char kUsage[] =
-    "usage: panora_skingen [--table toolkit|gamemenu|streaming|music|musicwidget]... OUTDIR ICON-FONT "
-    "LETTER-FONT TEXT-FONT\n";
+    "usage: panora_skingen [--table toolkit|gamemenu|streaming|photos|music|musicwidget]... OUTDIR "
+    "ICON-FONT LETTER-FONT TEXT-FONT\n";
 
 }  // namespace
 

@@ -268,7 +268,8 @@ void DirBrowser::freeMenuItems(std::vector<void*>* rows) {
     rows->clear();
 }
 
-int DirBrowser::loaddir(std::vector<void*>* rows, const char* dir, Handler handler, bool allowDotDot) {
+int DirBrowser::loaddir(std::vector<void*>* rows, const char* dir, const RowHandler& handler,
+                        bool allowDotDot) {
     if (!rows || !dir)
         return 0;
     OpenDir d(opendir(dir));

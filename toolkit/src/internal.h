@@ -18,11 +18,6 @@ unsigned currentScreen();
 // sized to that target (its viewport), or null.
 SDL_Surface* readRenderTarget();
 
-// A surface holding image and a texture made from it; the image is freed
-// when the texture cannot be made, and "<failure> : <SDL's error>" is logged
-// when failure is given. Null image gives null.
-KavlonSurface* surfaceFromImage(SDL_Surface* image, const char* failure = nullptr);
-
 // Draws the whole of source into dst of target (cleared to transparent
 // first, turned by angle degrees about dst's middle, the source's pixels
 // copied unblended), reads the target back and puts the renderer's target

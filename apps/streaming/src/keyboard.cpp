@@ -5,6 +5,8 @@
 #include <panora/resources.h>
 #include <panora/skin.h>
 
+#include "farglass/frames.h"
+
 const ImeFamily& farglassKeyboard() {
     static const ImeFamily sFamily = {
         IME_TYPED, STACK_CLOSE, IME_LEFT_EDGE, IME_RIGHT_EDGE, true, "?", ".", &listFamily(),
@@ -35,4 +37,5 @@ void ImeWindow::draw() {
         mKeyboardBG->render(nullptr, &at, true, nullptr);
     }
     mImeWidget.draw();
+    keepFrameOf("keyboard");
 }

@@ -119,6 +119,10 @@ void osd_use_clock(services::Clock& clock) {
     sDaemon.clock = &clock;
 }
 
+services::Clock& osd_clock() {
+    return *sDaemon.clock;
+}
+
 void osd_start(services::Clock& clock) {
     osd_use_clock(clock);
     struct sigaction term {};
@@ -212,7 +216,9 @@ void osd_loop_pass() {
 }
 
 void osd_exit() {
+    osd_stop_input_thread();
     osd_close_widgets();
+    osd_ui_free_res();
     if (statora::flagExists(kGrabFlag))
         input_release_all();
     osd_msg_exit();

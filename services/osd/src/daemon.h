@@ -42,8 +42,10 @@ const char* osd_theme();
 // The start-up after the logger: folders, the settings record, 2D engine,
 // layers, SDL, theme, panel and toasts, all on `clock`.
 void osd_start(services::Clock& clock);
-// The clock the loop sleeps on (set by osd_start).
+// The clock the loop sleeps on (set by osd_start), which the panel's waits
+// use too.
 void osd_use_clock(services::Clock& clock);
+services::Clock& osd_clock();
 // One pass of the main loop, with its sleep.
 void osd_loop_pass();
 // The clean-up once the loop has ended.

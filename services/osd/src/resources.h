@@ -22,6 +22,12 @@ TTF_Font* osd_load_font(const char* path, int size);
 // PATH" for each place tried, then the picture or "osd_ui_load_pic failed".
 SDL_Surface* osd_ui_load_pic(const char* theme, const char* name);
 
+// `part` of `picture` (all of it when null) drawn over `target` at (x, y),
+// clipped to the target, as SDL blends: a pixel of alpha 255 replaces,
+// one of alpha 0 leaves, others mix. Both ARGB8888 (else SDL's blit does
+// it). The panel's pictures go through here on every frame.
+void osd_blend(SDL_Surface* picture, const SDL_Rect* part, SDL_Surface* target, int x, int y);
+
 // A 1280x720 ARGB canvas over `pixels` (pitch 5120), or of its own memory
 // when `pixels` is null; cleared. Null when SDL cannot make it.
 SDL_Surface* osd_make_canvas(void* pixels);

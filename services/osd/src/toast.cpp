@@ -2,7 +2,6 @@
 
 #include <cjson/cJSON.h>
 #include <limits.h>
-#include <math.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -13,6 +12,7 @@
 #include "services/files.h"
 #include "statora/flagfile.h"
 #include "statora/logger.h"
+#include "util.h"
 
 namespace veilpane {
 namespace {
@@ -52,47 +52,6 @@ Module sModule;
 
 services::Clock& clock() {
     return sModule.clock ? *sModule.clock : services::bootClock();
-}
-
-// A number of the document as an int, saturated; `fallback` when missing
-// or not a number.
-int32_t number(const cJSON* doc, const char* key, int32_t fallback) {
-    const cJSON* item = cJSON_GetObjectItem(doc, key);
-    if (!cJSON_IsNumber(item))
-        return fallback;
-    double v = item->valuedouble;
-    if (isnan(v))
-        return fallback;
-    if (v >= static_cast<double>(INT32_MAX))
-        return INT32_MAX;
-    if (v <= static_cast<double>(INT32_MIN))
-        return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
-const char* text(const cJSON* doc, const char* key) {
-    const cJSON* item = cJSON_GetObjectItem(doc, key);
-    return cJSON_IsString(item) ? item->valuestring : nullptr;
-}
-
-// Hexadecimal 0xAARRGGBB, with or without "0x"; digits up to the first
-// other character; a value past 32 bits is held at 0xFFFFFFFF.
-uint32_t hexColour(const char* text) {
-    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        text += 2;
-    uint64_t value = 0;
-    for (; *text; ++text) {
-        int digit = *text >= '0' && *text <= '9'   ? *text - '0'
-                    : *text >= 'a' && *text <= 'f' ? *text - 'a' + 10
-                    : *text >= 'A' && *text <= 'F' ? *text - 'A' + 10
-                                                   : -1;
-        if (digit < 0)
-            break;
-        value = value << 4 | static_cast<unsigned>(digit);
-        if (value > 0xFFFFFFFFu)
-            return 0xFFFFFFFFu;
-    }
-    return static_cast<uint32_t>(value);
 }
 
 void releaseOwn(OsdToastSlot* toast) {
@@ -157,7 +116,7 @@ bool osd_msg_parse(const char* document, OsdToastSlot* toast) {
         cJSON_Delete(doc);
         return false;
     }
-    toast->type = osd_msg_type(text(doc, "type"));
+    toast->type = osd_msg_type(jsonText(doc, "type"));
     const struct {
         const char* key;
         char* field;
@@ -168,18 +127,18 @@ bool osd_msg_parse(const char* document, OsdToastSlot* toast) {
         {"font", toast->font, sizeof toast->font},
     };
     for (const auto& t : texts) {
-        if (const char* value = text(doc, t.key))
+        if (const char* value = jsonText(doc, t.key))
             osd_copy_text(t.field, t.size, value);
     }
-    toast->size = number(doc, "size", 0);
-    toast->remaining = number(doc, "duration", 0);
-    toast->fontsize = number(doc, "fontsize", 0);
-    if (const char* colour = text(doc, "fontcolor"))
-        toast->fontcolor = hexColour(colour);
-    toast->x = number(doc, "x", 980);
-    toast->y = number(doc, "y", 100);
-    toast->w = number(doc, "w", 300);
-    toast->h = number(doc, "h", 80);
+    toast->size = jsonInt(doc, "size", 0);
+    toast->remaining = jsonInt(doc, "duration", 0);
+    toast->fontsize = jsonInt(doc, "fontsize", 0);
+    if (const char* colour = jsonText(doc, "fontcolor"))
+        toast->fontcolor = parseHex32(colour);
+    toast->x = jsonInt(doc, "x", 980);
+    toast->y = jsonInt(doc, "y", 100);
+    toast->w = jsonInt(doc, "w", 300);
+    toast->h = jsonInt(doc, "h", 80);
     cJSON_Delete(doc);
     return toast->w >= 8 && toast->h >= 8 && toast->remaining >= 1 && toast->message[0];
 }

@@ -1,9 +1,11 @@
 #include "util.h"
 
+#include <cjson/cJSON.h>
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -217,6 +219,43 @@ int listDirFiles(const char* dir, std::vector<std::string>* names) {
 
 int listDirFilesFilter(const char* dir, std::vector<std::string>* names, const char* const* suffixes) {
     return listDirFilesFilterNames(dir, names, suffixes, true);
+}
+
+int32_t jsonInt(const cJSON* doc, const char* key, int32_t fallback) {
+    const cJSON* item = cJSON_GetObjectItem(doc, key);
+    if (!cJSON_IsNumber(item))
+        return fallback;
+    double v = item->valuedouble;
+    if (isnan(v))
+        return fallback;
+    if (v >= static_cast<double>(INT32_MAX))
+        return INT32_MAX;
+    if (v <= static_cast<double>(INT32_MIN))
+        return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+const char* jsonText(const cJSON* doc, const char* key) {
+    const cJSON* item = cJSON_GetObjectItem(doc, key);
+    return cJSON_IsString(item) ? item->valuestring : nullptr;
+}
+
+uint32_t parseHex32(const char* text) {
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text += 2;
+    uint64_t value = 0;
+    for (; *text; ++text) {
+        int digit = *text >= '0' && *text <= '9'   ? *text - '0'
+                    : *text >= 'a' && *text <= 'f' ? *text - 'a' + 10
+                    : *text >= 'A' && *text <= 'F' ? *text - 'A' + 10
+                                                   : -1;
+        if (digit < 0)
+            break;
+        value = value << 4 | static_cast<unsigned>(digit);
+        if (value > 0xFFFFFFFFu)
+            return 0xFFFFFFFFu;
+    }
+    return static_cast<uint32_t>(value);
 }
 
 void print_fps() {

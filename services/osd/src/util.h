@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct cJSON;
+
 namespace veilpane {
 
 // At most size - 1 bytes of the file, terminated: the byte count, 0 when it
@@ -57,6 +59,15 @@ int listDirFiles(const char* dir, std::vector<std::string>* names);
 int listDirFilesFilterNames(const char* dir, std::vector<std::string>* names, const char* const* suffixes,
                             bool full);
 int listDirFilesFilter(const char* dir, std::vector<std::string>* names, const char* const* suffixes);
+// A number member of a JSON object as an int, truncated and saturated;
+// `fallback` when it is missing or not a number.
+int32_t jsonInt(const cJSON* doc, const char* key, int32_t fallback);
+// A text member, or null when it is missing or not a text.
+const char* jsonText(const cJSON* doc, const char* key);
+// Hexadecimal digits, with or without "0x", up to the first other
+// character; a value past 32 bits is held at 0xFFFFFFFF.
+uint32_t parseHex32(const char* text);
+
 // Every 60th call logs the calls per second over the last 60.
 void print_fps();
 

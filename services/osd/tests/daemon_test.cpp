@@ -16,9 +16,11 @@
 #include "grab.h"
 #include "layers.h"
 #include "osd_fixture.h"
+#include "panel_fixture.h"
 #include "testsupport/background.h"
 #include "testsupport/sandbox.h"
 #include "toast.h"
+#include "widgets.h"
 
 namespace veilpane {
 namespace {
@@ -30,8 +32,8 @@ constexpr int kWaitMs = 20000;
 class Daemon : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* path :
-             {kOsdFolder, kShowRequest, kHideRequest, kSystemSuspendFlag, kPadrelayFolder, "/tmp/theme"}) {
+        for (const char* path : {kOsdFolder, kShowRequest, kHideRequest, kSystemSuspendFlag, kPadrelayFolder,
+                                 "/tmp/theme", kWidgetsFolder, kLayoutFile, osdtest::kScriptRecords}) {
             sandbox::removeAll(path);
         }
         osdtest::useFakeDevices();
@@ -256,6 +258,47 @@ TEST_F(Daemon, HostileToastFilesLeaveItRunning) {
     EXPECT_TRUE(showsAt(layer, kBackgroundColours[0], SDL_Rect{500, 300, 300, 80}));
     SDL_FreeSurface(layer);
     EXPECT_TRUE(daemon->running());
+}
+
+TEST_F(Daemon, WidgetsRunTheirControlOnceAndTheirUpdatesWhileThePanelIsShown) {
+    ASSERT_NO_FATAL_FAILURE(osdtest::makePanelPictures());
+    const std::string toggle = osdtest::makePackage(
+        "t", osdtest::widgetConfig("toggle", "t", 1, 1,
+                                   R"("launch":"t.sh","update":"u.sh","status":"/tmp/w/t","icon0":"off.png",
+                                      "icon1":"on.png")"));
+    osdtest::makeScript("t", "t.sh", "t", "echo 1 >/tmp/w/t");
+    osdtest::makeScript("t", "u.sh", "u");
+    osdtest::writePicture(toggle + "/on.png", 40, 40, 0xFF20C020);
+    osdtest::makePackage("wide", osdtest::widgetConfig("static", "wide", 5, 1, R"("launch":"w.sh")"));
+    osdtest::makeScript("wide", "w.sh", "wide");
+    osdtest::writeLayout({"wide", "t"});
+    sandbox::makeDirs("/tmp/w");
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_TRUE(syslog.waitFor("2 widgets loaded"));
+    EXPECT_EQ(osdtest::scriptCalls("t"), std::vector<std::string>{"[]"}) << "its first run, at start-up";
+    EXPECT_TRUE(osdtest::scriptCalls("wide").empty()) << "not placed: never run";
+
+    sandbox::writeFile(kShowRequest, "");
+    ASSERT_TRUE(gone(kShowRequest));
+    EXPECT_TRUE(sandbox::waitUntil([] { return osdtest::scriptCalls("u").size() >= 2; }, kWaitMs));
+    EXPECT_EQ(osdtest::scriptCalls("t").size(), 1u);
+    // The toggle's "on" icon, read from its status, in the turned panel
+    // layer: (120, 130, 40, 40) on the canvas.
+    SDL_Surface* layer = nullptr;
+    sandbox::waitUntil(
+        [&] {
+            SDL_FreeSurface(layer);
+            layer = osdtest::slotPicture(kSlotPanelLayer);
+            const SDL_Rect on = osdtest::findColour(layer, 0xFF20C020);
+            return on.x == 130 && on.y == 1280 - 160 && on.w == 40 && on.h == 40;
+        },
+        kWaitMs, 50);
+    const SDL_Rect on = osdtest::findColour(layer, 0xFF20C020);
+    EXPECT_EQ(std::vector<int>({on.x, on.y, on.w, on.h}), std::vector<int>({130, 1120, 40, 40}));
+    osdtest::keepPicture(layer, "daemon-panel-layer");
+    SDL_FreeSurface(layer);
+    EXPECT_EQ(daemon->stop(), 0);
+    EXPECT_TRUE(syslog.waitFor("osd_exit"));
 }
 
 }  // namespace

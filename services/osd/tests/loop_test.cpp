@@ -15,6 +15,7 @@
 #include "grab.h"
 #include "layers.h"
 #include "osd_fixture.h"
+#include "panel.h"
 #include "testsupport/background.h"
 #include "testsupport/sandbox.h"
 #include "toast.h"
@@ -53,6 +54,7 @@ protected:
     }
     void TearDown() override {
         close(event);
+        osd_ui_free_res();  // what a theme change loaded
         osd_use_clock(services::systemClock());
         osdtest::ToastModuleTest::TearDown();
     }

@@ -28,6 +28,12 @@ struct ProgramOptions {
     bool nullInput = false;   // standard input from /dev/null
     bool joinErrors = false;  // standard error goes where standard output goes
     bool ownGroup = false;    // a process group of its own, whose id is the pid
+    // ProgramStream only: standard output (and standard error with
+    // joinErrors) is a new pseudo-terminal, the program's controlling
+    // terminal in a session of its own (so also a group of its own); the
+    // stream reads what the program writes to it (line ends as the terminal
+    // gives them, "\r\n"). For programs that behave otherwise without one.
+    bool terminal = false;
 };
 
 int runProgram(const std::vector<std::string>& argv, const ProgramOptions& options);
@@ -76,6 +82,10 @@ public:
     int close();
 
 private:
+    bool startOnTerminal(const std::vector<std::string>& argv, const ProgramOptions& options);
+    // Reads the program's output from fd from now on.
+    bool adopt(int fd, pid_t pid, bool group);
+
     FILE* out_ = nullptr;
     pid_t pid_ = -1;
     bool group_ = false;

@@ -62,6 +62,9 @@ public:
     // file_filter's and file_handler's types (panora/hooks.h).
     using Filter = bool (*)(const char* name, const char* path);
     using Handler = TextMenuItem* (*)(const char* name, const char* path, int kind);
+    // What loaddir makes each row with: a Handler, or a maker that carries
+    // more (the launcher's applies its filter first).
+    using RowHandler = std::function<TextMenuItem*(const char* name, const char* path, int kind)>;
     // Lists dir into rows (with its ".." row when allowDotDot) and returns
     // what loaddir returns.
     using RowMaker = std::function<int(std::vector<void*>* rows, const char* dir, bool allowDotDot)>;
@@ -123,7 +126,8 @@ public:
     // allowDotDot; files are left to the handler, and its null rows out.
     // The number of rows made; 0 when dir does not open, -1 when memory
     // runs out.
-    static int loaddir(std::vector<void*>* rows, const char* dir, Handler handler, bool allowDotDot);
+    static int loaddir(std::vector<void*>* rows, const char* dir, const RowHandler& handler,
+                       bool allowDotDot);
     // Inserts row before the first row r that it does not follow: when both
     // rows have a FileAction, r's type is lower or the types are equal and
     // row's label is not after r's (strcmp); otherwise row's label is not

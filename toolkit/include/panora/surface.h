@@ -67,6 +67,11 @@ PANORA_API void release_kavlonsurface(void* surface);
 PANORA_API SDL_Surface* create_surface(int w, int h);
 // A texture made from s; s stays the caller's.
 PANORA_API KavlonSurface* CreateSurface(SDL_Surface* s);
+// A surface that takes image (a rendered text, a decoded file) and a texture
+// made from it; the image is freed when the texture cannot be made, and
+// "<failure> : <SDL's error>" is logged when failure is given. Null image
+// gives null.
+PANORA_API KavlonSurface* surfaceFromImage(SDL_Surface* image, const char* failure = nullptr);
 // An empty ARGB8888 render target of w x h.
 PANORA_API KavlonSurface* CreateSurface(int w, int h);
 // A surface holding a copy of the caller's pixels in their own layout.

@@ -1,0 +1,38 @@
+// What the viewer's benchmarks share: a headless screen on the software
+// renderer, glimlens's program folder as the working folder with the
+// viewer's skin and strings, a base folder of their own under /tmp (with
+// its thumbnail database), and the thumbnail worker.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class PhotoBrowserWindow;
+
+namespace benchsetup {
+
+// Opens all of it; false (with a message) when the screen does not open.
+bool start(const char* name);
+// Closes it and removes the base folder.
+void stop();
+// The base folder.
+const std::string& base();
+
+// Milliseconds of a monotonic clock.
+double nowMs();
+double median(std::vector<double> figures);
+
+// Waits, without drawing (which would ask for thumbnails), until the
+// browser has read its folder of count entries.
+void listed(PhotoBrowserWindow& window, int count);
+
+// Makes frames of the browser window (draw and present) until done()
+// holds; each frame's length goes to frames when not null. Between frames
+// it waits for the worker's next wake-up (at most 2 ms), or with a period,
+// as the frame loop paces its frames, until the period is over. The time it
+// took, in ms.
+double framesUntil(const std::function<bool()>& done, std::vector<double>* frames = nullptr,
+                   int periodMs = 0);
+
+}  // namespace benchsetup

@@ -1,0 +1,90 @@
+#include <iterator>
+
+#include "glimlens.h"
+#include "mediaview/browser.h"
+#include "mediaview/picture.h"
+#include "mediaview/settings.h"
+#include "mediaview/skin.h"
+
+const char* const photoFileType[19] = {".jpg", ".jpeg", ".png", ".bmp", ".gif", ".ico", ".cur",
+                                       ".tif", ".tiff", ".pcx", ".pnm", ".tga", ".svg", ".webp",
+                                       ".xcf", ".xpm",  ".xv",  ".pbm", ".lbm"};
+
+namespace {
+
+// Indices 8 to 35.
+const char* const kStrings[] = {
+    "Picture",
+    "Put the image files JPG/PNG/BMP/... into 'Pictures' of SD CARD root",
+    "Match Screen",
+    "Change to List Mode",
+    "Change to Grid Mode",
+    "Delete File",
+    "Property",
+    "Setting",
+    "Quit",
+    "Delete %s?",
+    "Deletion",
+    "File Name",
+    "File Type",
+    "File Path",
+    "File Size",
+    "Width",
+    "Height",
+    "Default Zoom",
+    "Default View",
+    "Show Map",
+    "Show Zoom Level",
+    "Show File Name",
+    "Last Choice",
+    "List Mode",
+    "Grid Mode",
+    "Automatic",
+    "Closed",
+    "Information Bar",
+};
+static_assert(std::size(kStrings) == static_cast<size_t>(STRING_MAX) - STRING_PHOTOVIEWER, "strings 8 to 35");
+
+const SettingKey kSettings[] = {
+    {"list_mode", &gListMode, nullptr},
+    {"zoom_mode", &gZoomMode, nullptr},
+    {"show_map", &gShowMap, nullptr},
+    {"show_information_bar", nullptr, &gShowInformationBar},
+};
+
+const MediaProfile kPhotoProfile = {
+    .defaultBase = "/mnt/SDCARD/Pictures",
+    .suffixes = photoFileType,
+    .suffixCount = std::size(photoFileType),
+    .strings = kStrings,
+    .stringCount = std::size(kStrings),
+    .background = "skin/photo-app-bg.png",
+    .backIcon = "skin/icon-photos.png",
+    .rowIcon = "skin/ic-photo-default.png",
+    .gridFolder = "skin/photo-folder.png",
+    .gridDefault = "skin/photo-default.png",
+    .gridSelected = "skin/select-frame.png",
+    .gridNormal = nullptr,
+    .brokenImage = "skin/photo-broken.png",
+    .settingsFile = "/mnt/UDISK/photo_viewer.json",
+    .settings = kSettings,
+    .settingCount = std::size(kSettings),
+    .grid = {{6, 70, 1280, 600}, 4, 8, 4, 4, CellFormula::OuterGaps},
+    .paintCell = paintCroppedCell,
+    .afterCells = drawFocusFrameCentred,
+    .gridThumb = {150, 160},
+    .listIcon = {80, 80},
+    .listIconShownW = 80,
+    .listIconShownH = 80,
+    .decode = decodePicture,
+    .keepDecoded = true,
+    .menuOpened = nullptr,
+    .menuClosed = nullptr,
+    .openFile = nullptr,
+};
+
+}  // namespace
+
+const MediaProfile& photoProfile() {
+    return kPhotoProfile;
+}

@@ -1,0 +1,70 @@
+// Launching: the launcher runs no game itself. A launch writes one shell
+// line into the command script and returns 62, so the frame loop saves the
+// window stack and ends; the start scripts run the command and start the
+// launcher again. The actions of game, folder, application and port rows.
+#pragma once
+
+#include <string>
+
+#include <panora/action.h>
+
+#include "portico/games/catalogue.h"
+
+// The command script; the launcher never deletes it.
+inline constexpr const char* kCommandScript = "/tmp/cmd_to_run.sh";
+
+// Launches a ROM with a built-in system (type 5 to 15); the three texts
+// dress the loading screen. 62.
+int defemu_loadrom_internal(const char* label, const char* rompath, const char* imgpath, int type,
+                            const char* host, std::string background, std::string themecolor,
+                            std::string effectsh);
+// Launches a ROM with a configured emulator; host is the host address when
+// joining a netplay game, else null; launchIndex -1 is the emulator's own
+// launch, else an entry of its launchlist. 62.
+int emu_loadrom_internal(const char* label, EmuItem* emu, const char* rompath, const char* imgpath, int type,
+                         const char* host, int launchIndex);
+// Launches an application or port (type 3 or 47) and records it in the
+// recent list. 62; -1 when the app's launch holds no folder.
+int loadapp_internal(AppItem* app, int type);
+
+// The action of a game row or a game-folder row (owned by its row). It is
+// also what a favourites or recent row of a game carries: its type,
+// emulator, picture path and ROM path are what the favourites file keeps.
+class EmuAction : public Action {
+public:
+    // A null text gives "". type becomes the action's mWinType.
+    EmuAction(EmuItem* emu, const char* label, const char* rompath, const char* imgpath, int type,
+              bool gameFlag, int folderType, int launchIndex);
+
+    // Launches the game (62), or opens the folder.
+    int dowork(void* row) override;
+    // The launch-list popup.
+    int dowork2(void* row) override;
+    // The game detail window.
+    int showdetail(void* row, int index) override;
+    // True for a game (folder type 0): it has the row menu.
+    bool showmenu() override;
+
+    EmuItem* mEmu;  // not owned
+    std::string mImgPath;
+    std::string mRomPath;
+    std::string mLabel;
+    bool mGameFlag;
+    int mFolderType;          // 0 for a game, the folder row's type otherwise
+    std::string mFolderName;  // the sub-folder a folder row opens
+    int mLaunchIndex;
+};
+
+// The action of an application or port row (type 3 or 47).
+class AppAction : public Action {
+public:
+    AppAction(int type, AppItem* app) : Action(type), mApp(app) {}
+
+    // loadapp_internal(app, type).
+    int dowork(void* row) override;
+    // Applications have no detail page: -1.
+    int showdetail(void* row, int index) override;
+    bool showmenu() override;
+
+    AppItem* mApp;  // not owned
+};
