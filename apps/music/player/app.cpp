@@ -1,8 +1,6 @@
 #include "app.h"
 
-#include <SDL2/SDL_ttf.h>
-#include <getopt.h>
-#include <statora/disp_driver.h>
+#include <appstart/appstart.h>
 #include <statora/keyshm.h>
 #include <statora/logger.h>
 #include <statora/system_state.h>
@@ -53,48 +51,6 @@ constexpr auto kStatusSettles = std::chrono::milliseconds(100);
 
 std::thread sMusicThread;
 
-void check_opts(int argc, char** argv, std::string& userPath, std::string& userFile) {
-    printf("usage: %s [-d base-path] [-f single-file]\n", argc > 0 && argv[0] ? argv[0] : "");
-    optind = 0;
-    opterr = 0;
-    int option;
-    while ((option = getopt(argc, argv, "d:f:")) != -1) {
-        if (option == 'd') {
-            printf("user path:%s\n", optarg);
-            userPath = optarg;
-        } else if (option == 'f') {
-            printf("user file:%s\n", optarg);
-            userFile = optarg;
-        }
-    }
-    fflush(stdout);
-}
-
-void cleanup() {
-    tprintf("cleanup close ttf\n");
-    TTF_Quit();
-    tprintf("cleanup close sdl\n");
-    SDL_Quit();
-    tprintf("quit\n");
-}
-
-// "/dev/disp", held open for the life of the process.
-void holdDisplay() {
-    static int sDisplay = statora::dispOpen();
-    (void)sDisplay;
-}
-
-void drawExitScreen() {
-    if (!gBackground)
-        return;
-    for (int buffer = 0; buffer < 2; ++buffer) {
-        gBackground->render(nullptr, nullptr);
-        DrawString(gListFontTxt, SDL_Rect{0, 0, 1280, 720}, getLangStr(STRING_LOADING_SMALL), gListColorTxt,
-                   1, false, false);
-        ScreenUpdateAndFlip();
-    }
-}
-
 void sendPlayerVolume() {
     if (gMusicVolume < 1) {
         music::setvolume(1);
@@ -132,53 +88,22 @@ void releasePlayerSkin() {
     releaseIcon(gIsPaused);
 }
 
-void openPlayerJoysticks() {
-    if (gJoystick)
-        SDL_JoystickClose(gJoystick);
-    gJoystick = nullptr;
-    int count = SDL_NumJoysticks();
-    tprintf("num of joysticks %d\n", count);
-    for (int i = 0; i < count; ++i) {
-        gJoystick = SDL_JoystickOpen(i);
-        if (!gJoystick) {
-            tprintf("open joystick fail: %s\n", SDL_GetError());
-            continue;
-        }
-        tprintf("opened joystick name: %s, number of axes: %d, number of buttons: %d, number of balls: %d\n",
-                SDL_JoystickNameForIndex(i), SDL_JoystickNumAxes(gJoystick),
-                SDL_JoystickNumButtons(gJoystick), SDL_JoystickNumBalls(gJoystick));
-    }
-}
-
 int startTunedeck(int argc, char** argv) {
     gUserPath = kDefaultBase;
     gUserFile.clear();
     sLastPlayDir.clear();
     sLastPlayPath.clear();
     gNeedToRefreshIndex = false;
-    check_opts(argc, argv, gUserPath, gUserFile);
+    appstart::check_opts(argc, argv, gUserPath, gUserFile);
     initLogger(1);
     if (access(gUserPath.c_str(), F_OK) != 0)
         mkdir(gUserPath.c_str(), 0777);
     tprintf("start %ld\n", static_cast<long>(systemms()));
-    holdDisplay();
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
-        tprintf("Couldn't initialize SDL: %s\n", SDL_GetError());
+    appstart::holdDisplay(1);
+    if (appstart::startSdl() != 0)
         return 2;
-    }
-    tprintf("ttf inited\n");
-    if (TTF_Init() != 0) {
-        tprintf("Couldn't initialize TTF: %s\n", TTF_GetError());
-        SDL_Quit();
-        return 2;
-    }
-    initJoyStick();
-    SDL_ShowCursor(0);
-    tprintf("sdl inited\n");
-    if (ScreenInit(1280, 720, 32, 0) == 0) {
-        tprintf("Couldn't set video mode in UI: %s\n", SDL_GetError());
-        ScreenUninit();
-        cleanup();
+    if (!appstart::openScreen()) {
+        appstart::cleanup(0);
         return 2;
     }
     appendPlayerStrings();
@@ -231,15 +156,13 @@ int startTunedeck(int argc, char** argv) {
 
 void stopTunedeck() {
     freeWindows(gUIWindows);
-    drawExitScreen();
+    appstart::drawExitScreen();
     sMusicThreadRunning.store(false, std::memory_order_release);
     if (sMusicThread.joinable())
         sMusicThread.join();
     releasePlayerSkin();
     ScreenUninit();
-    if (gJoystick)
-        SDL_JoystickClose(gJoystick);
-    gJoystick = nullptr;
+    appstart::closeJoystick(gJoystick);
     rx_wifi_monitor_stop();
     savePlayerConfig();
     // The thread has ended: its last status needs no lock.
@@ -247,7 +170,7 @@ void stopTunedeck() {
         music::pause();
     free(gThemePath);
     gThemePath = nullptr;
-    cleanup();
+    appstart::cleanup(0);
 }
 
 int runTunedeck(int argc, char** argv) {

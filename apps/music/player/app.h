@@ -15,6 +15,3 @@ int runTunedeck(int argc, char** argv);
 // language files (start-up after the theme is set), and their release.
 void loadPlayerSkin();
 void releasePlayerSkin();
-
-// initJoyStick's body: every joystick opened, gJoystick the last.
-void openPlayerJoysticks();

@@ -1,5 +1,6 @@
 #include "browser.h"
 
+#include <appstart/appstart.h>
 #include <statora/flagfile.h>
 #include <statora/logger.h>
 
@@ -290,4 +291,5 @@ void MusicAlbumWindow::draw() {
     const int x = drawStatBar(0);
     draw_stat_icon_item_left(mSelectHint, x, 650, getLangStr(STR_PLAYING));
     mMenu.draw();
+    appstart::keepFrame();
 }

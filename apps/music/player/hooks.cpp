@@ -1,10 +1,10 @@
 // The four symbols the toolkit calls back into the program, and the rows of
 // the browser.
+#include <appstart/appstart.h>
 #include <strings.h>
 
 #include <cstring>
 
-#include "app.h"
 #include "browser.h"
 #include "panora/hooks.h"
 #include "panora/skin.h"
@@ -45,5 +45,5 @@ TextMenuItem* file_handler(const char* name, const char* path, int kind) {
 }
 
 void initJoyStick() {
-    openPlayerJoysticks();
+    appstart::openJoysticks(gJoystick);
 }
