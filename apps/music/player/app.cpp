@@ -4,8 +4,6 @@
 #include <statora/keyshm.h>
 #include <statora/logger.h>
 #include <statora/system_state.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -94,18 +92,9 @@ int startTunedeck(int argc, char** argv) {
     sLastPlayDir.clear();
     sLastPlayPath.clear();
     gNeedToRefreshIndex = false;
-    appstart::check_opts(argc, argv, gUserPath, gUserFile);
-    initLogger(1);
-    if (access(gUserPath.c_str(), F_OK) != 0)
-        mkdir(gUserPath.c_str(), 0777);
-    tprintf("start %ld\n", static_cast<long>(systemms()));
-    appstart::holdDisplay(1);
-    if (appstart::startSdl() != 0)
+    appstart::beginProgram(argc, argv, gUserPath, gUserFile);
+    if (appstart::startSdlAndScreen() != 0)
         return 2;
-    if (!appstart::openScreen()) {
-        appstart::cleanup(0);
-        return 2;
-    }
     appendPlayerStrings();
     rx_wifi_monitor_start();
     loadPlayerConfig();
