@@ -15,6 +15,7 @@
 #include "panora/skin.h"
 #include "panora/text.h"
 #include "playwindow.h"
+#include "popups.h"
 #include "status.h"
 #include "texts.h"
 #include "tunedeck.h"
@@ -35,18 +36,6 @@ constexpr SDL_Rect kListArea = {0, 80, 1280, 560};
 const std::string* pathOf(void* row) {
     auto* item = dynamic_cast<MusicTextMenuItem*>(static_cast<TextMenuItemProvider*>(row));
     return item ? &item->mPath : nullptr;
-}
-
-// The context menu's panel: rows of 50 pixels and 54 of margins, centred
-// on the screen's middle (5 rows: y 208, 304 high; 4 rows: y 233, 254).
-SDL_Rect contextMenuArea(int rows) {
-    const int h = 50 * rows + 54;
-    return {338, 360 - h / 2, 604, h};
-}
-
-// On the running window stack (gUIWindows before the loop runs).
-void pushWindow(KavlonWindow* window) {
-    (gWinList ? *gWinList : gUIWindows).push_back(window);
 }
 
 }  // namespace
@@ -219,7 +208,7 @@ int MusicAlbumWindow::eventHandling() {
         checkSuspend();
     switch (code) {
         case KEY_MENU_KEY:
-            openContextMenu();
+            openContextMenu(play_pause_player, mMenu.getItemByIndex(mMenu.getCurrentPos()));
             return 0;
         case KEY_HOTKEY1:
             music::noarg_cmd("previous");
@@ -254,34 +243,12 @@ int MusicAlbumWindow::eventHandling() {
         case STACK_CLOSE: {
             auto* dialog = new DialogWindow(STR_MUSIC, STR_QUIT_TUNEDECK, false, new QuitAction, nullptr);
             dialog->init();
-            pushWindow(dialog);
+            pushPlayerWindow(dialog);
             return 0;
         }
         default:
             return code;
     }
-}
-
-void MusicAlbumWindow::openContextMenu() {
-    auto* menu = new TextMenu("skin/bg-menu-item.png", nullptr, 6, 0);
-    menu->setXOffset(20);
-    menu->setDrawTextInCenter(true);
-    menu->setDrawNum(false);
-    menu->setDrawStatNum(false);
-    auto addRow = [menu](int label, int (*work)(void*), void* param) {
-        auto* row = new TextMenuItem(nullptr, nullptr, new GeneralAction(0, work, param), true);
-        row->mLabelIndex = label;
-        menu->insertItem(row);
-    };
-    if (!statora::flagExists(kBtAudioFlag))
-        addRow(STR_BACKGROUND_PLAY, quit_player, nullptr);
-    addRow(STR_STOP_AND_QUIT, stop_quit_player, nullptr);
-    addRow(STR_PLAY_PAUSE, play_pause_player, mMenu.getItemByIndex(mMenu.getCurrentPos()));
-    SDL_Rect area = contextMenuArea(menu->getListNum());
-    menu->updateRectAndNum(area, menu->getListNum());
-    auto* popup = new PopUpWindow(STR_MUSIC_INFORMATION, menu, "skin/bg-menu-06.png");
-    popup->FloatWindow::init();
-    pushWindow(popup);
 }
 
 void MusicAlbumWindow::draw() {

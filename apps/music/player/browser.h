@@ -93,7 +93,6 @@ public:
     void waitForLoader();
 
 private:
-    void openContextMenu();
     void checkSuspend();
 
     MusicBrowserMenu mMenu;

@@ -8,6 +8,8 @@
 
 MusicPlayingStatus sMusicPlayingStatus;
 std::mutex sMusicPlayingStatusLock;
+int sSeekForwardCount = 0;
+int sSeekBackwardCount = 0;
 std::atomic<bool> sMusicThreadRunning{false};
 
 namespace {

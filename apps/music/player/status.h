@@ -21,6 +21,12 @@ struct MusicPlayingStatus : music::PlaybackStatus {
 // and the seek callbacks. Every access holds sMusicPlayingStatusLock.
 extern MusicPlayingStatus sMusicPlayingStatus;
 extern std::mutex sMusicPlayingStatusLock;
+// Presses of the play window's seek keys since the last seek request of
+// that direction: counted by the window, cleared by the seek timer
+// callbacks, under sMusicPlayingStatusLock. Program-wide, so that a
+// callback that fires just as the window closes writes nothing freed.
+extern int sSeekForwardCount;
+extern int sSeekBackwardCount;
 // music_thread runs while it is set.
 extern std::atomic<bool> sMusicThreadRunning;
 

@@ -327,7 +327,7 @@ TEST_F(PlayerBrowser, ContextMenuPlayPause) {
 }
 
 // "Background Play" is offered only while no Bluetooth audio device is
-// connected; the panel is centred, 50 pixels a row.
+// connected: five rows in the larger panel, four in the smaller.
 TEST_F(PlayerBrowser, ContextMenuRowsFollowTheBluetoothFlag) {
     struct Case {
         bool bluetooth;
@@ -335,8 +335,10 @@ TEST_F(PlayerBrowser, ContextMenuRowsFollowTheBluetoothFlag) {
         SDL_Rect area;
     };
     const Case cases[] = {
-        {false, {"Background Play", "Stop And Quit Player", "Play/Pause"}, {338, 258, 604, 204}},
-        {true, {"Stop And Quit Player", "Play/Pause"}, {338, 283, 604, 154}},
+        {false,
+         {"Background Play", "Stop And Quit Player", "Play/Pause", "Music Information", "Settings"},
+         {338, 208, 604, 304}},
+        {true, {"Stop And Quit Player", "Play/Pause", "Music Information", "Settings"}, {338, 233, 604, 254}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bluetooth);

@@ -156,7 +156,8 @@ TEST_F(PlayerStartup, WhileTheServicePlays) {
 
 // The stored volume 0 is sent as 1 and kept; the settings are written at the
 // shutdown; quitting while music plays pauses it only with background play
-// off (a JSON boolean is no setting).
+// off (a JSON boolean is no setting). Without any effect folder the play
+// window leaves the effect index at -1.
 TEST_F(PlayerStartup, SettingsAtStartAndAtTheEnd) {
     struct Case {
         const char* document;
@@ -167,10 +168,10 @@ TEST_F(PlayerStartup, SettingsAtStartAndAtTheEnd) {
     const Case cases[] = {
         {R"({"music_volume":0,"background_play":0})", 1, true,
          "{\n\t\"cover_as_background\":\t1,\n\t\"music_visualization\":\t1,\n\t\"background_play\":\t0,\n"
-         "\t\"visualization_index\":\t0,\n\t\"music_volume\":\t0\n}"},
+         "\t\"visualization_index\":\t-1,\n\t\"music_volume\":\t0\n}"},
         {R"({"music_volume":130,"background_play":false})", 130, false,
          "{\n\t\"cover_as_background\":\t1,\n\t\"music_visualization\":\t1,\n\t\"background_play\":\t1,\n"
-         "\t\"visualization_index\":\t0,\n\t\"music_volume\":\t130\n}"},
+         "\t\"visualization_index\":\t-1,\n\t\"music_volume\":\t130\n}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.document);
@@ -181,7 +182,8 @@ TEST_F(PlayerStartup, SettingsAtStartAndAtTheEnd) {
         start({});
         ASSERT_FALSE(service.requests().empty());
         EXPECT_EQ(described(service.requests())[0], "set_volume " + std::to_string(c.volumeSent));
-        EXPECT_EQ(gUIWindows.size(), 1u);
+        // Something plays: the play window is on top.
+        EXPECT_EQ(gUIWindows.size(), 2u);
         service.clear();
         stopTunedeck();
         if (c.paused) {
