@@ -154,12 +154,16 @@ void stopTunedeck() {
     appstart::closeJoystick(gJoystick);
     rx_wifi_monitor_stop();
     savePlayerConfig();
-    // The thread has ended: its last status needs no lock.
-    if (sMusicPlayingStatus.status == "playing" && !gBackgroundPlay)
-        music::pause();
+    pauseUnlessPlayingOn();
     free(gThemePath);
     gThemePath = nullptr;
     appstart::cleanup(0);
+}
+
+void pauseUnlessPlayingOn() {
+    // The thread has ended: its last status needs no lock.
+    if (sMusicPlayingStatus.status == "playing" && !gBackgroundPlay)
+        music::pause();
 }
 
 int runTunedeck(int argc, char** argv) {

@@ -8,6 +8,9 @@ int startTunedeck(int argc, char** argv);
 // The shutdown after the windows have run (windows still on gUIWindows are
 // released first).
 void stopTunedeck();
+// At the end, once music_thread has ended: "pause" to the service when the
+// last status said "playing" and background play is off.
+void pauseUnlessPlayingOn();
 // startTunedeck, runWindows, stopTunedeck: the exit status.
 int runTunedeck(int argc, char** argv);
 
