@@ -395,6 +395,19 @@ void MusicPlayWindow::loadCover(const std::string& filename) {
     const std::string path = coverOf(filename);
     if (!path.empty())
         mCover = LoadKavlonSurface(gThemePath, "./", path.c_str());
+    if (!mCover)
+        return;
+    // Fitted into the box once: each frame then copies it unscaled.
+    const SDL_Rect box = kWithoutEffect.cover;
+    int w = 0, h = 0;
+    getScaledSizeKeepRatio(mCover->getWidth(), mCover->getHeight(), box.w, box.h, w, h);
+    mCoverFit = {(box.w - w) / 2, (box.h - h) / 2, w, h};
+    if (w > 0 && h > 0 && (w != mCover->getWidth() || h != mCover->getHeight())) {
+        if (KavlonSurface* fitted = ScaleSurface(mCover, w, h)) {
+            delete mCover;
+            mCover = fitted;
+        }
+    }
 }
 
 void MusicPlayWindow::draw() {
@@ -434,9 +447,7 @@ void MusicPlayWindow::draw() {
         loadCover(filename);
     SDL_Rect box = at.cover;
     if (mCover) {
-        int w = 0, h = 0;
-        getScaledSizeKeepRatio(mCover->getWidth(), mCover->getHeight(), box.w, box.h, w, h);
-        SDL_Rect fitted = {box.x + (box.w - w) / 2, box.y + (box.h - h) / 2, w, h};
+        SDL_Rect fitted = {box.x + mCoverFit.x, box.y + mCoverFit.y, mCoverFit.w, mCoverFit.h};
         mCover->render(nullptr, &fitted);
     } else if (mCoverDefault) {
         mCoverDefault->render(nullptr, &box);

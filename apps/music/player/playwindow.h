@@ -96,6 +96,7 @@ private:
     bool mPlaying;
     bool mShowIdle;
     std::string mCoverFile;
+    SDL_Rect mCoverFit = {};  // the fitted cover's place within the cover box
     int mPositionSec = 0;
     int mDurationSec = 0;
     SDL_TimerID mSeekForwardTimer = 0;
