@@ -397,7 +397,8 @@ void MusicPlayWindow::loadCover(const std::string& filename) {
         mCover = LoadKavlonSurface(gThemePath, "./", path.c_str());
     if (!mCover)
         return;
-    // Fitted into the box once: each frame then copies it unscaled.
+    // Fitted into the box once (the toolkit's bilinear scaler): each frame
+    // then copies it unscaled.
     const SDL_Rect box = kWithoutEffect.cover;
     int w = 0, h = 0;
     getScaledSizeKeepRatio(mCover->getWidth(), mCover->getHeight(), box.w, box.h, w, h);

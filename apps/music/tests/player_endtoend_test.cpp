@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -24,6 +25,16 @@ namespace {
 
 const std::string kFolder = "/mnt/SDCARD/Music/Generated";
 constexpr Uint32 kCoverColour = 0xFF2060C0;
+
+// The cover's colour, within the steps of the one bilinear scaling.
+bool coverAt(SDL_Surface* shot) {
+    const Uint32 p = headless::pixelAt(shot, 280, 360);
+    for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                     static_cast<int>((kCoverColour >> shift) & 0xFF)) > 2)
+            return false;
+    return true;
+}
 
 std::string modeNow() {
     std::optional<std::string> reply = tunetest::ask(R"({"cmd":"get_play_mode"})");
@@ -94,18 +105,16 @@ TEST_F(PlayerWithTheService, ATrackChosenInTheBrowserPlaysInThePlayWindow) {
 
     // Its title, cover and a position that moves.
     ASSERT_TRUE(tunetest::waitForStatus(kFolder + "/1 first.mp3"));
-    EXPECT_TRUE(drawUntil([&](SDL_Surface* shot) {
-        return title() == "First Tone" && headless::pixelAt(shot, 280, 360) == kCoverColour;
-    })) << title();
+    EXPECT_TRUE(drawUntil([&](SDL_Surface* shot) { return title() == "First Tone" && coverAt(shot); }))
+        << title();
     EXPECT_TRUE(drawUntil([&](SDL_Surface*) { return window->positionSec() >= 1; }));
     EXPECT_EQ(window->durationSec(), 6);
 
     // R plays the next track.
     window->handleKey(KEY_HOTKEY2);
     ASSERT_TRUE(tunetest::waitForStatus(kFolder + "/2 second.mp3"));
-    EXPECT_TRUE(drawUntil([&](SDL_Surface* shot) {
-        return title() == "Second Tone" && headless::pixelAt(shot, 280, 360) != kCoverColour;
-    })) << title();
+    EXPECT_TRUE(drawUntil([&](SDL_Surface* shot) { return title() == "Second Tone" && !coverAt(shot); }))
+        << title();
 
     // X cycles the mode as the service reports it.
     for (const char* mode : {"1", "2", "0"}) {

@@ -593,11 +593,21 @@ TEST_F(PlayWindowFrames, TheCoverSearch) {
         MusicPlayWindow* window = open();
         SDL_Surface* shot = frame(window);
         ASSERT_NE(shot, nullptr);
-        EXPECT_EQ(headless::pixelAt(shot, 280, 360), c.expected);
+        // The cover is scaled once, bilinear: a step off in a channel.
+        auto near = [](Uint32 a, Uint32 b) {
+            for (int shift : {0, 8, 16, 24})
+                if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) >
+                    2)
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(near(headless::pixelAt(shot, 280, 360), c.expected))
+            << std::hex << headless::pixelAt(shot, 280, 360);
         if (c.expected != colourOf("skin/cover-default.png")) {
             // 300 x 150 in 400 x 400: 400 x 200, centred.
-            EXPECT_EQ(headless::pixelAt(shot, 82, 262), c.expected);
-            EXPECT_NE(headless::pixelAt(shot, 82, 258), c.expected);
+            EXPECT_TRUE(near(headless::pixelAt(shot, 82, 262), c.expected))
+                << std::hex << headless::pixelAt(shot, 82, 262);
+            EXPECT_FALSE(near(headless::pixelAt(shot, 82, 258), c.expected));
         }
         SDL_FreeSurface(shot);
         freeWindows(gUIWindows);
