@@ -7,6 +7,7 @@
 #include <statora/keyshm.h>
 #include <sys/mount.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -91,6 +92,7 @@ protected:
         resetMediaCaches();
     }
     void TearDown() override {
+        mReleaseWorker = true;
         mWindow.reset();
         delete gBGWorker;
         gBGWorker = nullptr;
@@ -104,16 +106,32 @@ protected:
         headless::ScreenTest::TearDown();
     }
 
-    // The window over the base folder, its folder read and its worker running.
-    void open(bool withDatabase = true) {
+    // A first job that keeps the worker until released, so the jobs queued
+    // behind it wait.
+    struct HeldWorker : BGWorker {
+        explicit HeldWorker(std::atomic<bool>& release) : mRelease(release) {}
+        void work() override {
+            while (!mRelease) SDL_Delay(1);
+        }
+        void notify() override {}
+        std::atomic<bool>& mRelease;
+    };
+
+    // The window over the base folder, its folder read (and taken by the
+    // grid) and its worker running, or held until mReleaseWorker is set.
+    void open(bool withDatabase = true, bool holdWorker = false) {
         if (withDatabase)
             openThumbDB(kBase);
         gBGWorker = new BGWorkThread(100);
+        mReleaseWorker = !holdWorker;
+        if (holdWorker)
+            gBGWorker->addWorker(new HeldWorker(mReleaseWorker));
         mWindow = std::make_unique<PhotoBrowserWindow>(nullptr);
         mWindow->init();
         ASSERT_TRUE(sandbox::waitUntil([&] {
+            bool loaded = mWindow->mMenu.isLoaded();
             frame();
-            return mWindow->getItemCount() > 0;
+            return loaded && mWindow->getItemCount() > 0;
         }));
     }
     // One frame as the loop makes it.
@@ -177,6 +195,7 @@ protected:
 
     fixture::ProgramFolder mFolder;
     std::unique_ptr<PhotoBrowserWindow> mWindow;
+    std::atomic<bool> mReleaseWorker{true};
     char* mTheme = nullptr;
 };
 
@@ -328,11 +347,12 @@ TEST_F(Browser, AGridCellShowsTheMiddleOfItsThumbnail) {
 TEST_F(Browser, ListRowsShowTheMiddleOfTheirIcons) {
     fixture::writePicture(std::string(kBase) + "/landscape.png", 400, 300, 0xFF335577);
     gListMode = LIST_MODE;
-    open();
+    open(true, true);
     PhotoTextMenuItem* row = mWindow->mMenu.rowAt(0);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->getLabelIcon(), gIconPhoto);
     EXPECT_EQ(row->getLabelIconDisplayRect(), nullptr);
+    mReleaseWorker = true;
     ASSERT_TRUE(sandbox::waitUntil([&] {
         frame();
         return gPhotoListThumbCache.get(row->mPath) != nullptr;

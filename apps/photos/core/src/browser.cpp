@@ -129,8 +129,10 @@ void PhotoBrowserMenu::syncGrid() {
 }
 
 void PhotoBrowserMenu::RestoreDir() {
+    mLoaded = false;
     LoadDir();
     mGridReset = true;
+    mLoaded = true;
 }
 
 int PhotoBrowserMenu::getCount() {
