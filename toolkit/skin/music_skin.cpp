@@ -20,14 +20,6 @@ namespace {
 constexpr Uint32 kPauseCircle = 0xE035;
 constexpr Uint32 kPlayCircle = 0xE038;
 
-// A row icon: a glyph in a two-colour gradient, as the toolkit's row icons.
-void gradientGlyph(Canvas& c, Fonts& f, Uint32 glyph, Rgba top, Rgba bottom) {
-    int w = c.width(), h = c.height();
-    Mask shape = Mask::glyph(w, h, f.icons(w), glyph, centreX(c), centreY(c));
-    c.paint(shape.moved(0, 2).blurred(2), solid(faded(kShadow, 0.35f)));
-    c.paint(shape, linear(top, bottom, 0, 0, 0, static_cast<float>(h)));
-}
-
 void audioIcon(Canvas& c, Fonts& f) {
     gradientGlyph(c, f, kMusicNote, rgb(0x8FD8FF), rgb(0x4A7FE0));
 }
@@ -45,13 +37,9 @@ void pausedIcon(Canvas& c, Fonts& f) {
     stateIcon(c, f, kPauseCircle, kAmber);
 }
 
-// A key hint: the toolkit's pill of the MENU hint with the button's name.
+// A key hint: a pad button's name on a pill, as the toolkit's MENU hint.
 void tipPill(Canvas& c, Fonts& f, const char* name) {
-    int w = c.width(), h = c.height();
-    float r = (h - 4) / 2.0f;
-    c.paint(Mask::roundRect(w, h, 2, 2, w - 4.0f, h - 4.0f, r), solid(faded(kWhite, 0.20f)));
-    c.paint(outline(w, h, 2, 2, w - 4.0f, h - 4.0f, r, 1.5f), solid(faded(kWhite, 0.30f)));
-    c.paint(Mask::text(w, h, f.letters(15), name, centreX(c), centreY(c)), solid(kWhite));
+    namePill(c, f, name, 15, {0.20f, 0.30f, 1.0f});
 }
 void tipSelect(Canvas& c, Fonts& f) {
     tipPill(c, f, "SELECT");
