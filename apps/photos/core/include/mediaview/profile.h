@@ -104,6 +104,17 @@ struct MediaProfile {
     // Opens a file row full-screen (parent: the browser, null with "-f"):
     // the new window, init() not yet called; null to stay.
     KavlonWindow* (*openFile)(const std::string& path, PhotoBrowserWindow* parent);
+
+    // Run at start-up before the one file "-f" names is opened; may be null.
+    void (*singleFileOpening)() = nullptr;
+    // Run at exit once the background worker has been deleted (no job runs
+    // or waits any more); may be null.
+    void (*workerStopped)() = nullptr;
+    // Pages of an open document (documents only; null elsewhere): the key
+    // of a page in the full-picture caches, and the page rendered (a new
+    // surface, or null when it cannot be). Worker thread for the render.
+    std::string (*pageKey)(int page) = nullptr;
+    SDL_Surface* (*decodePage)(void* document, int page) = nullptr;
 };
 
 // The program's profile; set once at start, before the first window.
