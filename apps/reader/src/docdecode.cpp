@@ -3,10 +3,21 @@
 #include <mupdf/fitz.h>
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <mutex>
 
 namespace {
+
+// A message on standard output, flushed at once so that it stands in a log
+// file beside the program's other lines even when the program is stopped.
+__attribute__((format(printf, 1, 2))) void say(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vprintf(format, args);
+    va_end(args);
+    fflush(stdout);
+}
 
 std::mutex sLock;
 fz_context* s_ctx = nullptr;
@@ -43,7 +54,7 @@ fz_document* openLocked(const char* path) {
     fz_document* volatile document = nullptr;
     fz_try(s_ctx) document = fz_open_document(s_ctx, path);
     fz_catch(s_ctx) {
-        puts("cannot open document");
+        say("cannot open document\n");
         return nullptr;
     }
     volatile bool counted = false;
@@ -53,7 +64,7 @@ fz_document* openLocked(const char* path) {
     }
     fz_catch(s_ctx) counted = false;
     if (!counted) {
-        puts("cannot count number of pages");
+        say("cannot count number of pages\n");
         fz_drop_document(s_ctx, document);
         return nullptr;
     }
@@ -110,7 +121,7 @@ fz_pixmap* renderLocked(fz_document* document, int pageIndex, float factor) {
     fz_catch(s_ctx) failed = true;
     if (failed) {
         fz_drop_pixmap(s_ctx, pixmap);
-        puts("cannot render page");
+        say("cannot render page\n");
         return nullptr;
     }
     return pixmap;
@@ -121,7 +132,7 @@ SDL_Surface* decodeLocked(fz_document* document, int pageIndex, int dpi) {
         return nullptr;
     int count = countLocked(document);
     if (pageIndex < 0 || pageIndex >= count) {
-        printf("page number out of range: %d (page count %d)\n", pageIndex + 1, count);
+        say("page number out of range: %d (page count %d)\n", pageIndex + 1, count);
         return nullptr;
     }
     float factor = dpi >= kMinDpi && dpi < kMaxDpi ? static_cast<float>(dpi) / 72.0f : s_doc_scale;
@@ -130,7 +141,7 @@ SDL_Surface* decodeLocked(fz_document* document, int pageIndex, int dpi) {
         return nullptr;
     int w = fz_pixmap_width(s_ctx, pixmap), h = fz_pixmap_height(s_ctx, pixmap);
     int n = fz_pixmap_components(s_ctx, pixmap);
-    printf("page[%d]: [%dx%d %dbpp]\n", pageIndex, w, h, n * 8);
+    say("page[%d]: [%dx%d %dbpp]\n", pageIndex, w, h, n * 8);
     SDL_Surface* surface = SDL_CreateRGBSurface(0, w, h, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
     if (surface && n >= 3) {
         const unsigned char* samples = fz_pixmap_samples(s_ctx, pixmap);
@@ -158,11 +169,11 @@ SDL_Surface* decodeLocked(fz_document* document, int pageIndex, int dpi) {
 
 int doc_init_context() {
     std::lock_guard<std::mutex> lock(sLock);
-    puts("doc_init_context");
+    say("doc_init_context\n");
     termLocked();
     s_ctx = fz_new_context(nullptr, nullptr, FZ_STORE_UNLIMITED);
     if (!s_ctx) {
-        puts("cannot create mupdf context");
+        say("cannot create mupdf context\n");
         return 1;
     }
     volatile bool registered = false;
@@ -172,17 +183,17 @@ int doc_init_context() {
     }
     fz_catch(s_ctx) registered = false;
     if (!registered) {
-        puts("cannot register document handlers");
+        say("cannot register document handlers\n");
         termLocked();
         return 1;
     }
-    puts("doc_init_context done");
+    say("doc_init_context done\n");
     return 0;
 }
 
 int doc_term_context() {
     std::lock_guard<std::mutex> lock(sLock);
-    puts("doc_term_context");
+    say("doc_term_context\n");
     termLocked();
     return 0;
 }
