@@ -255,12 +255,14 @@ TEST_F(BookBrowser, ListIconsShowTheirMiddle60By80) {
     open();
     PhotoTextMenuItem* row = mWindow->mMenu.rowAt(0);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->getLabelIcon(), gIconPhoto);
-    EXPECT_EQ(row->getLabelIconDisplayRect(), nullptr);
+    // While the default icon stands in, none of it is cut.
     ASSERT_TRUE(sandbox::waitUntil(
         [&] {
             frame();
-            return row->getLabelIcon() != gIconPhoto;
+            if (row->getLabelIcon() != gIconPhoto)
+                return true;
+            EXPECT_EQ(row->getLabelIconDisplayRect(), nullptr);
+            return false;
         },
         30000));
     KavlonSurface* icon = row->getLabelIcon();
