@@ -8,8 +8,8 @@
 // "gamemenu", the settings store's in-game menu and loading bar,
 // "streaming", the streaming front end's own images, "photos", the photo
 // viewer's own images, "books", the book reader's (over the viewer's), and
-// "musicwidget", the music service's widget of the on-screen display. Several tables go into one folder in the order given (a
-// program's skin over the toolkit's).
+// "musicwidget", the music service's widget of the on-screen display. Several tables go into one folder in
+// the order given (a program's skin over the toolkit's).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>

@@ -28,7 +28,8 @@ constexpr int kFiles = 50;
 constexpr int kRounds = 3;
 
 double nowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 bool makeFiles(const std::string& base, std::vector<std::string>& paths) {

@@ -29,7 +29,8 @@ void paintFramedCell(PhotoBrowserMenu& menu, const GridCell& cell) {
     SDL_Rect inner = innerRect(cell.rect);
     if (cell.row->isFolder()) {
         drawCentred(menu.mGridFolderIcon, inner);
-    } else if (KavlonSurface* cover = promoteTexture(gPhotoThumbCache, gPhotoThumbSurfaceCache, cell.row->mPath)) {
+    } else if (KavlonSurface* cover =
+                   promoteTexture(gPhotoThumbCache, gPhotoThumbSurfaceCache, cell.row->mPath)) {
         cover->render(nullptr, &inner);
     } else {
         drawCentred(menu.mGridPhotoIcon, inner);

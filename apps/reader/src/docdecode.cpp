@@ -93,7 +93,8 @@ float fittedFactor(fz_rect bounds, float factor) {
         f *= kPageSideLimit / side;
     // The rendered box is rounded outwards: a pixel more on a side stays in.
     for (int tries = 0; tries < 8; ++tries) {
-        fz_irect box = fz_round_rect(fz_transform_rect(bounds, fz_scale(static_cast<float>(f), static_cast<float>(f))));
+        fz_irect box =
+            fz_round_rect(fz_transform_rect(bounds, fz_scale(static_cast<float>(f), static_cast<float>(f))));
         long long bw = static_cast<long long>(box.x1) - box.x0, bh = static_cast<long long>(box.y1) - box.y0;
         if (bw <= kPageSideLimit && bh <= kPageSideLimit && bw * bh <= kPagePixelBudget)
             break;
@@ -148,7 +149,8 @@ SDL_Surface* decodeLocked(fz_document* document, int pageIndex, int dpi) {
         ptrdiff_t stride = fz_pixmap_stride(s_ctx, pixmap);
         for (int y = 0; y < h; ++y) {
             const unsigned char* from = samples + y * stride;
-            unsigned char* to = static_cast<unsigned char*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+            unsigned char* to =
+                static_cast<unsigned char*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
             for (int x = 0; x < w; ++x, from += n, to += 4) {
                 to[0] = from[2];
                 to[1] = from[1];

@@ -5,7 +5,8 @@
 #include "mediaview/skin.h"
 #include "pagewick.h"
 
-const char* const bookFileType[9] = {".jpg", ".pdf", ".epub", ".xps", ".mobi", ".fb2", ".cbz", ".html", ".txt"};
+const char* const bookFileType[9] = {".jpg", ".pdf", ".epub", ".xps", ".mobi",
+                                     ".fb2", ".cbz", ".html", ".txt"};
 
 namespace {
 

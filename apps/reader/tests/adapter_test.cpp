@@ -159,7 +159,8 @@ TEST_F(Adapter, PagesTooLargeAreRenderedWithinTheBudget) {
         // The aspect is kept (within a pixel of rounding on the short side).
         double aspect = static_cast<double>(c.w) / c.h;
         if (size.x > 2 && size.y > 2) {
-            EXPECT_NEAR(static_cast<double>(size.x) / size.y, aspect, aspect * 0.01 + 1.0 / std::min(size.x, size.y))
+            EXPECT_NEAR(static_cast<double>(size.x) / size.y, aspect,
+                        aspect * 0.01 + 1.0 / std::min(size.x, size.y))
                 << c.w << "x" << c.h;
         }
     }
@@ -234,10 +235,12 @@ TEST_F(Adapter, FilesThatDoNotOpen) {
 TEST_F(Adapter, TheFormatsTheLibraryOpens) {
     sandbox::writeFile(kDir + "/notes.txt", "Plain text\nover two lines\n");
     sandbox::writeFile(kDir + "/page.html", "<html><body><h1>Title</h1><p>Some text.</p></body></html>");
-    sandbox::writeFile(kDir + "/tale.fb2",
-                       "<?xml version=\"1.0\"?><FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">"
-                       "<body><section><p>A tale.</p></section></body></FictionBook>");
-    ASSERT_TRUE(documents::writeZip(kDir + "/book.epub", documents::epubEntries("Book", "<p>Chapter one.</p>")));
+    sandbox::writeFile(
+        kDir + "/tale.fb2",
+        "<?xml version=\"1.0\"?><FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">"
+        "<body><section><p>A tale.</p></section></body></FictionBook>");
+    ASSERT_TRUE(
+        documents::writeZip(kDir + "/book.epub", documents::epubEntries("Book", "<p>Chapter one.</p>")));
     ASSERT_TRUE(documents::writeZip(kDir + "/strip.cbz", {{"1.png", documents::png(30, 40, 0xFF0000)},
                                                           {"2.png", documents::png(30, 40, 0x00FF00)}}));
     SDL_Surface* picture = images::solid(64, 48, 0xFF0000FF);
@@ -249,8 +252,8 @@ TEST_F(Adapter, TheFormatsTheLibraryOpens) {
     const struct {
         const char* name;
         int pages;  // at least; 0: does not open
-    } cases[] = {{"notes.txt", 0}, {"page.html", 1}, {"tale.fb2", 1}, {"book.epub", 1}, {"strip.cbz", 2},
-                 {"cover.jpg", 1}};
+    } cases[] = {{"notes.txt", 0}, {"page.html", 1}, {"tale.fb2", 1},
+                 {"book.epub", 1}, {"strip.cbz", 2}, {"cover.jpg", 1}};
     for (const auto& c : cases) {
         std::string path = kDir + "/" + c.name;
         DocHandle doc = doc_open(path.c_str());

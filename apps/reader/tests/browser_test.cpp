@@ -36,10 +36,17 @@ TEST(BookRows, WhatTheFolderLoaderKeeps) {
         int type;
         bool listed;
     } cases[] = {
-        {"notes.txt", kFileEntry, true}, {"cover.jpg", kFileEntry, true}, {"Dune.epub", kFileEntry, true},
-        {"a.b.cbz", kFileEntry, true},   {"a.PDF", kFileEntry, false},    {"._a.pdf", kFileEntry, false},
-        {"a.png", kFileEntry, false},    {"a.djvu", kFileEntry, false},   {"pdf", kFileEntry, false},
-        {"Novels", kFolderRow, true},    {"a.pdf", 7, false},
+        {"notes.txt", kFileEntry, true},
+        {"cover.jpg", kFileEntry, true},
+        {"Dune.epub", kFileEntry, true},
+        {"a.b.cbz", kFileEntry, true},
+        {"a.PDF", kFileEntry, false},
+        {"._a.pdf", kFileEntry, false},
+        {"a.png", kFileEntry, false},
+        {"a.djvu", kFileEntry, false},
+        {"pdf", kFileEntry, false},
+        {"Novels", kFolderRow, true},
+        {"a.pdf", 7, false},
     };
     for (const auto& c : cases) {
         std::string path = kBase + "/" + c.name;
@@ -97,7 +104,8 @@ protected:
         // Listed, and the grid has taken the listing.
         ASSERT_TRUE(sandbox::waitUntil([&] {
             frame();
-            return mWindow->getItemCount() > 0 && mWindow->mMenu.mGridLayout->mTotalNum == mWindow->getItemCount();
+            return mWindow->getItemCount() > 0 &&
+                   mWindow->mMenu.mGridLayout->mTotalNum == mWindow->getItemCount();
         }));
     }
     void frame() {
@@ -144,8 +152,8 @@ protected:
     }
     std::string cursorAndPage() {
         PhotoBrowserMenu& menu = mWindow->mMenu;
-        return std::to_string(menu.getPos()) + " grid " + std::to_string(menu.mGridLayout->mCurrentPos) + "@" +
-               std::to_string(menu.mGridLayout->mPageStartPos);
+        return std::to_string(menu.getPos()) + " grid " + std::to_string(menu.mGridLayout->mCurrentPos) +
+               "@" + std::to_string(menu.mGridLayout->mPageStartPos);
     }
 
     std::unique_ptr<PhotoBrowserWindow> mWindow;
@@ -282,8 +290,14 @@ TEST_F(BookBrowser, ListIconsShowTheirMiddle60By80) {
 
 TEST_F(BookBrowser, HostileNamesAndDocuments) {
     const std::string names[] = {
-        "a b; rm -rf $(echo x) `id`.pdf", "%n%s%x.pdf", "quote \" ' .epub", "bad \xff\xfe utf8.pdf",
-        "big.pdf",                        "enc.pdf",    "broken.epub",      "corrupt.cbz",
+        "a b; rm -rf $(echo x) `id`.pdf",
+        "%n%s%x.pdf",
+        "quote \" ' .epub",
+        "bad \xff\xfe utf8.pdf",
+        "big.pdf",
+        "enc.pdf",
+        "broken.epub",
+        "corrupt.cbz",
         "empty.txt",
     };
     for (const std::string& name : names) reader::writeA4(kBase + "/" + name, 0x808080);
@@ -292,8 +306,8 @@ TEST_F(BookBrowser, HostileNamesAndDocuments) {
     ASSERT_TRUE(documents::writePdf(kBase + "/big.pdf", {big}));
     ASSERT_TRUE(documents::writePdf(kBase + "/enc.pdf", {documents::a4(0x00FF00)},
                                     "encrypt=aes-128,user-password=secret,owner-password=owner"));
-    ASSERT_TRUE(documents::writeZip(kBase + "/broken.epub",
-                                    documents::epubEntries("Broken", "<p>unclosed <b><i>tags</p></div>&bogus;")));
+    ASSERT_TRUE(documents::writeZip(
+        kBase + "/broken.epub", documents::epubEntries("Broken", "<p>unclosed <b><i>tags</p></div>&bogus;")));
     ASSERT_TRUE(documents::writeZip(kBase + "/corrupt.cbz", {{"1.png", "\x89PNG\r\n\x1a\n not a picture"}}));
     sandbox::writeFile(kBase + "/empty.txt", "");
     open();

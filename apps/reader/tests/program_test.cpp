@@ -51,8 +51,7 @@ TEST_F(Program, BrowsesAFolderOfDocumentsWithTheirCovers) {
     const std::string base = "/tmp/pagewick-books";
     sandbox::removeAll(base);
     const unsigned colours[] = {0xFF0000, 0x00FF00, 0x0000FF};
-    for (int i = 0; i < 3; ++i)
-        reader::writeA4(base + "/book" + std::to_string(i) + ".pdf", colours[i]);
+    for (int i = 0; i < 3; ++i) reader::writeA4(base + "/book" + std::to_string(i) + ".pdf", colours[i]);
     // "-f" makes the context first; the browser's menu keeps it.
     sandbox::Background program({PAGEWICK_BIN, "-d", base, "-f", base + "/book0.pdf"}, kLog);
     ASSERT_TRUE(program.waitForOutput("doc_init_context done", 30000)) << program.output();
@@ -66,7 +65,8 @@ TEST_F(Program, BrowsesAFolderOfDocumentsWithTheirCovers) {
             SDL_FreeSurface(frame);
             bool all = image != nullptr;
             for (int i = 0; all && i < 3; ++i)
-                all = (headless::pixelAt(image, 20 + 208 * i + 30 + 70, 80 + 20 + 100) & 0xFFFFFF) == colours[i];
+                all = (headless::pixelAt(image, 20 + 208 * i + 30 + 70, 80 + 20 + 100) & 0xFFFFFF) ==
+                      colours[i];
             SDL_FreeSurface(image);
             return all;
         },

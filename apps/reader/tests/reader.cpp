@@ -35,8 +35,8 @@ ProgramFolder::ProgramFolder() {
     sandbox::makeDirs(kWorkingFolder);
     for (const char* entry : {"regular.ttf", "full.ttf", "skin"}) {
         std::error_code error;
-        std::filesystem::create_symlink(std::string(PAGEWICK_FOLDER) + "/" + entry, kWorkingFolder + "/" + entry,
-                                        error);
+        std::filesystem::create_symlink(std::string(PAGEWICK_FOLDER) + "/" + entry,
+                                        kWorkingFolder + "/" + entry, error);
         EXPECT_FALSE(error) << entry << ": " << error.message();
     }
     EXPECT_EQ(chdir(kWorkingFolder.c_str()), 0);

@@ -55,7 +55,8 @@ TEST_F(Thumbs, CoverSizesFromTheDocumentAndFromItsRow) {
         decode(path);
         for (bool stored : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (stored ? " from its row" : " from the document"));
-            SDL_Point grid = sizeIn(gPhotoThumbSurfaceCache, path), icon = sizeIn(gPhotoListThumbSurfaceCache, path);
+            SDL_Point grid = sizeIn(gPhotoThumbSurfaceCache, path),
+                      icon = sizeIn(gPhotoListThumbSurfaceCache, path);
             EXPECT_EQ(grid.x, c.grid.x);
             EXPECT_EQ(grid.y, c.grid.y);
             EXPECT_EQ(icon.x, c.icon.x);

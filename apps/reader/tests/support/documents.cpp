@@ -144,7 +144,8 @@ std::string png(int w, int h, unsigned rgb) {
     return bytes;
 }
 
-std::vector<std::pair<std::string, std::string>> epubEntries(const std::string& title, const std::string& body) {
+std::vector<std::pair<std::string, std::string>> epubEntries(const std::string& title,
+                                                             const std::string& body) {
     return {
         {"mimetype", "application/epub+zip"},
         {"META-INF/container.xml",
@@ -158,10 +159,12 @@ std::vector<std::pair<std::string, std::string>> epubEntries(const std::string& 
          "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>" +
              title +
              "</dc:title><dc:identifier id=\"id\">sample</dc:identifier></metadata>"
-             "<manifest><item id=\"c1\" href=\"chapter1.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>"
+             "<manifest><item id=\"c1\" href=\"chapter1.xhtml\" "
+             "media-type=\"application/xhtml+xml\"/></manifest>"
              "<spine><itemref idref=\"c1\"/></spine></package>\n"},
-        {"OEBPS/chapter1.xhtml", "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>" +
-                                     title + "</title></head><body>" + body + "</body></html>\n"},
+        {"OEBPS/chapter1.xhtml",
+         "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>" + title +
+             "</title></head><body>" + body + "</body></html>\n"},
     };
 }
 

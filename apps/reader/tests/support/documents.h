@@ -37,6 +37,7 @@ std::string png(int w, int h, unsigned rgb);
 
 // The entries of an EPUB of one chapter whose body is the given XHTML
 // (inserted as it stands, so a broken one can be made too).
-std::vector<std::pair<std::string, std::string>> epubEntries(const std::string& title, const std::string& body);
+std::vector<std::pair<std::string, std::string>> epubEntries(const std::string& title,
+                                                             const std::string& body);
 
 }  // namespace documents

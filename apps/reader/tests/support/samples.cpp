@@ -38,14 +38,16 @@ int main(int argc, char** argv) {
     std::string dir = argv[1];
     for (const char* sub : {"", "/Novels", "/Comics"}) mkdir((dir + sub).c_str(), 0755);
     bool ok = true;
-    ok &= documents::writePdf(dir + "/Welcome.pdf",
-                              {page(595, 842, 0xFFF4E0, {"Welcome", "", "A sample book of the reader,", "three pages long."}),
-                               page(595, 842, 0xE8F4FF, {"Page two"}), page(595, 842, 0xEFFFE8, {"Page three"})});
+    ok &= documents::writePdf(
+        dir + "/Welcome.pdf",
+        {page(595, 842, 0xFFF4E0, {"Welcome", "", "A sample book of the reader,", "three pages long."}),
+         page(595, 842, 0xE8F4FF, {"Page two"}), page(595, 842, 0xEFFFE8, {"Page three"})});
     ok &= documents::writePdf(dir + "/Atlas.pdf", {page(842, 595, 0xD8ECFF, {"Atlas", "A landscape page."})});
-    ok &= documents::writePdf(dir + "/Novels/The Long Road.pdf",
-                              {page(420, 595, 0x3A2E5C, {"The Long Road"}), page(420, 595, 0xFFFFFF, {"Chapter 1"})});
-    ok &= documents::writeZip(dir + "/Novels/Short Stories.epub",
-                              documents::epubEntries("Short Stories", "<h1>Short Stories</h1><p>Once upon a time.</p>"));
+    ok &= documents::writePdf(dir + "/Novels/The Long Road.pdf", {page(420, 595, 0x3A2E5C, {"The Long Road"}),
+                                                                  page(420, 595, 0xFFFFFF, {"Chapter 1"})});
+    ok &= documents::writeZip(
+        dir + "/Novels/Short Stories.epub",
+        documents::epubEntries("Short Stories", "<h1>Short Stories</h1><p>Once upon a time.</p>"));
     ok &= documents::writeZip(dir + "/Comics/Strip.cbz", {{"01.png", documents::png(300, 420, 0xF0525C)},
                                                           {"02.png", documents::png(300, 420, 0x36FFA0)}});
     ok &= writeFile(dir + "/notes.txt", "Notes\n\nPlain text opens as a document too.\n");
