@@ -17,6 +17,7 @@
 #include "glimlens.h"
 #include "headless.h"
 #include "images.h"
+#include "mediatest.h"
 #include "mediaview/app.h"
 #include "mediaview/settings.h"
 #include "mediaview/skin.h"
@@ -70,97 +71,9 @@ TEST(FileRows, WhatTheFolderLoaderKeeps) {
     }
 }
 
-class Browser : public headless::ScreenTest {
+class Browser : public mediatest::BrowserScreen {
 protected:
-    void SetUp() override {
-        setMediaProfile(photoProfile());
-        sandbox::removeAll(kBase);
-        sandbox::makeDirs(kBase);
-        gUserPath = kBase;
-        gListMode = GRID_MODE;
-        ASSERT_TRUE(openScreen());
-        ASSERT_EQ(TTF_Init(), 0);
-        ASSERT_GE(InitKeyShm(&gShmInfo), 0);
-        SetKeyShm(&gShmInfo, MONITOR_B_CONFIRM, 0);
-        mTheme = strdup("./");
-        gThemePath = mTheme;
-        gDefaultStringList.resize(STRING_SHARED_MAX);
-        initDefLang();
-        init_skin();
-        initMediaCaches();
-        resetMediaCaches();
-    }
-    void TearDown() override {
-        mWindow.reset();
-        delete gBGWorker;
-        gBGWorker = nullptr;
-        closeThumbDB();
-        resetMediaCaches();
-        uninit_skin();
-        TTF_Quit();
-        UninitKeyShm(&gShmInfo);
-        gThemePath = nullptr;
-        free(mTheme);
-        headless::ScreenTest::TearDown();
-    }
-
-    // The window over the base folder, its folder read and its worker running.
-    void open(bool withDatabase = true) {
-        if (withDatabase)
-            openThumbDB(kBase);
-        gBGWorker = new BGWorkThread(100);
-        mWindow = std::make_unique<PhotoBrowserWindow>(nullptr);
-        mWindow->init();
-        ASSERT_TRUE(sandbox::waitUntil([&] {
-            frame();
-            return mWindow->getItemCount() > 0;
-        }));
-    }
-    // One frame as the loop makes it.
-    void frame() {
-        mWindow->draw();
-        ScreenUpdateAndFlip();
-    }
-    // Frames until every picture cell of the page shows its thumbnail.
-    bool settled() {
-        return sandbox::waitUntil(
-            [&] {
-                frame();
-                PhotoBrowserMenu& menu = mWindow->mMenu;
-                int total, start, cursor, perPage;
-                menu.mGridLayout->getLayouParams(total, start, cursor, perPage);
-                for (int i = start; i < start + perPage && i < menu.getCount(); ++i) {
-                    PhotoTextMenuItem* row = menu.rowAt(i);
-                    if (row && !row->isFolder() && !gPhotoThumbCache.get(row->mPath))
-                        return false;
-                }
-                return true;
-            },
-            20000);
-    }
-    // The next code that is not the worker's wake-up.
-    int handle() {
-        int code;
-        do {
-            code = mWindow->eventHandling();
-        } while (code == EVENT_REFRESH);
-        return code;
-    }
-    int press(int button) {
-        events::flush();
-        events::push(events::buttonDown(static_cast<Uint8>(button)));
-        EXPECT_EQ(handle(), KEY_NONE);
-        events::push(events::buttonUp(static_cast<Uint8>(button)));
-        return handle();
-    }
-    int hat(Uint8 direction) {
-        events::flush();
-        events::push(events::hat(direction));
-        int code = handle();
-        events::push(events::hat(SDL_HAT_CENTERED));
-        handle();
-        return code;
-    }
+    void SetUp() override { start(photoProfile(), kBase); }
     void pictures(int n, const std::string& folder = kBase) {
         for (int i = 0; i < n; ++i) {
             char name[32];
@@ -168,16 +81,8 @@ protected:
             fixture::writePicture(folder + name, 40, 30, 0xFF000000u | (static_cast<Uint32>(i) * 0x050301u));
         }
     }
-    std::string cursorAndPage() {
-        PhotoBrowserMenu& menu = mWindow->mMenu;
-        return std::to_string(menu.getPos()) + " " + std::to_string(menu.getFirst()) + "-" +
-               std::to_string(menu.getLast()) + " grid " + std::to_string(menu.mGridLayout->mCurrentPos) +
-               "@" + std::to_string(menu.mGridLayout->mPageStartPos);
-    }
 
     fixture::ProgramFolder mFolder;
-    std::unique_ptr<PhotoBrowserWindow> mWindow;
-    char* mTheme = nullptr;
 };
 
 TEST_F(Browser, GridKeysMoveTheListTooAndSelectSwitchesTheMode) {

@@ -3,6 +3,7 @@
 #include "docdecode.h"
 #include "mediaview/settings.h"
 #include "mediaview/skin.h"
+#include "mediaview/strings.h"
 #include "pagewick.h"
 
 const char* const bookFileType[9] = {".jpg", ".pdf", ".epub", ".xps", ".mobi",
@@ -11,36 +12,10 @@ const char* const bookFileType[9] = {".jpg", ".pdf", ".epub", ".xps", ".mobi",
 namespace {
 
 // Indices 8 to 35.
-const char* const kStrings[] = {
-    "Reader",
-    "Put the EBook files PDF/EPUB/MOBI/... into 'Books' of SD CARD root",
-    "Match Screen",
-    "Change to List Mode",
-    "Change to Grid Mode",
-    "Delete File",
-    "Property",
-    "Setting",
-    "Quit",
-    "Delete %s?",
-    "Deletion",
-    "File Name",
-    "File Type",
-    "File Path",
-    "File Size",
-    "Created Time",
-    "Modified Time",
-    "Default Zoom",
-    "Default View",
-    "Show Map",
-    "Show Zoom Level",
-    "Show File Name",
-    "Last Choice",
-    "List Mode",
-    "Grid Mode",
-    "Automatic",
-    "Closed",
-    "Information Bar",
-};
+constexpr auto kStrings = joinStrings(
+    std::array<const char*, 2>{"Reader",
+                               "Put the EBook files PDF/EPUB/MOBI/... into 'Books' of SD CARD root"},
+    kViewStrings10to22, std::array<const char*, 2>{"Created Time", "Modified Time"}, kViewStrings25to35);
 static_assert(std::size(kStrings) == 36 - STRING_PHOTOVIEWER, "strings 8 to 35");
 
 const SettingKey kSettings[] = {
@@ -70,7 +45,7 @@ const MediaProfile kBookProfile = {
     .defaultBase = "/mnt/SDCARD/Books",
     .suffixes = bookFileType,
     .suffixCount = std::size(bookFileType),
-    .strings = kStrings,
+    .strings = kStrings.data(),
     .stringCount = std::size(kStrings),
     .background = "skin/book-bg.png",
     .backIcon = "skin/icon-books.png",

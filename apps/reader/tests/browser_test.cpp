@@ -86,10 +86,6 @@ TEST(BookGrid, TwoRowsOfSixCellsWithoutOuterGaps) {
 
 class BookBrowser : public reader::Screen {
 protected:
-    void TearDown() override {
-        mWindow.reset();
-        reader::Screen::TearDown();
-    }
     void books(int n, unsigned rgb = 0xFFFFFF) {
         for (int i = 0; i < n; ++i) {
             char name[32];
@@ -97,66 +93,6 @@ protected:
             reader::writeA4(kBase + name, rgb);
         }
     }
-    void open() {
-        gBGWorker = new BGWorkThread(100);
-        mWindow = std::make_unique<PhotoBrowserWindow>(nullptr);
-        mWindow->init();
-        // Listed, and the grid has taken the listing.
-        ASSERT_TRUE(sandbox::waitUntil([&] {
-            frame();
-            return mWindow->getItemCount() > 0 &&
-                   mWindow->mMenu.mGridLayout->mTotalNum == mWindow->getItemCount();
-        }));
-    }
-    void frame() {
-        mWindow->draw();
-        ScreenUpdateAndFlip();
-    }
-    bool covered() {
-        return sandbox::waitUntil(
-            [&] {
-                frame();
-                PhotoBrowserMenu& menu = mWindow->mMenu;
-                int total, start, cursor, perPage;
-                menu.mGridLayout->getLayouParams(total, start, cursor, perPage);
-                for (int i = start; i < start + perPage && i < menu.getCount(); ++i) {
-                    PhotoTextMenuItem* row = menu.rowAt(i);
-                    if (row && !row->isFolder() && !gPhotoThumbCache.get(row->mPath))
-                        return false;
-                }
-                return true;
-            },
-            30000);
-    }
-    int handle() {
-        int code;
-        do {
-            code = mWindow->eventHandling();
-        } while (code == EVENT_REFRESH);
-        return code;
-    }
-    int hat(Uint8 direction) {
-        events::flush();
-        events::push(events::hat(direction));
-        int code = handle();
-        events::push(events::hat(SDL_HAT_CENTERED));
-        handle();
-        return code;
-    }
-    int press(int button) {
-        events::flush();
-        events::push(events::buttonDown(static_cast<Uint8>(button)));
-        EXPECT_EQ(handle(), KEY_NONE);
-        events::push(events::buttonUp(static_cast<Uint8>(button)));
-        return handle();
-    }
-    std::string cursorAndPage() {
-        PhotoBrowserMenu& menu = mWindow->mMenu;
-        return std::to_string(menu.getPos()) + " grid " + std::to_string(menu.mGridLayout->mCurrentPos) +
-               "@" + std::to_string(menu.mGridLayout->mPageStartPos);
-    }
-
-    std::unique_ptr<PhotoBrowserWindow> mWindow;
 };
 
 TEST_F(BookBrowser, TheMenuMakesTheContextAndTheExitReleasesIt) {
@@ -179,15 +115,15 @@ TEST_F(BookBrowser, GridKeysOverTwentyDocuments) {
     PhotoBrowserMenu& menu = mWindow->mMenu;
     ASSERT_EQ(menu.getCount(), 20);
     menu.updateCurrentPos(10);
-    EXPECT_EQ(cursorAndPage(), "10 grid 10@6");
+    EXPECT_EQ(cursorAndPage(), "10 10-15 grid 10@6");
     menu.mGridLayout->setLayoutParams(20, 0, 10);
     EXPECT_EQ(hat(SDL_HAT_DOWN), KEY_DOWN);
-    EXPECT_EQ(cursorAndPage(), "16 grid 16@12");
+    EXPECT_EQ(cursorAndPage(), "16 16-19 grid 16@12");
     EXPECT_EQ(hat(SDL_HAT_UP), KEY_UP);
-    EXPECT_EQ(cursorAndPage(), "10 grid 10@0");
+    EXPECT_EQ(cursorAndPage(), "10 10-15 grid 10@0");
     EXPECT_EQ(hat(SDL_HAT_DOWN), KEY_DOWN);
     EXPECT_EQ(hat(SDL_HAT_DOWN), KEY_DOWN);  // 16 >= 20 - 6: stays
-    EXPECT_EQ(cursorAndPage(), "16 grid 16@12");
+    EXPECT_EQ(cursorAndPage(), "16 16-19 grid 16@12");
 
     // List, then grid again from row 13.
     EXPECT_EQ(press(kButtonSelect), KEY_SELECT_COIN);
@@ -195,7 +131,7 @@ TEST_F(BookBrowser, GridKeysOverTwentyDocuments) {
     menu.updateCurrentPos(13);
     EXPECT_EQ(press(kButtonSelect), KEY_SELECT_COIN);
     EXPECT_EQ(gListMode, GRID_MODE);
-    EXPECT_EQ(cursorAndPage(), "13 grid 13@12");
+    EXPECT_EQ(cursorAndPage(), "13 13-18 grid 13@12");
 }
 
 TEST_F(BookBrowser, CellsShowTheirFramesIconsCoversAndNames) {
@@ -234,7 +170,7 @@ TEST_F(BookBrowser, CellsShowTheirFramesIconsCoversAndNames) {
 
     // The covers: Red's A4 thumbnail of 70 x 99 stretched over 140 x 200.
     gBGWorker = new BGWorkThread(100);
-    ASSERT_TRUE(covered());
+    ASSERT_TRUE(settled(30000));
     frame();
     SDL_Surface* after = headless::readWindow();
     ASSERT_NE(after, nullptr);
@@ -312,7 +248,7 @@ TEST_F(BookBrowser, HostileNamesAndDocuments) {
     sandbox::writeFile(kBase + "/empty.txt", "");
     open();
     ASSERT_EQ(mWindow->getItemCount(), static_cast<int>(std::size(names)));
-    ASSERT_TRUE(covered());
+    ASSERT_TRUE(settled(30000));
     // Every cell got a cover or the broken picture; nothing else ran.
     for (int i = 0; i < mWindow->getItemCount(); ++i)
         EXPECT_NE(gPhotoThumbCache.get(mWindow->mMenu.rowAt(i)->mPath), nullptr) << i;

@@ -1,14 +1,13 @@
 // What the reader's tests share: pagewick's program folder as the working
-// folder, and a headless screen with the reader's profile, strings, skin,
-// caches and document context, its thumbnail database in the base folder.
+// folder, and the core set up with the reader's profile on a headless
+// screen (mediatest.h), over a fresh base folder.
 #pragma once
 
 #include <SDL2/SDL.h>
 
 #include <string>
 
-#include "headless.h"
-#include "panora/bgworker.h"
+#include "mediatest.h"
 #include "panora/lrucache.h"
 
 namespace reader {
@@ -17,31 +16,21 @@ inline const std::string kBase = "/mnt/SDCARD/Books";
 
 // pagewick's folder (skin, fonts) linked into a fresh working folder, current
 // for the object's life.
-class ProgramFolder {
+class ProgramFolder : public mediatest::ProgramFolder {
 public:
-    ProgramFolder();
-    ~ProgramFolder();
-    ProgramFolder(const ProgramFolder&) = delete;
-    ProgramFolder& operator=(const ProgramFolder&) = delete;
-
-private:
-    std::string mPrevious;
+    ProgramFolder() : mediatest::ProgramFolder(PAGEWICK_FOLDER, "/tmp/pagewick-program") {}
 };
 
-// The reader as start-up leaves it before the first window, over a fresh
-// base folder; the worker is made by the test (and deleted, then the
-// context released, at the end, as the program's exit does).
-class Screen : public headless::ScreenTest {
+// The reader as start-up leaves it before the first window, its thumbnail
+// database open in the base folder.
+class Screen : public mediatest::BrowserScreen {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     ProgramFolder mFolder;
-    char* mTheme = nullptr;
 };
 
-// Runs a job as the worker does: work(), notify(), then deletes it.
-void runJob(BGWorker* job);
+using mediatest::runJob;
 // The size of the surface of key in cache; 0 x 0 when absent.
 SDL_Point sizeIn(LRUCache& cache, const std::string& key);
 // An A4 portrait PDF of one colour, written at path.
