@@ -120,5 +120,7 @@ const std::vector<SkinImage>& photosSkin();
 const std::vector<SkinImage>& booksSkin();
 // The music service's widget of the on-screen display.
 const std::vector<SkinImage>& musicWidgetSkin();
+// The video player's own images.
+const std::vector<SkinImage>& videoSkin();
 
 }  // namespace skinart

@@ -7,9 +7,10 @@
 // The tables: "toolkit", the toolkit's default skin (the default),
 // "gamemenu", the settings store's in-game menu and loading bar,
 // "streaming", the streaming front end's own images, "photos", the photo
-// viewer's own images, "books", the book reader's (over the viewer's), and
-// "musicwidget", the music service's widget of the on-screen display. Several tables go into one folder in
-// the order given (a program's skin over the toolkit's).
+// viewer's own images, "books", the book reader's (over the viewer's),
+// "video", the video player's own images, and "musicwidget", the music
+// service's widget of the on-screen display. Several tables go into one
+// folder in the order given (a program's skin over the toolkit's).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
@@ -61,13 +62,15 @@ const Table kTables[] = {
     {"streaming", skinart::streamingSkin, true},
     {"photos", skinart::photosSkin, true},
     {"books", skinart::booksSkin, true},
+    {"video", skinart::videoSkin, true},
     // A widget package: its pictures only (the font is the device's).
     {"musicwidget", skinart::musicWidgetSkin, false},
 };
 
 const char kUsage[] =
-    "usage: panora_skingen [--table toolkit|gamemenu|streaming|photos|books|musicwidget]... OUTDIR ICON-FONT "
-    "LETTER-FONT TEXT-FONT\n";
+    "usage: panora_skingen [--table toolkit|gamemenu|streaming|photos|books|video|musicwidget]... OUTDIR "
+    "ICON-FONT LETTER-FONT TEXT-FONT
+";
 
 }  // namespace
 

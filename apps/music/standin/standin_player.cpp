@@ -15,13 +15,10 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <math.h>
-#include <poll.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +26,7 @@
 #include <mutex>
 #include <string>
 
+#include "standin/commandfifo.h"
 #include "statora/system_state.h"
 
 namespace {
@@ -44,19 +42,6 @@ constexpr int kChunkFrames = 1024;
 constexpr size_t kTapSamples = 8192;
 constexpr int kLoopMs = 20;
 constexpr int kStatusEveryMs = 200;
-constexpr size_t kMaxLine = 256;
-
-volatile sig_atomic_t sStopSignal = 0;
-
-void onStopSignal(int) {
-    sStopSignal = 1;
-}
-
-long long nowMs() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 // The last kTapSamples mono samples the mixer put out, filled from SDL's
 // audio thread.
@@ -121,14 +106,6 @@ bool parseOptions(int argc, char** argv, Options* options) {
     return !options->file.empty();
 }
 
-// A whole decimal number, or false.
-bool wholeNumber(const char* text, long* value) {
-    char* end = nullptr;
-    errno = 0;
-    *value = strtol(text, &end, 10);
-    return errno == 0 && end != text && *end == '\0';
-}
-
 class Player {
 public:
     Player(Mix_Music* music, const Options& options)
@@ -143,7 +120,7 @@ public:
         Mix_VolumeMusic(volume_ * MIX_MAX_VOLUME / 100);
         Mix_SetPostMix(tapPostMix, &tap_);
         openTap();
-        openCommands();
+        commands_.open(kCmdFifo);
         if (Mix_PlayMusic(music_, 1) != 0) {
             fprintf(stderr, "cannot play %s: %s\n", file_.c_str(), Mix_GetError());
             return false;
@@ -154,19 +131,18 @@ public:
 
     // Until the track ends or a stop signal comes.
     void run() {
-        long long lastStatus = nowMs();
-        while (!sStopSignal) {
-            pollfd p{cmdFd_, POLLIN, 0};
-            if (poll(&p, cmdFd_ >= 0 ? 1 : 0, kLoopMs) > 0 && readCommands())
-                changed_ = true;
+        long long lastStatus = standin::nowMs();
+        while (!standin::stopRequested()) {
+            if (commands_.wait(kLoopMs))
+                commands_.readLines([this](const std::string& line) { changed_ |= command(line); });
             if (!Mix_PlayingMusic()) {
                 ended_ = true;
                 break;
             }
             writeTap();
-            if (changed_ || nowMs() - lastStatus >= kStatusEveryMs) {
+            if (changed_ || standin::nowMs() - lastStatus >= kStatusEveryMs) {
                 writeStatus();
-                lastStatus = nowMs();
+                lastStatus = standin::nowMs();
                 changed_ = false;
             }
         }
@@ -181,26 +157,12 @@ public:
         writeTap();
         if (started)
             writeStatus();
-        if (cmdFd_ >= 0)
-            close(cmdFd_);
+        commands_.close();
         if (tapFd_ >= 0)
             close(tapFd_);
     }
 
 private:
-    void openCommands() {
-        if (mkfifo(kCmdFifo, 0666) != 0 && errno != EEXIST)
-            fprintf(stderr, "cannot create %s: %s\n", kCmdFifo, strerror(errno));
-        // Read-write, so that the end of one writer is no end of file.
-        cmdFd_ = open(kCmdFifo, O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-        struct stat st;
-        if (cmdFd_ >= 0 && (fstat(cmdFd_, &st) != 0 || !S_ISFIFO(st.st_mode))) {
-            fprintf(stderr, "%s is not a FIFO: no commands\n", kCmdFifo);
-            close(cmdFd_);
-            cmdFd_ = -1;
-        }
-    }
-
     // Sized once, then only rewritten in place, so that a reader that maps
     // it never sees it shrink.
     void openTap() {
@@ -223,25 +185,6 @@ private:
             fprintf(stderr, "cannot write %s\n", kTapFile);
     }
 
-    // True when a line changed something.
-    bool readCommands() {
-        bool any = false;
-        char block[512];
-        ssize_t n;
-        while ((n = read(cmdFd_, block, sizeof block)) > 0) {
-            for (ssize_t i = 0; i < n; ++i) {
-                if (block[i] != '\n') {
-                    if (pending_.size() < kMaxLine)
-                        pending_ += block[i];
-                    continue;
-                }
-                any |= command(pending_);
-                pending_.clear();
-            }
-        }
-        return any;
-    }
-
     bool command(const std::string& line) {
         long value = 0;
         if (line == "pause") {
@@ -255,12 +198,12 @@ private:
                 return false;
             Mix_ResumeMusic();
             paused_ = false;
-        } else if (line.rfind("seek ", 0) == 0 && wholeNumber(line.c_str() + 5, &value)) {
+        } else if (line.rfind("seek ", 0) == 0 && standin::wholeNumber(line.c_str() + 5, &value)) {
             const double end = duration_ > 0 ? duration_ : 0;
             const double target = std::clamp(static_cast<double>(value) / 1000.0, 0.0, end);
             if (Mix_SetMusicPosition(target) != 0)
                 fprintf(stderr, "cannot seek to %.3f s: %s\n", target, Mix_GetError());
-        } else if (line.rfind("volume ", 0) == 0 && wholeNumber(line.c_str() + 7, &value)) {
+        } else if (line.rfind("volume ", 0) == 0 && standin::wholeNumber(line.c_str() + 7, &value)) {
             volume_ = static_cast<int>(std::clamp(value, 0L, 100L));
             Mix_VolumeMusic(volume_ * MIX_MAX_VOLUME / 100);
         } else {
@@ -303,9 +246,8 @@ private:
     double duration_ = 0;
     std::string title_, artist_, album_;
     Tap tap_;
-    int cmdFd_ = -1;
+    standin::CommandFifo commands_;
     int tapFd_ = -1;
-    std::string pending_;
     bool paused_ = false;
     bool stopped_ = false;
     bool ended_ = false;
@@ -322,10 +264,7 @@ int main(int argc, char** argv) {
     }
     // SIGTERM and SIGINT are this program's own: SDL installs no handlers.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    standin::catchStopSignals();
 
     if (SDL_Init(SDL_INIT_AUDIO) != 0) {
         fprintf(stderr, "no audio: %s\n", SDL_GetError());

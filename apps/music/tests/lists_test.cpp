@@ -358,8 +358,8 @@ TEST_F(Lists, OnlyTheDirectoryListIsRebuiltOnEveryPlayRequest) {
     tell(pathArg("play_file_in_dir", t[0]));
     t.push_back(std::string(kMusic) + "/t99.mp3");
     EXPECT_EQ(paths("get_current_list"), t);
-    EXPECT_EQ(log.count("new playing list size"), 2) << log.all();
     EXPECT_TRUE(log.waitFor("new playing list size 3, sPlayMode = 0, sPlayListType = 1"));
+    EXPECT_EQ(log.count("new playing list size"), 2) << log.all();
 }
 
 // A large reply is built under the list's lock and sent after it is

@@ -7,6 +7,7 @@
 #include <statora/keyshm.h>
 #include <sys/mount.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -233,11 +234,12 @@ TEST_F(Browser, AGridCellShowsTheMiddleOfItsThumbnail) {
 TEST_F(Browser, ListRowsShowTheMiddleOfTheirIcons) {
     fixture::writePicture(std::string(kBase) + "/landscape.png", 400, 300, 0xFF335577);
     gListMode = LIST_MODE;
-    open();
+    open(true, true);
     PhotoTextMenuItem* row = mWindow->mMenu.rowAt(0);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->getLabelIcon(), gIconPhoto);
     EXPECT_EQ(row->getLabelIconDisplayRect(), nullptr);
+    mReleaseWorker = true;
     ASSERT_TRUE(sandbox::waitUntil([&] {
         frame();
         return gPhotoListThumbCache.get(row->mPath) != nullptr;

@@ -91,15 +91,21 @@ std::string packetTypeLines(bool transmit) {
     return text;
 }
 
-std::string linkTypeLines() {
+// The --link_type and --packet_type options of bt_tx and bt_rx.
+std::string linkAndPacketTypeLines(bool transmit) {
     std::string text = "\t[--link_type=N] Range:0~3 default=0\n";
     for (unsigned link = 0; link < 4; ++link)
         text += "\t\t" + std::to_string(link) + " " + kLinkTypes[link] + "\n";
-    return text;
+    return text + "\t[--packet_type=N] Range:0~15 default=3\n" + packetTypeLines(transmit);
 }
 
 std::string commandUsageHead(const char* word) {
     return std::string("Usage:\n\t ") + word + " [option] [parameters]\nOptions:\n";
+}
+
+// The usage of a command without options of its own.
+std::string noOptionUsage(const char* word) {
+    return commandUsageHead(word) + "\t\n";
 }
 
 const char* const kAutoLine = "\t[--auto] Auto test mode, must connect measuring device first\n";
@@ -141,7 +147,7 @@ std::string btTxUsage(const char* word) {
            "\t[--packet_len=N]   Range:0~65535 default=10\n"
            "\t[--channel_num=N]  Range:0~79 default=1\n"
            "\t[--power_level=N]  Range:0~6 default=1\n" +
-           linkTypeLines() + "\t[--packet_type=N] Range:0~15 default=3\n" + packetTypeLines(true) +
+           linkAndPacketTypeLines(true) +
            "\t[--hopping_mode=N] Range:0~1 default=0\n"
            "\t\t0 single frequency\n"
            "\t\t1 normal hopping\n";
@@ -151,7 +157,7 @@ std::string btRxUsage(const char* word) {
     return commandUsageHead(word) +
            "\t[--bdaddr=N]\n"
            "\t[--channel_num=N]  Range:0~79 default=1\n" +
-           linkTypeLines() + "\t[--packet_type=N] Range:0~15 default=3\n" + packetTypeLines(false);
+           linkAndPacketTypeLines(false);
 }
 
 std::string traceConsoleUsage(const char* word) {
@@ -373,9 +379,7 @@ int bleClose(Run& run, int argc, char** argv) {
 }
 
 int btTestMode(Run& run, int argc, char** argv) {
-    if (int done =
-            plainCommand(run, argc, argv, "Usage:\n\t bt_test_mode [option] [parameters]\nOptions:\n\t\n");
-        done >= 0)
+    if (int done = plainCommand(run, argc, argv, noOptionUsage("bt_test_mode")); done >= 0)
         return done;
     fputs("init_bt_test_mode current version not support", run.out());
     return 0;
@@ -475,9 +479,7 @@ int btTx(Run& run, int argc, char** argv) {
 }
 
 int btCloseTx(Run& run, int argc, char** argv) {
-    if (int done =
-            plainCommand(run, argc, argv, "Usage:\n\t bt_tx_close [option] [parameters]\nOptions:\n\t\n");
-        done >= 0)
+    if (int done = plainCommand(run, argc, argv, noOptionUsage("bt_tx_close")); done >= 0)
         return done;
     return run.send(commandPacket(kOpBredrTest, {kBredrEnd}));
 }
@@ -505,9 +507,7 @@ int btRx(Run& run, int argc, char** argv) {
 }
 
 int btCloseRx(Run& run, int argc, char** argv) {
-    if (int done =
-            plainCommand(run, argc, argv, "Usage:\n\t bt_rx_close [option] [parameters]\nOptions:\n\t\n");
-        done >= 0)
+    if (int done = plainCommand(run, argc, argv, noOptionUsage("bt_rx_close")); done >= 0)
         return done;
     return run.send(commandPacket(kOpBredrTest, {kBredrEnd}), 24, [&run](const uint8_t* event, size_t) {
         fprintf(run.out(), "status:0x%2x, mode_status:0x%2x\n", event[6], event[7]);

@@ -1,5 +1,5 @@
-// What the Bluetooth tool tests share: captured output streams, command lines
-// and packets written as hex text.
+// What the Bluetooth tool tests share: temporary folders, packets written as
+// hex text and whether the host has Bluetooth sockets.
 #pragma once
 
 #include <stdint.h>
@@ -8,52 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace bttest {
-
-// An output stream whose text the test reads.
-class Captured {
-public:
-    Captured() : file_(open_memstream(&data_, &size_)) {}
-    ~Captured() {
-        fclose(file_);
-        free(data_);
-    }
-    Captured(const Captured&) = delete;
-    Captured& operator=(const Captured&) = delete;
-    FILE* file() const { return file_; }
-    std::string text() const {
-        fflush(file_);
-        return std::string(data_, size_);
-    }
-
-private:
-    char* data_ = nullptr;
-    size_t size_ = 0;
-    FILE* file_;
-};
-
-// A command line the run functions take (argv[0] the program).
-class Args {
-public:
-    Args(std::initializer_list<std::string> words) : words_(words) {
-        for (std::string& word : words_) pointers_.push_back(word.data());
-        pointers_.push_back(nullptr);
-    }
-    explicit Args(const std::vector<std::string>& words) : words_(words) {
-        for (std::string& word : words_) pointers_.push_back(word.data());
-        pointers_.push_back(nullptr);
-    }
-    int argc() const { return static_cast<int>(words_.size()); }
-    char** argv() { return pointers_.data(); }
-
-private:
-    std::vector<std::string> words_;
-    std::vector<char*> pointers_;
-};
 
 // A new empty folder under /tmp.
 inline std::string tempFolder() {

@@ -9,6 +9,7 @@
 
 #include "bt_test_support.h"
 #include "fake_controller.h"
+#include "testsupport/captured.h"
 #include "testsupport/sandbox.h"
 
 using bttest::bytes;
@@ -43,10 +44,9 @@ protected:
         hci = makeSeqpacketHci(folder);
     }
 
-    int run(std::vector<std::string> words, int timeoutMs = 2000) {
-        words.insert(words.begin(), "btbench");
-        bttest::Args args(words);
-        bttest::Captured o, e;
+    int run(const std::vector<std::string>& words, int timeoutMs = 2000) {
+        sandbox::Argv args("btbench", words);
+        sandbox::MemoryOutput o, e;
         int status = runBtbench(args.argc(), args.argv(), {*hci, o.file(), e.file(), timeoutMs});
         out = o.text();
         err = e.text();
@@ -563,14 +563,14 @@ TEST(BtbenchDevice, EachFailureIsASystemErrorMessage) {
     };
     for (const auto& c : cases) {
         FailingHci hci(c.step, c.error);
-        bttest::Args args{"btbench", "-i", "hci0", "bt_close_tx"};
-        bttest::Captured out, err;
+        sandbox::Argv args{"btbench", "-i", "hci0", "bt_close_tx"};
+        sandbox::MemoryOutput out, err;
         EXPECT_EQ(runBtbench(args.argc(), args.argv(), {hci, out.file(), err.file()}), 1);
         EXPECT_EQ(err.text(), c.message);
     }
     FailingHci hci(FailingHci::Open, -EACCES);
-    bttest::Args args{"btbench", "get_fwv"};
-    bttest::Captured out, err;
+    sandbox::Argv args{"btbench", "get_fwv"};
+    sandbox::MemoryOutput out, err;
     EXPECT_EQ(runBtbench(args.argc(), args.argv(), {hci, out.file(), err.file()}), 1);
     EXPECT_EQ(err.text(), "Can't open device hci0: Permission denied (13)\n");
 }

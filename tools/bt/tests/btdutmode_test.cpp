@@ -8,7 +8,6 @@
 #include <string.h>
 #include <sys/eventfd.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 #include "bt_test_support.h"
 #include "fake_controller.h"
 #include "testsupport/background.h"
+#include "testsupport/captured.h"
 #include "testsupport/sandbox.h"
 
 using bttest::bytes;
@@ -194,10 +194,9 @@ protected:
         hci = makeSeqpacketHci(folder);
     }
 
-    Result run(std::vector<std::string> words, Hci* layer = nullptr) {
-        words.insert(words.begin(), "btdutmode");
-        bttest::Args args(words);
-        bttest::Captured o, e;
+    Result run(const std::vector<std::string>& words, Hci* layer = nullptr) {
+        sandbox::Argv args("btdutmode", words);
+        sandbox::MemoryOutput o, e;
         DutEnv env{layer ? *layer : *hci, *clock, o.file(), e.file()};
         if (!servicePath.empty())
             env.servicePath = servicePath;
@@ -461,30 +460,16 @@ TEST_F(Btdutmode, RestartWithoutTheServiceToolGoesOn) {
 
 // The program's alarm: its handler writes the lines and ends the process.
 TEST(BtdutmodeAlarm, RealAlarmEndsTheProcess) {
-    int output[2];
-    ASSERT_EQ(pipe(output), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        dup2(output[1], STDOUT_FILENO);
+    const sandbox::ChildRun child = sandbox::runInChild([] {
         RealClock clock;
         clock.armAlarm(1);
         int never[2];
         if (pipe(never) == 0)
             clock.waitReadable(never[0]);
         _exit(0);
-    }
-    close(output[1]);
-    std::string text;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(output[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-    close(output[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(text, "enable btdutmode timeout:1s\nenable btdutmode fail\n");
+    });
+    EXPECT_EQ(child.status, 1) << "an exit with status 1, not a signal";
+    EXPECT_EQ(child.out, "enable btdutmode timeout:1s\nenable btdutmode fail\n");
 }
 
 TEST(BtdutmodeProgram, WithoutBluetoothTheHciPathFailsAtOnce) {

@@ -8,6 +8,7 @@
 
 #include "bt_test_support.h"
 #include "fake_controller.h"
+#include "testsupport/captured.h"
 
 using bttest::bytes;
 using bttest::hex;
@@ -162,7 +163,7 @@ TEST(HciHexDump, LinesAndPrefix) {
         {{nullptr, 16, false, true}, 0, "\n"},
     };
     for (const auto& c : cases) {
-        bttest::Captured out;
+        sandbox::MemoryOutput out;
         hexDump(out.file(), data.data(), c.count, c.style);
         EXPECT_EQ(out.text(), c.text);
     }

@@ -490,6 +490,18 @@ int XQV_SendBoundedReqToFw(XqvApiContext* ctx, const char* operation, uint16_t i
     return XQV_SendReqToFw(ctx, operation, id, {value});
 }
 
+int readWords(XqvApiContext* ctx, const char* operation, uint16_t id, uint32_t* values, size_t count) {
+    if (!ctx)
+        return kResultNoContext;
+    const size_t length = 8 + 4 * count;
+    Message request(id, length);
+    uint8_t reply[64];
+    int result = Adapter_Call(ctx, operation, request, reply, sizeof reply, length);
+    if (result == kResultOk && values)
+        for (size_t i = 0; i < count; ++i) values[i] = getU32(reply + 8 + 4 * i);
+    return result;
+}
+
 int XQV_SendReqToFw_Raw(XqvApiContext* ctx, uint16_t id, const void* data, size_t count) {
     static const char* const kName = "XQV_SendReqToFw_Raw";
     if (!ctx)

@@ -242,6 +242,11 @@ int XQV_SendBoundedReqToFw(XqvApiContext* ctx, const char* operation, uint16_t i
 // bytes, 19 when it cannot be allocated.
 int XQV_SendReqToFw_Raw(XqvApiContext* ctx, uint16_t id, const void* data, size_t count);
 
+// A request of `id` as long as its confirm, whose `count` u32 values after
+// the status (from offset 8) go to `values` when it is given; the confirm
+// must hold them all either way.
+int readWords(XqvApiContext* ctx, const char* operation, uint16_t id, uint32_t* values, size_t count);
+
 // The largest piece a request with `header` bytes before its data may carry:
 // what the firmware takes (its maximum message size, once known) and what
 // the link sends.

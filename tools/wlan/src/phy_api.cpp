@@ -365,15 +365,7 @@ int XQV_GetRawPADetReading(XqvApiContext* ctx, PaDetReading* out) {
 }
 
 int XQV_GetTxAgcStatus(XqvApiContext* ctx, uint32_t values[7]) {
-    static const char* const kName = "XQV_GetTxAgcStatus";
-    if (!ctx)
-        return kResultNoContext;
-    Message request(kIdTxAgcStatus, 36);
-    uint8_t reply[64];
-    int result = Adapter_Call(ctx, kName, request, reply, sizeof reply, 36);
-    if (result == kResultOk && values)
-        for (size_t i = 0; i < 7; ++i) values[i] = getU32(reply + 8 + 4 * i);
-    return result;
+    return readWords(ctx, "XQV_GetTxAgcStatus", kIdTxAgcStatus, values, 7);
 }
 
 int XQV_GetADCCorrectionParameters(XqvApiContext* ctx, double* a, uint32_t* b) {

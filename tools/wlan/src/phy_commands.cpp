@@ -25,8 +25,30 @@ constexpr int kMinPowerLevel = 2;
 constexpr int kMaxPowerLevel = 120;
 constexpr float kDefaultPowerDbm = 10.0f;
 
-void settingsProblem(int line) {
+// False, once the settings problem numbered `line` is printed, when `result`
+// is not kResultOk.
+bool settingsApplied(int result, int line) {
+    if (result == kResultOk)
+        return true;
     printOut("There was a problem with settings!--%d\n", line);
+    return false;
+}
+
+// Sets the mode, then the rate, of the test settings; false after the
+// problem numbered for the step that failed.
+bool applyModeAndRate(Run& run, int modeLine, int rateLine) {
+    const TestParams& s = run.settings;
+    return settingsApplied(XQV_SetMode(run.api, u16(s.mode)), modeLine) &&
+           settingsApplied(XQV_SetRate(run.api, u16(s.rate)), rateLine);
+}
+
+// Reads the power from the SDD, shows its level and sets it with its gain;
+// false after the problem numbered for the step that failed.
+bool applySddPower(Run& run, int readLine, int setLine) {
+    if (!settingsApplied(readSddPower(run), readLine))
+        return false;
+    printOut("power level:%d\n", powerLevelFromDbm(run.settings.powerDbm));
+    return settingsApplied(setPowerAndShowGain(run), setLine);
 }
 
 // The PHY mode a word names (2.4 GHz words, then 5 GHz ones), or -1.
@@ -150,14 +172,8 @@ int cmd_enable_phy(Run& run, int argc, char** argv) {
     TestParams& s = run.settings;
     run.cli.sddVersion = 0;
     XQV_SetPhyOpState(run.api, 2);
-    if (XQV_SetMode(run.api, u16(s.mode)) != kResultOk) {
-        settingsProblem(1018);
+    if (!applyModeAndRate(run, 1018, 1024))
         return -1;
-    }
-    if (XQV_SetRate(run.api, u16(s.rate)) != kResultOk) {
-        settingsProblem(1024);
-        return -1;
-    }
     uint16_t version = 0;
     if (XQV_GetSddVeresion(run.api, &version) == kResultOk) {
         run.cli.sddVersion = version;
@@ -168,15 +184,8 @@ int cmd_enable_phy(Run& run, int argc, char** argv) {
         run.cli.sddVersion = 23;
         printOut("XQV CLI WARN: Unable to get SDD version number. default:V2.3\n");
     }
-    if (readSddPower(run) != kResultOk) {
-        settingsProblem(1048);
+    if (!applySddPower(run, 1048, 1054))
         return -1;
-    }
-    printOut("power level:%d\n", powerLevelFromDbm(s.powerDbm));
-    if (setPowerAndShowGain(run) != kResultOk) {
-        settingsProblem(1054);
-        return -1;
-    }
     XQV_SetPhyMode(run.api, u16(s.phyMode));
     XQV_SetChannel(run.api, static_cast<uint16_t>(s.channel));
     printOut("Phy mode is %s!\nChannel is %d!\n", kPhyModeNames[s.phyMode], s.channel);
@@ -303,23 +312,8 @@ int cmd_rate(Run& run, int argc, char** argv) {
         run.cli.subchannel = 1;
         run.cli.channel = static_cast<uint16_t>(s.channel);
     }
-    if (XQV_SetMode(run.api, u16(s.mode)) != kResultOk) {
-        settingsProblem(1615);
+    if (!applyModeAndRate(run, 1615, 1621) || !applySddPower(run, 1632, 1640))
         return -1;
-    }
-    if (XQV_SetRate(run.api, u16(s.rate)) != kResultOk) {
-        settingsProblem(1621);
-        return -1;
-    }
-    if (readSddPower(run) != kResultOk) {
-        settingsProblem(1632);
-        return -1;
-    }
-    printOut("power level:%d\n", powerLevelFromDbm(s.powerDbm));
-    if (setPowerAndShowGain(run) != kResultOk) {
-        settingsProblem(1640);
-        return -1;
-    }
     run.cli.mode = static_cast<uint16_t>(s.mode);
     run.cli.rateCode = static_cast<uint16_t>(s.rate);
     return 0;

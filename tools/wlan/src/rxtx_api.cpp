@@ -84,6 +84,16 @@ int readMibBits(XqvApiContext* ctx, const char* operation, uint32_t id, uint32_t
     return reported(ctx, operation, result);
 }
 
+// `bit` of MIB `id` as `set` when it is set, 0 when not.
+int readMibFlag(XqvApiContext* ctx, const char* operation, uint32_t id, uint32_t bit, uint32_t set,
+                uint32_t* out) {
+    uint32_t bits = 0;
+    int result = readMibBits(ctx, operation, id, bit, &bits);
+    if (result == kResultOk && out)
+        *out = bits ? set : 0;
+    return result;
+}
+
 int writeMib(XqvApiContext* ctx, const char* operation, uint32_t id, uint32_t value) {
     if (!ctx)
         return kResultNoContext;
@@ -264,11 +274,7 @@ int XQV_SetTxBandWidth(XqvApiContext* ctx, uint32_t bandwidth) {
 }
 
 int XQV_GetTxBandWidth(XqvApiContext* ctx, uint32_t* out) {
-    uint32_t bits = 0;
-    int result = readMibBits(ctx, "XQV_GetTxBandWidth", kMibTxControl, kBandwidth40Bit, &bits);
-    if (result == kResultOk && out)
-        *out = bits ? 2 : 0;
-    return result;
+    return readMibFlag(ctx, "XQV_GetTxBandWidth", kMibTxControl, kBandwidth40Bit, 2, out);
 }
 
 int XQV_SetTxSubChannel(XqvApiContext* ctx, uint32_t sub) {
@@ -277,11 +283,7 @@ int XQV_SetTxSubChannel(XqvApiContext* ctx, uint32_t sub) {
 }
 
 int XQV_GetTxSubChannel(XqvApiContext* ctx, uint32_t* out) {
-    uint32_t bits = 0;
-    int result = readMibBits(ctx, "XQV_GetTxSubChannel", kMibTxControl, kUpperSubchannelBit, &bits);
-    if (result == kResultOk && out)
-        *out = bits ? 1 : 0;
-    return result;
+    return readMibFlag(ctx, "XQV_GetTxSubChannel", kMibTxControl, kUpperSubchannelBit, 1, out);
 }
 
 int XQV_SetTxGuardInterval(XqvApiContext* ctx, uint32_t gi) {
@@ -384,27 +386,11 @@ int XQV_SetCcaSensitiveTx(XqvApiContext* ctx, uint32_t value) {
 }
 
 int XQV_GetTxStatistics(XqvApiContext* ctx, uint32_t counters[kTxStatisticsCount]) {
-    static const char* const kName = "XQV_GetTxStatistics";
-    if (!ctx)
-        return kResultNoContext;
-    Message request(kIdTxStatistics, 48);
-    uint8_t reply[64];
-    int result = Adapter_Call(ctx, kName, request, reply, sizeof reply, 8 + 4 * kTxStatisticsCount);
-    if (result == kResultOk && counters)
-        for (size_t i = 0; i < kTxStatisticsCount; ++i) counters[i] = getU32(reply + 8 + 4 * i);
-    return result;
+    return readWords(ctx, "XQV_GetTxStatistics", kIdTxStatistics, counters, kTxStatisticsCount);
 }
 
 int XQV_GetFwTxConfig(XqvApiContext* ctx, uint32_t values[kFwTxConfigCount]) {
-    static const char* const kName = "XQV_GetFwTxConfig";
-    if (!ctx)
-        return kResultNoContext;
-    Message request(kIdFwTxConfig, 36);
-    uint8_t reply[64];
-    int result = Adapter_Call(ctx, kName, request, reply, sizeof reply, 8 + 4 * kFwTxConfigCount);
-    if (result == kResultOk && values)
-        for (size_t i = 0; i < kFwTxConfigCount; ++i) values[i] = getU32(reply + 8 + 4 * i);
-    return result;
+    return readWords(ctx, "XQV_GetFwTxConfig", kIdFwTxConfig, values, kFwTxConfigCount);
 }
 
 int XQV_TransmitPackets_Comprehensive(XqvApiContext* ctx, const ComprehensiveTx& tx) {

@@ -75,6 +75,8 @@ int loadPowerElement(XqvApiContext* ctx, const char* operation, uint8_t element,
 // file!" for an empty file). An element missing or without its byte is
 // not found, after "sdd freq offset not found!".
 int loadOffsetElement(XqvApiContext* ctx, const char* operation, SddFile* file, SddElement* found) {
+    if (!ctx)
+        return kResultNoContext;
     int result = loadSddFile(ctx, file);
     if (result == kResultOk && file->count == 0) {
         apiPrint(ctx, "Failed to read the SDD file!\n");
@@ -221,8 +223,6 @@ int XQV_SetSddPower(XqvApiContext* ctx, uint8_t element, const uint16_t entries[
 
 int XQV_GetSddFreqOffset(XqvApiContext* ctx) {
     static const char* const kName = "XQV_GetSddFreqOffset";
-    if (!ctx)
-        return kResultNoContext;
     SddFile file;
     SddElement found;
     int result = loadOffsetElement(ctx, kName, &file, &found);
@@ -234,8 +234,6 @@ int XQV_GetSddFreqOffset(XqvApiContext* ctx) {
 
 int XQV_SetSddFreqOffset(XqvApiContext* ctx, uint32_t value) {
     static const char* const kName = "XQV_SetSddFreqOffset";
-    if (!ctx)
-        return kResultNoContext;
     SddFile file;
     SddElement found;
     int result = loadOffsetElement(ctx, kName, &file, &found);

@@ -13,8 +13,7 @@
 
 namespace {
 
-using xqvtest::runTool;
-using xqvtest::withoutBuildTime;
+using namespace xqvtest;
 
 const char* const kHint = "Input [help] for help message.Add options for more details!\n";
 

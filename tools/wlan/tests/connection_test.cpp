@@ -10,15 +10,7 @@
 
 namespace {
 
-using xqvtest::ApiRig;
-using xqvtest::Bytes;
-using xqvtest::operator+;
-using xqvtest::DriverModel;
-using xqvtest::FakeDriver;
-using xqvtest::ReplyScript;
-using xqvtest::Request;
-using xqvtest::words;
-using xqvtest::xqvMessage;
+using namespace xqvtest;
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -300,8 +292,8 @@ TEST(Start, DownloadsTheSddFileAndTheFirmwareThenWaitsForTheStartup) {
     rig.ctx->firmwareRunning = false;
     const Bytes sdd = sddFile();
     const Bytes firmware(1500, 0x3C);
-    sandbox::writeFile("/tmp/xqv-start.sdd", std::string(sdd.begin(), sdd.end()));
-    sandbox::writeFile("/tmp/xqv-start.fw", std::string(firmware.begin(), firmware.end()));
+    sandbox::writeFile("/tmp/xqv-start.sdd", asText(sdd));
+    sandbox::writeFile("/tmp/xqv-start.fw", asText(firmware));
     sandbox::writeFile("/tmp/xqv-start.boot", "loader");
     xqv::XQV_SetSDDPath(rig.ctx, "/tmp/xqv-start.sdd");
     xqv::XQV_SetFirmwarePath(rig.ctx, "/tmp/xqv-start.fw");

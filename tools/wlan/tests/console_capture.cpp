@@ -1,26 +1,15 @@
 #include "console_capture.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <regex>
 #include <thread>
 
 namespace xqvtest {
 
-ConsoleCapture::ConsoleCapture()
-    : out_(open_memstream(&outBuffer_, &outSize_)), err_(open_memstream(&errBuffer_, &errSize_)) {}
-
-ConsoleCapture::~ConsoleCapture() {
-    fclose(out_);
-    fclose(err_);
-    free(outBuffer_);
-    free(errBuffer_);
-}
-
 xqv::Console ConsoleCapture::console() {
     xqv::Console use;
-    use.out = out_;
-    use.err = err_;
+    use.out = out_.file();
+    use.err = err_.file();
     use.diagnostic = [this](const std::string& text) {
         std::lock_guard<std::mutex> lock(mutex_);
         notes_.push_back(text);
@@ -38,20 +27,12 @@ xqv::RunOptions ConsoleCapture::runOptions(const std::string& settingsPath) {
     return options;
 }
 
-std::string ConsoleCapture::read(FILE* stream, char* const& buffer, const size_t& size) {
-    flockfile(stream);
-    fflush(stream);
-    std::string text(buffer ? buffer : "", size);
-    funlockfile(stream);
-    return text;
-}
-
 std::string ConsoleCapture::out() const {
-    return read(out_, outBuffer_, outSize_);
+    return out_.text();
 }
 
 std::string ConsoleCapture::err() const {
-    return read(err_, errBuffer_, errSize_);
+    return err_.text();
 }
 
 std::vector<std::string> ConsoleCapture::notes() const {
@@ -78,18 +59,14 @@ bool ConsoleCapture::waitForOut(const std::string& text, int timeoutMs) const {
 
 RunOutcome runTool(const std::vector<std::string>& args, const std::string& settingsPath,
                    const std::function<void(xqv::RunOptions&)>& adjust) {
-    std::vector<std::string> words = {"xqv"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    sandbox::Argv argv("xqv", args);
     ConsoleCapture capture;
     RunOutcome outcome;
     xqv::RunOptions options =
         capture.runOptions(settingsPath.empty() ? "/tmp/xqv-no-settings.ini" : settingsPath);
     if (adjust)
         adjust(options);
-    outcome.status = xqv::runXqv(static_cast<int>(words.size()), argv.data(), options);
+    outcome.status = xqv::runXqv(argv.argc(), argv.argv(), options);
     outcome.out = capture.out();
     outcome.err = capture.err();
     return outcome;

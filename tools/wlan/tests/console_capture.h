@@ -2,7 +2,6 @@
 // the diagnostic channel, from every thread of a run.
 #pragma once
 
-#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -10,16 +9,12 @@
 
 #include "cli.h"
 #include "console.h"
+#include "testsupport/captured.h"
 
 namespace xqvtest {
 
 class ConsoleCapture {
 public:
-    ConsoleCapture();
-    ~ConsoleCapture();
-    ConsoleCapture(const ConsoleCapture&) = delete;
-    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
-
     xqv::Console console();
     xqv::RunOptions runOptions(const std::string& settingsPath = "/tmp/xqv-no-settings.ini");
 
@@ -31,14 +26,8 @@ public:
     bool waitForOut(const std::string& text, int timeoutMs = 5000) const;
 
 private:
-    static std::string read(FILE* stream, char* const& buffer, const size_t& size);
-
-    char* outBuffer_ = nullptr;
-    size_t outSize_ = 0;
-    char* errBuffer_ = nullptr;
-    size_t errSize_ = 0;
-    FILE* out_;
-    FILE* err_;
+    sandbox::MemoryOutput out_;
+    sandbox::MemoryOutput err_;
     mutable std::mutex mutex_;
     std::vector<std::string> notes_;
 };

@@ -11,23 +11,7 @@
 
 namespace {
 
-using xqvtest::ApiRig;
-using xqvtest::Bytes;
-using xqvtest::operator+;
-using xqvtest::FakeDriver;
-using xqvtest::ReplyScript;
-using xqvtest::Request;
-using xqvtest::words;
-using xqvtest::xqvMessage;
-
-Bytes halves(std::initializer_list<uint16_t> values) {
-    Bytes out;
-    for (uint16_t v : values) {
-        out.push_back(static_cast<uint8_t>(v));
-        out.push_back(static_cast<uint8_t>(v >> 8));
-    }
-    return out;
-}
+using namespace xqvtest;
 
 Bytes padded(Bytes bytes, size_t size) {
     bytes.resize(size, 0);
@@ -62,23 +46,23 @@ TEST(DeviceControl, RequestBytesOfEachOperation) {
     const uint32_t values[2] = {9, 10};
     const Case cases[] = {
         {"XQV_ReadMemory", [&](auto* c) { return xqv::XQV_ReadMemory(c, 0x89000000, buffer, 8); },
-         xqvMessage(0, words({0x89000000}) + halves({8, 0xC0}))},
+         xqvMessage(0, words({0x89000000}) + halfWords({8, 0xC0}))},
         {"XQV_WriteMemory", [](auto* c) { return xqv::XQV_WriteMemory(c, 0x1000, 0xDEADBEEF); },
-         xqvMessage(1, words({0x1000}) + halves({4, 0xC0}) + words({0xDEADBEEF}))},
+         xqvMessage(1, words({0x1000}) + halfWords({4, 0xC0}) + words({0xDEADBEEF}))},
         {"XQV_WriteMemoryRange",
          [](auto* c) {
              const uint8_t data[3] = {1, 2, 3};
              return xqv::XQV_WriteMemoryRange(c, 0x1002, data, 3);
          },
-         xqvMessage(1, words({0x1002}) + halves({5, 0}) + Bytes{0, 0, 1, 2, 3, 0, 0, 0})},
+         xqvMessage(1, words({0x1002}) + halfWords({5, 0}) + Bytes{0, 0, 1, 2, 3, 0, 0, 0})},
         {"XQV_WriteRegBlk",
          [](auto* c) {
              const uint32_t data[2] = {1, 2};
              return xqv::XQV_WriteRegBlk(c, 0x2000, data, 2);
          },
-         xqvMessage(1, words({0x2000}) + halves({8, 0xC0}) + words({1, 2}))},
+         xqvMessage(1, words({0x2000}) + halfWords({8, 0xC0}) + words({1, 2}))},
         {"XQV_ReadRegister", [&](auto* c) { return xqv::XQV_ReadRegister(c, 0x2004, &word); },
-         xqvMessage(0, words({0x2004}) + halves({4, 0xC0}))},
+         xqvMessage(0, words({0x2004}) + halfWords({4, 0xC0}))},
         {"XQV_HwReadReg", [&](auto* c) { return xqv::XQV_HwReadReg(c, 0x3000, &word); },
          xqvMessage(7, words({0x3000, 0xFFFFFFFF}))},
         {"XQV_HwWriteReg", [](auto* c) { return xqv::XQV_HwWriteReg(c, 0x3000, 5); },
@@ -88,9 +72,9 @@ TEST(DeviceControl, RequestBytesOfEachOperation) {
              uint32_t out[2];
              return xqv::XQV_ReadRegsterEx(c, addresses, out, 2);
          },
-         xqvMessage(5, halves({2, 0xC0}) + words({4, 8}))},
+         xqvMessage(5, halfWords({2, 0xC0}) + words({4, 8}))},
         {"XQV_WriteRegsterEx", [&](auto* c) { return xqv::XQV_WriteRegsterEx(c, addresses, values, 2); },
-         xqvMessage(6, padded(halves({2, 0xC0}) + words({4, 8}), 516) + padded(words({9, 10}), 512))},
+         xqvMessage(6, padded(halfWords({2, 0xC0}) + words({4, 8}), 516) + padded(words({9, 10}), 512))},
         {"XQV_ReadRegType", [&](auto* c) { return xqv::XQV_ReadRegType(c, 2, 0x10, 8, buffer, &word); },
          xqvMessage(1014, words({2, 0x10, 8}))},
         {"XQV_WriteRegType", [](auto* c) { return xqv::XQV_WriteRegType(c, 1, 1, 0x1000); },
@@ -99,7 +83,7 @@ TEST(DeviceControl, RequestBytesOfEachOperation) {
          xqvMessage(58, words({0, 0x40, 3}))},
         {"XQV_SetMib", [](auto* c) { return xqv::XQV_SetMib(c, 16, 3); }, xqvMessage(38, words({16, 3, 0}))},
         {"XQV_GetMib", [&](auto* c) { return xqv::XQV_GetMib(c, 8, 4, buffer); },
-         xqvMessage(0, words({0x00800008}) + halves({4, 0xC0}))},
+         xqvMessage(0, words({0x00800008}) + halfWords({4, 0xC0}))},
         {"XQV_SetComBusMode", [](auto* c) { return xqv::XQV_SetComBusMode(c, 1); },
          xqvMessage(686, words({0, 1}))},
         {"XQV_GetComBusMode", [&](auto* c) { return xqv::XQV_GetComBusMode(c, &word); },
@@ -128,13 +112,13 @@ TEST(DeviceControl, RequestBytesOfEachOperation) {
              half = 8;
              return xqv::XQV_HWT_HIF(c, 2, 7, &half);
          },
-         xqvMessage(4, padded(halves({2, 7, 8}), 28))},
+         xqvMessage(4, padded(halfWords({2, 7, 8}), 28))},
         {"XQV_HWT_MIC",
          [&](auto* c) {
              half = 8;
              return xqv::XQV_HWT_MIC(c, 7, &half);
          },
-         xqvMessage(4, padded(halves({4, 7, 8}), 28))},
+         xqvMessage(4, padded(halfWords({4, 7, 8}), 28))},
         {"XQV_SleepControl", [](auto* c) { return xqv::XQV_SleepControl(c, 2, 3, 4); },
          xqvMessage(49, words({0, 2, 3, 4, 0}))},
         {"XQV_ConfigureClockGating", [](auto* c) { return xqv::XQV_ConfigureClockGating(c, 1); },

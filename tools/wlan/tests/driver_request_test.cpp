@@ -8,12 +8,7 @@
 
 namespace {
 
-using xqvtest::Bytes;
-using xqvtest::operator+;
-using xqvtest::FakeDriver;
-using xqvtest::Request;
-using xqvtest::TargetRig;
-using xqvtest::words;
+using namespace xqvtest;
 
 Bytes imageRecord(uint32_t flags, const Bytes& bytes) {
     return words({flags, static_cast<uint32_t>(bytes.size())}) + bytes;

@@ -57,9 +57,13 @@ public:
 // The record as a connect leaves it.
 xqv::CliState resetRecord();
 
-// The lines a run's result prints.
+// Lines printed or requests described, one an entry.
+using Lines = std::vector<std::string>;
+
+// The lines a run's result prints, and a refused parameter's.
 inline const std::string kCommandOk = "Sending CMD OK!\n";
 inline const std::string kCommandError = "Sending CMD error!\n";
+inline const std::string kInvalidParams = "Invalid params input!Please check again!\n";
 
 // A command line, its exit status, what it prints before its result line
 // and the requests it makes (DriverRig::commandRequests).

@@ -13,21 +13,11 @@
 
 namespace {
 
-using xqvtest::ApiRig;
-using xqvtest::Bytes;
-using xqvtest::operator+;
-using xqvtest::CommandCase;
-using xqvtest::DriverRig;
-using xqvtest::expectRun;
-using xqvtest::FakeDriver;
-using xqvtest::ReplyScript;
-using xqvtest::Request;
-using xqvtest::RunOutcome;
-using Lines = std::vector<std::string>;
+using namespace xqvtest;
 
-const std::string kOk = xqvtest::kCommandOk;
-const std::string kError = xqvtest::kCommandError;
-const std::string kInvalid = "Invalid params input!Please check again!\n";
+const std::string kOk = kCommandOk;
+const std::string kError = kCommandError;
+const std::string kInvalid = kInvalidParams;
 const std::string kNoParam = "No param input!Please input params!\n";
 
 Bytes message(uint16_t id, size_t length, const std::vector<std::pair<size_t, uint8_t>>& bytes) {

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "testsupport/sandbox.h"
+
 namespace xqvtest {
 
 namespace {
@@ -69,6 +71,15 @@ Bytes sddElement(uint8_t id, const Bytes& data) {
 Bytes operator+(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+std::string asText(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+Bytes readBytes(const std::string& path) {
+    const std::string content = sandbox::readFile(path);
+    return Bytes(content.begin(), content.end());
 }
 
 Bytes xqvMessageClaiming(uint16_t length, uint16_t id, const Bytes& body) {

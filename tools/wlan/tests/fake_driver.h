@@ -35,6 +35,10 @@ Bytes halfWords(const std::vector<uint16_t>& values);
 // An element of an SDD file: its id, its length, its data.
 Bytes sddElement(uint8_t id, const Bytes& data);
 Bytes operator+(Bytes a, const Bytes& b);
+// The bytes as a string (a file's content, a text compare).
+std::string asText(const Bytes& bytes);
+// A file's whole content as bytes.
+Bytes readBytes(const std::string& path);
 // An XQV message: its length (header included), its id, the body.
 Bytes xqvMessage(uint16_t id, const Bytes& body = {});
 // The same with any value in its length field.

@@ -7,10 +7,7 @@
 
 namespace {
 
-using xqvtest::Bytes;
-using xqvtest::TargetRig;
-using xqvtest::words;
-using xqvtest::xqvMessage;
+using namespace xqvtest;
 
 int sendRequest(TargetRig& rig, uint16_t id, int retry = 0) {
     Bytes message = xqvMessage(id, words({0}));

@@ -12,12 +12,7 @@
 
 namespace {
 
-using xqvtest::Bytes;
-using xqvtest::operator+;
-using xqvtest::datagramFrom;
-using xqvtest::FakeDriver;
-using xqvtest::netlinkFrame;
-using xqvtest::xqvMessage;
+using namespace xqvtest;
 
 TEST(Framing, FramesOneMessageUpTo1536Bytes) {
     EXPECT_EQ(xqv::framedLength(0), 16u);

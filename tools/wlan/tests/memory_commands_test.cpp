@@ -16,19 +16,9 @@
 
 namespace {
 
-using xqvtest::Bytes;
-using xqvtest::operator+;
-using xqvtest::CommandCase;
-using xqvtest::DriverRig;
-using xqvtest::expectRun;
-using xqvtest::FakeDriver;
-using xqvtest::ReplyScript;
-using xqvtest::Request;
-using xqvtest::RunOutcome;
-using xqvtest::words;
-using Lines = std::vector<std::string>;
+using namespace xqvtest;
 
-const std::string kOk = xqvtest::kCommandOk;
+const std::string kOk = kCommandOk;
 const std::string kParamsError = "Params set error!\n";
 const std::string kReadHeader =
     "\nRead memory:\n\n  Address\t  00\t     04 \t08\t   0C\t      10\t 14\t    18\t       1C\n";
@@ -385,8 +375,7 @@ TEST(MemoryCommands, ReadRegDumpsUntilAQOrTheEndOfItsInput) {
         rig.inputStream = fdopen(pipeEnds[0], "r");
         RunOutcome run;
         std::thread tool([&] { run = rig.run({"read_reg", "-s"}); });
-        const std::string both =
-            std::string(first.begin(), first.end()) + std::string(second.begin(), second.end());
+        const std::string both = asText(first) + asText(second);
         EXPECT_TRUE(sandbox::waitUntil([&] { return sandbox::readFile(kDumpFile) == both; }, 10000))
             << "the thread dumps meanwhile";
         EXPECT_TRUE(write(pipeEnds[1], "ab", 2) == 2);

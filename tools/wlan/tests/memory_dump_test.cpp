@@ -13,13 +13,7 @@
 
 namespace {
 
-using xqvtest::ApiRig;
-using xqvtest::Bytes;
-using xqvtest::operator+;
-using xqvtest::FakeDriver;
-using xqvtest::ReplyScript;
-using xqvtest::Request;
-using xqvtest::words;
+using namespace xqvtest;
 
 constexpr uint32_t kStatus0 = 0x01817BF8;
 constexpr uint32_t kStatus1 = 0x01817BFC;
@@ -79,8 +73,7 @@ TEST(MemoryDump, AppendsEachFullBufferAndReleasesIt) {
     xqv::MemoryDump_Stop(&dumping.dump);
     EXPECT_EQ(dumping.dump.dumps, 2);
     const std::string file = sandbox::readFile(kDumpFile);
-    EXPECT_EQ(file,
-              "OLD" + std::string(first.begin(), first.end()) + std::string(second.begin(), second.end()));
+    EXPECT_EQ(file, "OLD" + asText(first) + asText(second));
     EXPECT_EQ(dumping.rig.fake.typedWord(1, 1), 0x00081002u);
     EXPECT_EQ(dumping.rig.fake.typedWord(1, 0), 0x00000401u);
     EXPECT_EQ(dumping.rig.capture.out().rfind("Reading mem thread begin!\nreg value: 0x00001002!\n"
@@ -154,8 +147,7 @@ TEST(MemoryDump, TheFlagIsCheckedBeforeEachReadOfTheStatusWords) {
     ASSERT_TRUE(sandbox::waitUntil([&] { return dumping.ended(); }));
     EXPECT_EQ(dumping.dump.dumps, 2) << "buffer 1 of the same reading still goes";
     EXPECT_EQ(dumping.statusReads(), 1u);
-    EXPECT_EQ(sandbox::readFile(kDumpFile),
-              "OLD" + std::string(first.begin(), first.end()) + std::string(second.begin(), second.end()));
+    EXPECT_EQ(sandbox::readFile(kDumpFile), "OLD" + asText(first) + asText(second));
 }
 
 TEST(MemoryDump, OnlyBuffersZeroAndOneAreReleased) {

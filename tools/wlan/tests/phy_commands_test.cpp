@@ -11,19 +11,12 @@
 
 namespace {
 
-using xqvtest::Bytes;
-using xqvtest::commandLine;
-using xqvtest::DriverRig;
-using xqvtest::ReplyScript;
-using xqvtest::RunOutcome;
-using xqvtest::withoutBuildTime;
-using xqvtest::words;
-using Lines = std::vector<std::string>;
+using namespace xqvtest;
 
-const std::string kOk = "Sending CMD OK!\n";
-const std::string kError = "Sending CMD error!\n";
+const std::string kOk = kCommandOk;
+const std::string kError = kCommandError;
 const std::string kHint = "Input [help] for help message.Add options for more details!\n";
-const std::string kInvalid = "Invalid params input!Please check again!\n";
+const std::string kInvalid = kInvalidParams;
 
 std::string gainText(int digital, int analogue, int index) {
     return "Transmit gain register value:\ndigital:\t" + std::to_string(digital) + "\nanalogue:\t" +

@@ -9,14 +9,7 @@
 
 namespace {
 
-using xqvtest::Bytes;
-using xqvtest::operator+;
-using xqvtest::datagramFrom;
-using xqvtest::netlinkFrame;
-using xqvtest::TargetRig;
-using xqvtest::words;
-using xqvtest::xqvMessage;
-using xqvtest::xqvMessageClaiming;
+using namespace xqvtest;
 
 Bytes fromKernel(const Bytes& message) {
     return datagramFrom(0, netlinkFrame(message));

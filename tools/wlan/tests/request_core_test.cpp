@@ -14,13 +14,7 @@
 
 namespace {
 
-using xqvtest::ApiRig;
-using xqvtest::Bytes;
-using xqvtest::operator+;
-using xqvtest::FakeDriver;
-using xqvtest::ReplyScript;
-using xqvtest::Request;
-using xqvtest::words;
+using namespace xqvtest;
 
 constexpr uint16_t kProbeId = 300;
 

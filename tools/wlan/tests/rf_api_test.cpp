@@ -13,14 +13,7 @@
 
 namespace {
 
-using xqvtest::ApiRig;
-using xqvtest::Bytes;
-using xqvtest::operator+;
-using xqvtest::FakeDriver;
-using xqvtest::ReplyScript;
-using xqvtest::Request;
-using xqvtest::words;
-using xqvtest::xqvMessage;
+using namespace xqvtest;
 
 // A request: its id and the u32 words from offset 8 (offset 4 stays 0).
 Bytes fields(uint16_t id, std::initializer_list<uint32_t> params) {

@@ -16,12 +16,7 @@
 
 namespace {
 
-using xqvtest::operator+;
-using xqvtest::DriverModel;
-using xqvtest::DriverRig;
-using xqvtest::FakeDriver;
-using xqvtest::Request;
-using xqvtest::RunOutcome;
+using namespace xqvtest;
 
 using Record = std::array<uint8_t, 50>;
 

@@ -9,24 +9,17 @@
 #include "cli.h"
 #include "driver_rig.h"
 #include "target_rig.h"
+#include "testsupport/captured.h"
 #include "testsupport/sandbox.h"
 
 namespace {
 
-using xqvtest::Bytes;
-using xqvtest::commandLine;
-using xqvtest::DriverModel;
-using xqvtest::DriverRig;
-using xqvtest::FakeDriver;
-using xqvtest::ReplyScript;
-using xqvtest::Request;
-using xqvtest::RunOutcome;
-using xqvtest::words;
+using namespace xqvtest;
+// In this scope too: the operator+ of Lines below would hide it.
 using xqvtest::operator+;
-using Lines = std::vector<std::string>;
 
-const std::string kOk = "Sending CMD OK!\n";
-const std::string kError = "Sending CMD error!\n";
+const std::string kOk = kCommandOk;
+const std::string kError = kCommandError;
 const std::string kParamsError = "Params set error!\n";
 const std::string kSent = "txed=0, acked=0\n";
 
@@ -172,12 +165,9 @@ public:
     }
     ~HandlerRig() { run.api = nullptr; }  // the rig stops the context
 
-    int call(xqv::Handler handler, std::vector<std::string> args) {
-        args.insert(args.begin(), "xqv");
-        std::vector<char*> argv;
-        for (std::string& word : args) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        return handler(run, static_cast<int>(args.size()), argv.data());
+    int call(xqv::Handler handler, const std::vector<std::string>& args) {
+        sandbox::Argv argv("xqv", args);
+        return handler(run, argv.argc(), argv.argv());
     }
 
     xqv::Run run;

@@ -11,18 +11,9 @@
 
 namespace {
 
-using xqvtest::Bytes;
-using xqvtest::halfWords;
-using xqvtest::sddElement;
-using xqvtest::operator+;
-using xqvtest::CommandCase;
-using xqvtest::commandLine;
-using xqvtest::DriverRig;
-using xqvtest::expectRun;
-using xqvtest::RunOutcome;
-using Lines = std::vector<std::string>;
+using namespace xqvtest;
 
-const std::string kInvalid = "Invalid params input!Please check again!\n";
+const std::string kInvalid = kInvalidParams;
 const std::string kSddPath = "/tmp/xqv-sdd-commands/calibration.sdd";
 const std::string kPathLine = "sdd_path = " + kSddPath + "\n";
 
@@ -41,12 +32,11 @@ Bytes fileOfVersion(int minor) {
 }
 
 void writeSdd(const Bytes& file) {
-    sandbox::writeFile(kSddPath, std::string(file.begin(), file.end()));
+    sandbox::writeFile(kSddPath, asText(file));
 }
 
 Bytes readSdd() {
-    const std::string content = sandbox::readFile(kSddPath);
-    return Bytes(content.begin(), content.end());
+    return readBytes(kSddPath);
 }
 
 // A run against a driver naming the fixture, with the record's SDD version.

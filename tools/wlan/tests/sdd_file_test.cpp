@@ -15,11 +15,7 @@
 
 namespace {
 
-using xqvtest::ApiRig;
-using xqvtest::Bytes;
-using xqvtest::halfWords;
-using xqvtest::sddElement;
-using xqvtest::operator+;
+using namespace xqvtest;
 
 const char* const kSddPath = "/tmp/xqv-sdd/calibration.sdd";
 
@@ -33,17 +29,12 @@ Bytes padTo(Bytes file, size_t size) {
     return file;
 }
 
-std::string text(const Bytes& bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
-
 void writeSdd(const Bytes& file) {
-    sandbox::writeFile(kSddPath, text(file));
+    sandbox::writeFile(kSddPath, asText(file));
 }
 
 Bytes readSdd() {
-    const std::string content = sandbox::readFile(kSddPath);
-    return Bytes(content.begin(), content.end());
+    return readBytes(kSddPath);
 }
 
 // An API context whose driver names kSddPath (or `path`).

@@ -123,8 +123,10 @@ void PhotoBrowserMenu::syncGrid() {
 }
 
 void PhotoBrowserMenu::RestoreDir() {
+    mLoaded = false;
     LoadDir();
     mGridReset = true;
+    mLoaded = true;
 }
 
 int PhotoBrowserMenu::getCount() {

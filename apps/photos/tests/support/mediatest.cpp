@@ -79,6 +79,7 @@ void BrowserScreen::start(const MediaProfile& profile, const std::string& base) 
 }
 
 void BrowserScreen::TearDown() {
+    mReleaseWorker = true;
     mWindow.reset();
     delete gBGWorker;
     gBGWorker = nullptr;
@@ -95,16 +96,33 @@ void BrowserScreen::TearDown() {
     headless::ScreenTest::TearDown();
 }
 
-void BrowserScreen::open(bool withDatabase) {
+namespace {
+
+// A first job that keeps the worker until released.
+struct HeldWorker : BGWorker {
+    explicit HeldWorker(std::atomic<bool>& release) : mRelease(release) {}
+    void work() override {
+        while (!mRelease) SDL_Delay(1);
+    }
+    void notify() override {}
+    std::atomic<bool>& mRelease;
+};
+
+}  // namespace
+
+void BrowserScreen::open(bool withDatabase, bool holdWorker) {
     if (withDatabase)
         openThumbDB(mBase);
     gBGWorker = new BGWorkThread(100);
+    mReleaseWorker = !holdWorker;
+    if (holdWorker)
+        gBGWorker->addWorker(new HeldWorker(mReleaseWorker));
     mWindow = std::make_unique<PhotoBrowserWindow>(nullptr);
     mWindow->init();
     ASSERT_TRUE(sandbox::waitUntil([&] {
+        bool loaded = mWindow->mMenu.isLoaded();
         frame();
-        int count = mWindow->getItemCount();
-        return count > 0 && mWindow->mMenu.mGridLayout->mTotalNum == count;
+        return loaded && mWindow->getItemCount() > 0;
     }));
 }
 

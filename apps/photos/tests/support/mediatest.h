@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -43,9 +44,10 @@ protected:
     void start(const MediaProfile& profile, const std::string& base);
     void TearDown() override;
 
-    // The window over the base folder with its worker running, its folder
-    // read and taken by the grid.
-    void open(bool withDatabase = true);
+    // The window over the base folder, its folder read and taken by the
+    // grid, and its worker running, or held (holdWorker) by a first job
+    // until mReleaseWorker is set, so that the jobs queued behind it wait.
+    void open(bool withDatabase = true, bool holdWorker = false);
     // One frame as the loop makes it.
     void frame();
     // Frames until every file cell of the page shows its thumbnail.
@@ -60,6 +62,7 @@ protected:
 
     std::unique_ptr<PhotoBrowserWindow> mWindow;
     std::string mBase;
+    std::atomic<bool> mReleaseWorker{true};
 
 private:
     char* mTheme = nullptr;

@@ -10,6 +10,7 @@
 
 #include "hwtest/bar.h"
 #include "hwtest/stop_signals.h"
+#include "hwtest/video_test.h"
 
 namespace barscroll {
 
@@ -56,16 +57,10 @@ bool saveScreenshot(SDL_Surface* screen) {
     return true;
 }
 
-int run(int argc, char** argv, const Hooks& hooks) {
-    int speed = 0;
-    if (!hwtest::speedFromArguments(argc, argv, &speed))
-        return 1;
-    // Before SDL starts, so that SDL keeps these handlers.
-    hwtest::StopSignals signals;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
-        return 1;
-    }
+namespace {
+
+// The screen and its frames, SDL started.
+int scrollLoop(int speed, const Hooks& hooks) {
     SDL_Surface* screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, 32, SDL_HWSURFACE);
     if (!screen) {
         fprintf(stderr, "Couldn't set video mode: %s\n", SDL_GetError());
@@ -103,6 +98,12 @@ int run(int argc, char** argv, const Hooks& hooks) {
     }
     SDL_Quit();
     return 0;
+}
+
+}  // namespace
+
+int run(int argc, char** argv, const Hooks& hooks) {
+    return hwtest::runVideoTest(argc, argv, [&hooks](int speed) { return scrollLoop(speed, hooks); });
 }
 
 }  // namespace barscroll

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "blit/ion_buffer.h"
-#include "hwtest/memory_output.h"
+#include "testsupport/captured.h"
 #include "testsupport/sandbox.h"
 
 namespace blit {
@@ -63,7 +63,7 @@ TEST(FakeG2dDeviceOnBuffers, RefusesWhatTheDriverWould) {
 
     // A job on two buffers: its destination names it.
     FakeIonDevice ion;
-    hwtest::MemoryOutput out;
+    sandbox::MemoryOutput out;
     IonSession session(ion, out.file());
     IonBuffer src, dst;
     ASSERT_GT(session.ion_memory_request(&src, 64), 0);

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "blit/fake_devices.h"
-#include "hwtest/memory_output.h"
+#include "testsupport/captured.h"
 #include "testsupport/sandbox.h"
 
 namespace blit {
@@ -40,7 +40,7 @@ TEST(IonSession, HeapMaskFollowsTheIommuClass) {
         c.setUp();
         EXPECT_EQ(ionHeapMask(), c.mask);
         FakeIonDevice ion;
-        hwtest::MemoryOutput out;
+        sandbox::MemoryOutput out;
         IonSession session(ion, out.file());
         IonBuffer buffer;
         ASSERT_GT(session.ion_memory_request(&buffer, 4096), 0);
@@ -55,7 +55,7 @@ TEST(IonSession, HeapMaskFollowsTheIommuClass) {
 
 TEST(IonSession, OpensTheAllocatorOnceAndMapsEachBuffer) {
     FakeIonDevice ion;
-    hwtest::MemoryOutput out;
+    sandbox::MemoryOutput out;
     IonSession session(ion, out.file());
     IonBuffer first, second;
     int firstFd = session.ion_memory_request(&first, 8192);
@@ -117,7 +117,7 @@ TEST(IonSession, FailedRequestsLeaveNothingOpen) {
         SCOPED_TRACE(c.what);
         FakeIonDevice ion;
         c.setUp(ion);
-        hwtest::MemoryOutput out;
+        sandbox::MemoryOutput out;
         IonSession session(ion, out.file());
         IonBuffer buffer;
         EXPECT_EQ(session.ion_memory_request(&buffer, c.length), -1);
@@ -140,7 +140,7 @@ TEST(IonSession, DriverIsMissingOnThisHost) {
     std::string error;
     std::unique_ptr<IonDevice> ion = makeIonDevice(&error);
     ASSERT_TRUE(ion) << error;
-    hwtest::MemoryOutput out;
+    sandbox::MemoryOutput out;
     IonSession session(*ion, out.file());
     IonBuffer buffer;
     EXPECT_EQ(session.ion_memory_request(&buffer, 4096), -1);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "blit/fake_devices.h"
-#include "hwtest/memory_output.h"
+#include "hwtest/captured_run.h"
 #include "testsupport/sandbox.h"
 
 namespace blitmix {
@@ -184,11 +184,10 @@ TEST_F(BlitmixTest, RunsTheSixteenJobsAndSavesTheirResults) {
     EXPECT_EQ(filesIn("/tmp/out/y8").size(), 6u);
     EXPECT_EQ(filesIn("/tmp/out/nv12").size(), 6u);
 
-    std::string echo = "blitmix ";
-    for (const std::string& arg : allArgs()) echo += arg + " ";
     EXPECT_THAT(result.out,
-                ::testing::StartsWith(echo + "\nsrc_rgb_file=/tmp/in/c1080.rgb\n"
-                                             "dst_rgb_file=/tmp/out/rgb\nsrc_y8_file=/tmp/in/c720.y8\n"));
+                ::testing::StartsWith(hwtest::commandEcho("blitmix", allArgs()) +
+                                      "src_rgb_file=/tmp/in/c1080.rgb\n"
+                                      "dst_rgb_file=/tmp/out/rgb\nsrc_y8_file=/tmp/in/c720.y8\n"));
     EXPECT_THAT(result.out, HasSubstr("open file /tmp/in/c720.nv12 ok. \nIonFlushCache!\n"));
     EXPECT_THAT(result.out,
                 HasSubstr("IonFlushCache!\n[410][blitmix.c][main]G2D_CMD_MIXER_TASK SUCCESSFULL!\n"
@@ -223,9 +222,7 @@ TEST_F(BlitmixTest, CommandLineErrorsStopBeforeTheEngine) {
         SCOPED_TRACE(c.what);
         Result result = run(c.args);
         EXPECT_EQ(result.status, 255);
-        std::string echo = "blitmix ";
-        for (const std::string& arg : c.args) echo += arg + " ";
-        EXPECT_EQ(result.out, echo + "\n" + c.lines + kParseFailure);
+        EXPECT_EQ(result.out, hwtest::commandEcho("blitmix", c.args) + c.lines + kParseFailure);
     }
     EXPECT_TRUE(ion.allocations.empty());
     EXPECT_TRUE(g2d.commands.empty());

@@ -150,6 +150,11 @@ public:
     int go(const Options& options, const std::function<void(unsigned)>& sleepSeconds);
 
 private:
+    // Requests the buffer of one side ("src" or "dst") and opens its file in
+    // `mode`: the buffer's descriptor, or -1 once what failed is printed.
+    int openSide(const char* side, const std::string& path, const char* mode, uint64_t size,
+                 blit::IonBuffer* buffer, FILE** file);
+
     const blit::Devices& devices_;
     FILE* out_;
     int g2dFd_;
@@ -160,40 +165,39 @@ private:
     FILE* output_ = nullptr;
 };
 
+int Run::openSide(const char* side, const std::string& path, const char* mode, uint64_t size,
+                  blit::IonBuffer* buffer, FILE** file) {
+    fprintf(out_, "ready to open %s file %s \n", side, path.c_str());
+    int fd = ion_.ion_memory_request(buffer, size);
+    fprintf(out_, "+++%s_fd = %d\n", side, fd);
+    if (fd <= 0) {
+        fprintf(out_, "ion_memory_request %s fd failed!\n", side);
+        return -1;
+    }
+    *file = fopen(path.c_str(), mode);
+    if (!*file) {
+        fprintf(out_, "open file %s fail. \n", path.c_str());
+        return -1;
+    }
+    return fd;
+}
+
 int Run::go(const Options& o, const std::function<void(unsigned)>& sleepSeconds) {
     uint64_t inSize = uint64_t{o.in.width} * o.in.height * kBytesPerPixel;
     uint64_t outSize = uint64_t{o.out.width} * o.out.height * kBytesPerPixel;
     fprintf(out_, "in_size:%" PRIu64 ", out_size=%" PRIu64 "\n", inSize, outSize);
 
-    fprintf(out_, "ready to open src file %s \n", o.srcFile.c_str());
-    int srcFd = ion_.ion_memory_request(&src_, inSize);
-    fprintf(out_, "+++src_fd = %d\n", srcFd);
-    if (srcFd <= 0) {
-        fprintf(out_, "ion_memory_request src fd failed!\n");
+    int srcFd = openSide("src", o.srcFile, "r", inSize, &src_, &input_);
+    if (srcFd < 0)
         return kFail;
-    }
-    input_ = fopen(o.srcFile.c_str(), "r");
-    if (!input_) {
-        fprintf(out_, "open file %s fail. \n", o.srcFile.c_str());
-        return kFail;
-    }
     fprintf(out_, "open file %s ok. \n", o.srcFile.c_str());
     // A shorter file leaves the rest of the buffer as allocated.
     size_t blocks = fread(src_.address, inSize, 1, input_);
     fprintf(out_, "read file %s ,ret = %zu \n", o.srcFile.c_str(), blocks);
 
-    fprintf(out_, "ready to open dst file %s \n", o.dstFile.c_str());
-    int dstFd = ion_.ion_memory_request(&dst_, outSize);
-    fprintf(out_, "+++dst_fd = %d\n", dstFd);
-    if (dstFd <= 0) {
-        fprintf(out_, "ion_memory_request dst fd failed!\n");
+    int dstFd = openSide("dst", o.dstFile, "wb+", outSize, &dst_, &output_);
+    if (dstFd < 0)
         return kFail;
-    }
-    output_ = fopen(o.dstFile.c_str(), "wb+");
-    if (!output_) {
-        fprintf(out_, "open file %s fail. \n", o.dstFile.c_str());
-        return kFail;
-    }
 
     statora::G2dLbcBlit record = {};
     record.blit.flag = o.flag;

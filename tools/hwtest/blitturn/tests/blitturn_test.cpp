@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "blit/fake_devices.h"
-#include "hwtest/memory_output.h"
+#include "hwtest/captured_run.h"
 #include "testsupport/background.h"
+#include "testsupport/captured.h"
 #include "testsupport/sandbox.h"
 
 namespace blitturn {
@@ -186,9 +187,7 @@ TEST_F(BlitturnTest, RefusedCommandLines) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         Result result = run(c.args);
         EXPECT_EQ(result.status, 255);
-        std::string echo = "blitturn ";
-        for (const std::string& arg : c.args) echo += arg + " ";
-        EXPECT_EQ(result.out, echo + "\n" + c.line + kParseFailure);
+        EXPECT_EQ(result.out, hwtest::commandEcho("blitturn", c.args) + c.line + kParseFailure);
     }
     EXPECT_TRUE(ion.allocations.empty());
     EXPECT_TRUE(g2d.commands.empty());
@@ -197,9 +196,9 @@ TEST_F(BlitturnTest, RefusedCommandLines) {
 
 TEST_F(BlitturnTest, LargestSidesAndPathsAreTaken) {
     std::string path63 = "/tmp/" + std::string(58, 'f');
-    hwtest::MemoryOutput out;
-    hwtest::Argv argv("blitturn", {"-in_fb", "42", "8192", "8192", "-out_fb", "8", "1", "8192", "-src_file",
-                                   path63, "-dst_file", path63});
+    sandbox::MemoryOutput out;
+    sandbox::Argv argv("blitturn", {"-in_fb", "42", "8192", "8192", "-out_fb", "8", "1", "8192", "-src_file",
+                                    path63, "-dst_file", path63});
     Options options;
     ASSERT_TRUE(parseCommandLine(out.file(), argv.argc(), argv.argv(), &options));
     EXPECT_EQ(options.in.width, 8192u);

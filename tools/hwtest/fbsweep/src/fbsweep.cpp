@@ -10,6 +10,7 @@
 
 #include "hwtest/bar.h"
 #include "hwtest/stop_signals.h"
+#include "hwtest/video_test.h"
 #include "statora/framebuffer.h"
 #include "turn.h"
 
@@ -147,17 +148,8 @@ int frameLoop(int speed, const Hooks& hooks) {
 }  // namespace
 
 int run(int argc, char** argv, const Hooks& hooks) {
-    int speed = 0;
-    if (!hwtest::speedFromArguments(argc, argv, &speed))
-        return 1;
-    // Before SDL starts, so that SDL keeps these handlers.
-    hwtest::StopSignals signals;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
-        return 1;
-    }
-    int status;
-    {
+    return hwtest::runVideoTest(argc, argv, [&hooks](int speed) {
+        int status;
         LcdFrameBuffer lcd;
         lcd.init();
         if (!lcd.panToTop()) {
@@ -167,8 +159,8 @@ int run(int argc, char** argv, const Hooks& hooks) {
             status = frameLoop(speed, hooks);
         }
         SDL_Quit();
-    }
-    return status;
+        return status;
+    });
 }
 
 }  // namespace fbsweep

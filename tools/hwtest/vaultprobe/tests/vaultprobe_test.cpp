@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "hwtest/memory_output.h"
+#include "hwtest/captured_run.h"
+#include "testsupport/captured.h"
 #include "testsupport/sandbox.h"
 
 namespace vaultprobe {
@@ -425,10 +426,10 @@ TEST(KeyStoreBackEnd, LibraryIsFoundByItsCallNames) {
     std::string error;
     std::unique_ptr<KeyStore> library = makeKeyStoreFor(std::string("device:") + SEC_KEY_STANDIN, &error);
     ASSERT_TRUE(library) << error;
-    hwtest::MemoryOutput out;
+    sandbox::MemoryOutput out;
     Context context{*library, out.file(), [](unsigned) {}};
     auto run = [&](std::vector<std::string> args) {
-        hwtest::Argv argv("vaultprobe", args);
+        sandbox::Argv argv("vaultprobe", args);
         return runVaultprobe(argv.argc(), argv.argv(), context);
     };
     for (const char* test : {"0", "3", "4", "7"}) EXPECT_EQ(run({"-t", test}), 0) << test;

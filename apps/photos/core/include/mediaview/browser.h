@@ -90,6 +90,9 @@ public:
     PhotoTextMenuItem* previousItem();
     // Row index of the listing shown; null outside it.
     PhotoTextMenuItem* rowAt(int index);
+    // The loading thread has read the folder (the grid takes it at the next
+    // frame or key).
+    bool isLoaded() const { return mLoaded; }
 
     GridLayoutManager* mGridLayout = nullptr;
     KavlonSurface* mGridFolderIcon = nullptr;
@@ -102,6 +105,7 @@ private:
     void syncGrid();
     PhotoTextMenuItem* step(int direction, const char* log);
     std::atomic<bool> mGridReset{false};
+    std::atomic<bool> mLoaded{false};
 };
 
 class PhotoBrowserWindow : public KavlonWindow {
