@@ -69,8 +69,7 @@ const Table kTables[] = {
 
 const char kUsage[] =
     "usage: panora_skingen [--table toolkit|gamemenu|streaming|photos|books|video|musicwidget]... OUTDIR "
-    "ICON-FONT LETTER-FONT TEXT-FONT
-";
+    "ICON-FONT LETTER-FONT TEXT-FONT\n";
 
 }  // namespace
 
