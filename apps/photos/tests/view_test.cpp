@@ -104,18 +104,29 @@ TEST_F(ViewMath, OpeningZoomByModeRotationAndProfile) {
     }
 }
 
-TEST_F(ViewMath, LastChoiceKeepsTheScaleAndPanButStartsAtTheFitScale) {
+TEST_F(ViewMath, LastChoiceKeepsTheScaleAndPanButStartsAsTheDefaultMode) {
     gZoomMode = 3;
     float x = -1, y = -1;
     applyOpeningZoom(4000, 3000, x, y);
-    EXPECT_DOUBLE_EQ(gCurScale, 0.24);  // not 0, which would draw nothing
-    EXPECT_EQ(x, -1);
+    EXPECT_DOUBLE_EQ(gCurScale, 0.24);  // the fit scale, not 0, which would draw nothing
+    EXPECT_EQ(x, 0);
     gCurScale = 1.5;
     x = 37.5;
     applyOpeningZoom(2000, 1000, x, y);
     EXPECT_DOUBLE_EQ(gCurScale, 1.5);
     EXPECT_EQ(x, 37.5);
     EXPECT_DOUBLE_EQ(gFitScale, 0.64);
+
+    // The reader's default mode fits the page's width; turned a quarter,
+    // the pan starts at the turned page's top.
+    setMediaProfile(fixture::pagesProfile());
+    gCurScale = 0;
+    gCurRotateDegree = 90;
+    x = y = -1;
+    applyOpeningZoom(2105, 1488, x, y);
+    EXPECT_DOUBLE_EQ(gCurScale, 720.0 / 1488);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 0);
 }
 
 TEST_F(ViewMath, SpanOfTheScreenAlongAnAxis) {

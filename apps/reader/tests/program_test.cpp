@@ -52,8 +52,7 @@ TEST_F(Program, BrowsesAFolderOfDocumentsWithTheirCovers) {
     sandbox::removeAll(base);
     const unsigned colours[] = {0xFF0000, 0x00FF00, 0x0000FF};
     for (int i = 0; i < 3; ++i) reader::writeA4(base + "/book" + std::to_string(i) + ".pdf", colours[i]);
-    // "-f" makes the context first; the browser's menu keeps it.
-    sandbox::Background program({PAGEWICK_BIN, "-d", base, "-f", base + "/book0.pdf"}, kLog);
+    sandbox::Background program({PAGEWICK_BIN, "-d", base}, kLog);
     ASSERT_TRUE(program.waitForOutput("doc_init_context done", 30000)) << program.output();
     // Each cover fills its cell's inner rectangle, 140 x 200 from x + 30, y + 20.
     bool covered = sandbox::waitUntil(
@@ -76,6 +75,37 @@ TEST_F(Program, BrowsesAFolderOfDocumentsWithTheirCovers) {
     std::string output = program.output();
     EXPECT_EQ(times(output, "doc_init_context\n"), 1) << output;
     EXPECT_TRUE(sandbox::exists(base + "/.kavlon_thumb.db"));
+}
+
+TEST_F(Program, OneDocumentOpensOnItsFirstPage) {
+    const std::string base = "/tmp/pagewick-books";
+    sandbox::removeAll(base);
+    std::string path = base + "/green.pdf";
+    reader::writeA4(path, 0x00C000);
+    // "-f" makes the context first and shows the document's first page,
+    // its width filling the screen's, under the information bar.
+    sandbox::Background program({PAGEWICK_BIN, "-d", base, "-f", path}, kLog);
+    ASSERT_TRUE(program.waitForOutput("doc_init_context done", 30000)) << program.output();
+    bool shown = sandbox::waitUntil(
+        [&] {
+            SDL_Surface* frame = IMG_Load(kFrame.c_str());
+            if (!frame)
+                return false;
+            SDL_Surface* image = SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(frame);
+            bool page = image != nullptr;
+            for (int x : {2, 640, 1277})
+                page = page && (headless::pixelAt(image, x, 360) & 0xFFFFFF) == 0x00C000;
+            if (page)
+                headless::keepFrame(image, "pagewick_program_page");
+            SDL_FreeSurface(image);
+            return page;
+        },
+        60000, 50);
+    program.stop();
+    EXPECT_TRUE(shown) << program.output();
+    std::string output = program.output();
+    EXPECT_EQ(times(output, "doc_init_context\n"), 1) << output;
 }
 
 }  // namespace
