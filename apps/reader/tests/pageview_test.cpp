@@ -288,13 +288,19 @@ TEST_F(PageView, ClosingWhilePageJobsAreQueued) {
     openView(big, mWindow.get());
     ASSERT_EQ(mView->pageCount(), 500);
     // Step fast: a job for each page drawn, the queue full after a hundred;
-    // half way the worker starts on them.
+    // near the end the worker starts on them, so that some are at work when
+    // the document closes.
+    size_t queued = 0;
     for (int i = 0; i < 150; ++i) {
-        if (i == 50)
+        if (i == 140) {
+            std::lock_guard<std::mutex> lock(gBGWorkingListMutex);
+            queued = gBGWorkingList.size();
             mReleaseWorker = true;
+        }
         key(KEY_HOTKEY2);
         drawView();
     }
+    EXPECT_GE(queued, 90u);
     std::weak_ptr<OpenedDocument> first = mView->document();
     unsigned firstOpening = first.lock()->opening();
     openView(other, mWindow.get());
@@ -346,6 +352,7 @@ TEST_F(PageView, DeletingTheOpenDocumentWithoutABrowserEndsTheProgram) {
 class BookSettings : public reader::Screen {
 protected:
     void TearDown() override {
+        sandbox::removeAll("/mnt/UDISK/book_reader.json");
         unsetenv("TZ");
         tzset();
         reader::Screen::TearDown();
