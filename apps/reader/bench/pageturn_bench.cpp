@@ -39,7 +39,9 @@ bool writeBook(const std::string& path) {
     return documents::writePdf(path, pages);
 }
 
-// Frames until the page shown is drawn from its texture.
+// Frames until the page shown is drawn from its texture: as the frame loop
+// does, a frame after the key and then one each time a job wakes the UI
+// thread.
 void untilDrawn(FullscreenPageWindow& view) {
     for (;;) {
         view.draw();
@@ -47,7 +49,7 @@ void untilDrawn(FullscreenPageWindow& view) {
         if (gPhotoCache.get(view.document()->pageKey(view.pageIndex())))
             return;
         SDL_Event event;
-        SDL_WaitEventTimeout(&event, 1);
+        SDL_WaitEventTimeout(&event, 100);
     }
 }
 
