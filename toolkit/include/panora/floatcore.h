@@ -77,6 +77,9 @@ PANORA_API SDL_Rect centredOnScreen(KavlonSurface* image);
 // Draws image (when not null) at its own size centred on the screen.
 PANORA_API void drawCentred(KavlonSurface* image);
 
+// The height of a dialog's message box.
+inline constexpr int kDialogMessageH = 100;
+
 enum DialogButton {
     DIALOG_CANCEL = 0,
     DIALOG_OK = 1,
@@ -120,9 +123,10 @@ public:
     void drawPanel() const;
     // Centred in the panel, 80 below its top.
     void drawTitle(const char* title) const;
-    // Centred in the box 186 below the panel's top, 100 high: as lines split
-    // at "\n" in the text colour, else as one line in the title colour.
-    void drawMessage(const char* message, bool lines) const;
+    // Centred in the box 186 below the panel's top, height high (100 for a
+    // dialog): as lines split at "\n" in the text colour, else as one line in
+    // the title colour.
+    void drawMessage(const char* message, bool lines, int height = kDialogMessageH) const;
     // Each button's image (focused or normal) with its string centred in
     // the button's box.
     void drawButtons() const;
