@@ -34,9 +34,9 @@ std::string toastDocument(const char* text, bool letter) {
     cJSON_AddNumberToObject(o, "h", kToastSize);
     cJSON_AddStringToObject(o, "message", text ? text : "");
     cJSON_AddStringToObject(o, "font", "");
-    for (const char* name : letter ? std::initializer_list<const char*>{"bg", "icon"}
-                                   : std::initializer_list<const char*>{"icon", "bg"})
-        cJSON_AddStringToObject(o, name, "");
+    // The letter toast names its background before its icon.
+    cJSON_AddStringToObject(o, letter ? "bg" : "icon", "");
+    cJSON_AddStringToObject(o, letter ? "icon" : "bg", "");
     cJSON_AddNumberToObject(o, "fontsize", kToastFontSize);
     cJSON_AddStringToObject(o, "fontcolor", "FFFFFFFF");
     char* printed = cJSON_PrintUnformatted(o);
