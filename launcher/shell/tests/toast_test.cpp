@@ -16,10 +16,12 @@ namespace {
 
 static_assert(std::string_view(portico::kToastFile) == veilpane::kToastFile);
 
-const std::vector<std::string> kTextOrder = {"type", "id",      "duration", "size", "x",        "y",        "w",
-                                             "h",    "message", "font",     "icon", "bg",       "fontsize", "fontcolor"};
-const std::vector<std::string> kLetterOrder = {"type", "id",      "duration", "size", "x",        "y",       "w",
-                                               "h",    "message", "font",     "bg",   "icon",     "fontsize", "fontcolor"};
+const std::vector<std::string> kTextOrder = {"type", "id", "duration", "size",     "x",
+                                             "y",    "w",  "h",        "message",  "font",
+                                             "icon", "bg", "fontsize", "fontcolor"};
+const std::vector<std::string> kLetterOrder = {"type", "id",   "duration", "size",     "x",
+                                               "y",    "w",    "h",        "message",  "font",
+                                               "bg",   "icon", "fontsize", "fontcolor"};
 
 class Toasts : public ::testing::Test {
 protected:
