@@ -120,5 +120,7 @@ const std::vector<SkinImage>& photosSkin();
 const std::vector<SkinImage>& musicWidgetSkin();
 // The video player's own images.
 const std::vector<SkinImage>& videoSkin();
+// The launcher's built-in theme (whole: it borrows from the tables above).
+const std::vector<SkinImage>& launcherSkin();
 
 }  // namespace skinart

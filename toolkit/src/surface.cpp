@@ -270,11 +270,15 @@ KavlonSurface* LoadKavlonSurface(const char* themeDir, const char* defaultDir, c
     return searchImage(themeDir, defaultDir, name, loadFile);
 }
 
+SDL_Surface* LoadImageSurface(const char* themeDir, const char* defaultDir, const char* name) {
+    return searchImage(themeDir, defaultDir, name, decodeFile);
+}
+
 KavlonSurface* LoadKavlonSurfaceSpecSizedFrom(const char* defaultDir, const char* path, int w, int h,
                                               const char* name, bool useFallback, bool keepRatio) {
     SDL_Surface* image = path ? IMG_Load(path) : nullptr;
     if (!image && useFallback)
-        image = searchImage(gThemePath, defaultDir, name, decodeFile);
+        image = LoadImageSurface(gThemePath, defaultDir, name);
     if (!image)
         return nullptr;
     if (image->w == w && image->h == h)

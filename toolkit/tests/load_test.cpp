@@ -8,6 +8,7 @@
 #include "headless.h"
 #include "images.h"
 #include "panora/hooks.h"
+#include "panora/programsurface.h"
 #include "panora/screen.h"
 #include "panora/surface.h"
 #include "testsupport/sandbox.h"
