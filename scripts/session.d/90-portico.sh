@@ -47,8 +47,9 @@ if [ -x "$portico" ] && [ -d "$res/skin" ]; then
         done
         pid=$(pgrep -x -P "$loop" portico || true)
         [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null
-        wait "$loop"
-        last=$(ls -t /usr/kavlon/bin/SDL_window*.bmp 2>/dev/null | head -n 1)
+        wait "$loop" 2>/dev/null
+        # The newest frame may be cut short by the kill: the one before it.
+        last=$(ls -t /usr/kavlon/bin/SDL_window*.bmp 2>/dev/null | sed -n 2p)
         if [ -n "$last" ]; then
             ffmpeg -nostdin -v error -y -i "$last" "$frames/portico.png" </dev/null
             echo "portico's last frame: $frames/portico.png"

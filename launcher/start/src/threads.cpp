@@ -37,7 +37,6 @@ using namespace portico;
 
 namespace {
 
-constexpr const char* kCapacityFile = "/sys/class/power_supply/axp2202-battery/capacity";
 constexpr const char* kSdcard = "/mnt/SDCARD";
 constexpr const char* kExtUdisk = "/mnt/exUDISK";
 constexpr const char* kHeadphoneDevice = "/dev/dsp1";
@@ -68,7 +67,7 @@ void postWifiRefresh(RoutineMemory& last, int mode) {
 void routineTick(RoutineMemory& last) {
     // A missing capacity file reads 0. The last raw reading is compared, so
     // a capacity of 0 posts once, not every second.
-    int capacity = access(kCapacityFile, R_OK) == 0 ? readBatteryADC() : 0;
+    int capacity = readBatteryADC();
     int charging = ischarging() ? 1 : 0;
     if (capacity != last.capacity || charging != last.charging) {
         last.capacity = capacity;
@@ -97,6 +96,7 @@ SDL_cond* sPlugCond = nullptr;
 int sRun = 0;
 // A stop asked before the thread has made its lock: it then never runs.
 std::atomic<bool> sHotplugStopAsked{false};
+std::atomic<bool> sHotplugWatching{false};
 std::vector<int> sDevs;
 SDL_TimerID sBtTimer = 0;
 
@@ -258,6 +258,7 @@ int hotplug_thread(void*) {
     std::string address;
     int btState = btAudioState(address);
     Uint64 lastBtCheck = SDL_GetTicks64();
+    sHotplugWatching = true;
     for (;;) {
         SDL_LockMutex(lock);
         if (sRun)
@@ -278,6 +279,7 @@ int hotplug_thread(void*) {
         watchHeadphones();
     }
     // Only a stop ends the loop, and it has let go of the lock by now.
+    sHotplugWatching = false;
     sPlugLock = nullptr;
     SDL_DestroyCond(sPlugCond);
     sPlugCond = nullptr;
@@ -291,6 +293,10 @@ int hotplug_thread(void*) {
 SDL_Thread* startHotplugThread() {
     sHotplugStopAsked = false;
     return SDL_CreateThread(hotplug_thread, "hotplugthread", nullptr);
+}
+
+bool hotplugThreadWatching() {
+    return sHotplugWatching;
 }
 
 void stopHotplugThread() {

@@ -30,6 +30,9 @@ void stopRoutineThread();
 int hotplug_thread(void* arg);
 // Starts "hotplugthread"; null when it cannot start.
 SDL_Thread* startHotplugThread();
+// True once the hot-plug thread has noted what is present at its start
+// and watches for changes.
+bool hotplugThreadWatching();
 // Clears the hot-plug thread's run flag under its lock and wakes it (nothing
 // while it does not run).
 void stopHotplugThread();
