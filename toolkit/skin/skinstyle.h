@@ -127,13 +127,21 @@ inline void whiteGlyph(Canvas& c, Fonts& f, Uint32 glyph) {
             solid(kIconWhite));
 }
 
+// How strongly a name pill's fill, outline and name show (white's alphas).
+struct PillLook {
+    float fill = 0.22f;
+    float line = 0.35f;
+    float name = 1.0f;
+};
+
 // A pad button's name on a pill filling the canvas.
-inline void namePill(Canvas& c, Fonts& f, const char* name, int letterPx) {
+inline void namePill(Canvas& c, Fonts& f, const char* name, int letterPx, PillLook look = {}) {
     int w = c.width(), h = c.height();
     float r = h / 2.0f;
-    c.paint(Mask::roundRect(w, h, 0, 0, fw(c), fh(c), r), solid(faded(kWhite, 0.22f)));
-    c.paint(outline(w, h, 0, 0, fw(c), fh(c), r, 1.2f), solid(faded(kWhite, 0.35f)));
-    c.paint(Mask::text(w, h, f.letters(letterPx), name, centreX(c), centreY(c)), solid(kWhite));
+    c.paint(Mask::roundRect(w, h, 0, 0, fw(c), fh(c), r), solid(faded(kWhite, look.fill)));
+    c.paint(outline(w, h, 0, 0, fw(c), fh(c), r, 1.2f), solid(faded(kWhite, look.line)));
+    c.paint(Mask::text(w, h, f.letters(letterPx), name, centreX(c), centreY(c)),
+            solid(faded(kWhite, look.name)));
 }
 
 }  // namespace skinart
