@@ -34,7 +34,8 @@ void drawprogress(const char* text, SDL_Rect rect, bool) {
     for (unsigned k = 0; sScanning.load(std::memory_order_acquire); ++k) {
         if (background)
             background->render(nullptr, nullptr);
-        DrawString(gListFontTxt, SDL_Rect{0, rect.y + dotH + 10, 1280, 30}, text, gListColorTxt, 0, false, false);
+        DrawString(gListFontTxt, SDL_Rect{0, rect.y + dotH + 10, 1280, 30}, text, gListColorTxt, 0, false,
+                   false);
         if (const char* name = kDots[k % 5]) {
             if (KavlonSurface* dot = cachedImage(gIconCache, name, loadIcon)) {
                 SDL_Rect at{(1280 - dot->getWidth()) / 2, rect.y, dot->getWidth(), dot->getHeight()};

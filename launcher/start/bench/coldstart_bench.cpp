@@ -120,8 +120,9 @@ bool install() {
         std::string roms = "/mnt/SDCARD/Roms/" + name;
         sandbox::makeDirs(roms);
         sandbox::writeFile("/mnt/SDCARD/Emus/" + name + "/config.json",
-                           "{\"label\": \"" + name + "\", \"launch\": \"launch.sh\", \"rompath\": \"../../Roms/" +
-                               name + "\", \"imgpath\": \"../../Imgs/" + name + "\", \"extlist\": \"rom\"}");
+                           "{\"label\": \"" + name +
+                               "\", \"launch\": \"launch.sh\", \"rompath\": \"../../Roms/" + name +
+                               "\", \"imgpath\": \"../../Imgs/" + name + "\", \"extlist\": \"rom\"}");
         for (int r = 0; r < kRomsPerEmulator; ++r) {
             int fd = open((roms + "/Game " + std::to_string(r) + ".rom").c_str(), O_CREAT | O_WRONLY, 0644);
             if (fd < 0)
@@ -157,10 +158,13 @@ int main() {
         }
     }
     double l = median(launcher), f = median(floor);
-    printf("cold start to the frame loop's first frame, %d ROMs over %d emulators (the game library's database "
-           "builder has not come: the card is measured unindexed)\n",
-           kEmulators * kRomsPerEmulator, kEmulators);
-    printf("portico %.1f ms, bare SDL window and renderer %.1f ms (median of %d), ratio %.2f (target at most 3)\n",
-           l, f, kStarts, l / f);
+    printf(
+        "cold start to the frame loop's first frame, %d ROMs over %d emulators (the game library's database "
+        "builder has not come: the card is measured unindexed)\n",
+        kEmulators * kRomsPerEmulator, kEmulators);
+    printf(
+        "portico %.1f ms, bare SDL window and renderer %.1f ms (median of %d), ratio %.2f (target at most "
+        "3)\n",
+        l, f, kStarts, l / f);
     return 0;
 }

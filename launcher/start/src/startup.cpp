@@ -115,7 +115,8 @@ constexpr BuiltInSystem kBuiltInSystems[] = {
     {"/mnt/SDCARD/Roms/SFC/", "/mnt/SDCARD/Roms/SFC//LICENSE", "/usr/kavlon/res/licenses/bsnes/LICENSE"},
     {"/mnt/SDCARD/Roms/GB/", "/mnt/SDCARD/Roms/GB//COPYING", "/usr/kavlon/res/licenses/gamebatte/COPYING"},
     {"/mnt/SDCARD/Roms/MD/", "/mnt/SDCARD/Roms/MD//COPYING", "/usr/kavlon/res/licenses/picodrive/COPYING"},
-    {"/mnt/SDCARD/Roms/GBA/", "/mnt/SDCARD/Roms/GBA//COPYING.DOC", "/usr/kavlon/res/licenses/gPsp/COPYING.DOC"},
+    {"/mnt/SDCARD/Roms/GBA/", "/mnt/SDCARD/Roms/GBA//COPYING.DOC",
+     "/usr/kavlon/res/licenses/gPsp/COPYING.DOC"},
     {"/mnt/SDCARD/Roms/MS/", "/mnt/SDCARD/Roms/MS//license", "/usr/kavlon/res/licenses/sms/license"},
     {"/mnt/SDCARD/Roms/PCE/", "/mnt/SDCARD/Roms/PCE//COPYING", "/usr/kavlon/res/licenses/temper/COPYING"},
     {"/mnt/SDCARD/Roms/PS", "/mnt/SDCARD/Roms/PS/COPYING", "/usr/kavlon/res/licenses/pcsx_rearmed/COPYING"},
@@ -256,9 +257,9 @@ void prepareDisplayLayer() {
 
 void startJoysticks() {
     SDL_SetHint("SDL_ACCELEROMETER_AS_JOYSTICK", "0");
-    for (const char* hint : {"SDL_JOYSTICK_HIDAPI_PS4_RUMBLE", "SDL_JOYSTICK_HIDAPI_PS5_RUMBLE",
-                             "SDL_JOYSTICK_HIDAPI_STEAM", "SDL_JOYSTICK_ROG_CHAKRAM",
-                             "SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "SDL_LINUX_JOYSTICK_DEADZONES"})
+    for (const char* hint :
+         {"SDL_JOYSTICK_HIDAPI_PS4_RUMBLE", "SDL_JOYSTICK_HIDAPI_PS5_RUMBLE", "SDL_JOYSTICK_HIDAPI_STEAM",
+          "SDL_JOYSTICK_ROG_CHAKRAM", "SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "SDL_LINUX_JOYSTICK_DEADZONES"})
         SDL_SetHint(hint, "1");
     for (const char* db : {"/mnt/SDCARD/system/gamecontrollerdb.txt", "/mnt/SDCARD/gamecontrollerdb.txt",
                            "/usr/kavlon/gamecontrollerdb.txt"}) {
@@ -350,7 +351,8 @@ bool loadStartTheme() {
 }
 
 void makeInternalFolders() {
-    for (const char* folder : {"/mnt/UDISK/Store/", "/mnt/UDISK/Apps", "/mnt/UDISK/Downloads"}) makeFolder(folder);
+    for (const char* folder : {"/mnt/UDISK/Store/", "/mnt/UDISK/Apps", "/mnt/UDISK/Downloads"})
+        makeFolder(folder);
 }
 
 void writeHotkeyShow() {
@@ -383,7 +385,8 @@ void loadStoreUrls() {
 void makeCardFolders() {
     if (sdcardOfOtherPlatform())
         return;
-    for (const char* folder : {"/mnt/SDCARD/Apps", "/mnt/SDCARD/Roms", "/mnt/SDCARD/Imgs"}) makeFolder(folder);
+    for (const char* folder : {"/mnt/SDCARD/Apps", "/mnt/SDCARD/Roms", "/mnt/SDCARD/Imgs"})
+        makeFolder(folder);
     for (const BuiltInSystem& system : kBuiltInSystems) {
         makeFolder(system.romFolder);
         if (!exists(system.licence))

@@ -29,7 +29,8 @@ public:
         if (background)
             background->render(nullptr, nullptr);
         if (gNavFont)
-            DrawString(gNavFont, SDL_Rect{40, 20, 1200, 60}, getLangStr(title), gNavColorTxt, 0, false, false);
+            DrawString(gNavFont, SDL_Rect{40, 20, 1200, 60}, getLangStr(title), gNavColorTxt, 0, false,
+                       false);
     }
     void quit() override {}
     void init() override {}

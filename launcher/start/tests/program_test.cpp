@@ -30,7 +30,8 @@ void install(const std::string& missing = "") {
     sandbox::makeDirs("/usr/kavlon/res/skin");
     const std::string built = PORTICO_RES_DIR;
     for (const char* entry : {"regular.ttf", "full.ttf", "sound"})
-        ASSERT_EQ(symlink((built + "/" + entry).c_str(), (std::string("/usr/kavlon/res/") + entry).c_str()), 0);
+        ASSERT_EQ(symlink((built + "/" + entry).c_str(), (std::string("/usr/kavlon/res/") + entry).c_str()),
+                  0);
     DIR* skin = opendir((built + "/skin").c_str());
     ASSERT_NE(skin, nullptr);
     while (dirent* entry = readdir(skin)) {

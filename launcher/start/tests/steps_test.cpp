@@ -134,7 +134,8 @@ TEST_F(StepsTest, StoreServersTakeOnlyNamedElementsAndTheDefaultWithoutThem) {
 }
 
 TEST_F(StepsTest, HotkeyShowHoldsTheShortcutsNameOnlyForKnownShortcuts) {
-    const std::pair<int, const char*> rows[] = {{0, "MENU+SELECT"}, {21, "OFF"}, {22, nullptr}, {-1, nullptr}};
+    const std::pair<int, const char*> rows[] = {
+        {0, "MENU+SELECT"}, {21, "OFF"}, {22, nullptr}, {-1, nullptr}};
     for (auto [shortcut, name] : rows) {
         SCOPED_TRACE(shortcut);
         sandbox::removeAll("/tmp/kavlon_osd");
@@ -288,7 +289,8 @@ TEST_F(StepsTest, RecentListIsRewrittenWholeAndKeptOnAReadOnlyCard) {
     ASSERT_EQ(saveRecentList(path.c_str()), 0);
     EXPECT_EQ(sandbox::readFile(path), "");
 
-    gRecentList.push_back(RecentItem{"Moon Harbour", "", "/mnt/SDCARD/Roms/FC/Moon.nes", "/mnt/SDCARD/Imgs/FC/Moon.png", 23});
+    gRecentList.push_back(
+        RecentItem{"Moon Harbour", "", "/mnt/SDCARD/Roms/FC/Moon.nes", "/mnt/SDCARD/Imgs/FC/Moon.png", 23});
     gRecentList.push_back(RecentItem{"Notes", "/mnt/SDCARD/Apps/Notes/launch.sh", "", "", 5});
     ASSERT_EQ(saveRecentList(path.c_str()), 0);
     const std::string written =
