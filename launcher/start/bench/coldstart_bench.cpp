@@ -83,7 +83,12 @@ double startToFrame(const char* program, const char* marker) {
         poll(&p, 1, 1);
         char buffer[4096];
         ssize_t n;
-        while ((n = read(out[0], buffer, sizeof buffer)) > 0) log.append(buffer, static_cast<size_t>(n));
+        while ((n = read(out[0], buffer, sizeof buffer)) > 0) {
+            // COLDSTART_TRACE=1: each piece of the program's log with its time.
+            if (getenv("COLDSTART_TRACE"))
+                fprintf(stderr, "%8.1f ms %.*s", nowMs() - t0, static_cast<int>(n), buffer);
+            log.append(buffer, static_cast<size_t>(n));
+        }
         if (framesBefore < 0 && (log.find("nothing to restore") != std::string::npos ||
                                  log.find("windows restored") != std::string::npos))
             framesBefore = frameCount();

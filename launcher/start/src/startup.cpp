@@ -389,7 +389,8 @@ void makeCardFolders() {
         makeFolder(folder);
     for (const BuiltInSystem& system : kBuiltInSystems) {
         makeFolder(system.romFolder);
-        if (!exists(system.licence))
+        // A system image without the licence has nothing to copy.
+        if (!exists(system.licence) && exists(system.source))
             run({"cp", system.source, system.romFolder});
     }
     for (const char* folder : kImageFolders) makeFolder(folder);
