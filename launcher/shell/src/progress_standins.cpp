@@ -1,6 +1,7 @@
 // Stand-ins for the background's cross-fade and the waiting animation until
 // the bars and the menu windows come: the theme background over the whole
-// screen, and under it the four dots with the text, a frame each 100 ms.
+// screen, and under it the four dots with the text, a frame each 100 ms
+// until the job clears the busy flag.
 #include <panora/hooks.h>
 #include <panora/screen.h>
 #include <panora/statusicons.h>
@@ -43,6 +44,9 @@ void drawprogress(const char* text, SDL_Rect rect, bool) {
             }
         }
         ScreenUpdateAndFlip();
-        SDL_Delay(100);
+        // A frame lasts 100 ms, but the wait ends as soon as the job is done.
+        for (Uint64 shown = SDL_GetTicks64();
+             sScanning.load(std::memory_order_acquire) && SDL_GetTicks64() - shown < 100;)
+            SDL_Delay(5);
     }
 }
