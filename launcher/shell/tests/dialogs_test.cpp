@@ -84,6 +84,7 @@ protected:
         events::flush();
     }
     void TearDown() override {
+        ProgressDialog::onFrame = nullptr;
         clearPopupList();
         uninit_skin();
         TTF_Quit();
@@ -426,7 +427,7 @@ TEST_F(LauncherDialogs, ProgressDialogOverAJobThatReturnsAtOnce) {
     int frames = 0;
     {
         ProgressDialog dialog(86, new Answer(0, &deleted), true);
-        dialog.onFrame = [&](int) { ++frames; };
+        ProgressDialog::onFrame = [&](int) { ++frames; };
         dialog.draw();  // may draw nothing: the job may be done already
         EXPECT_EQ(dialog.eventHandling(), STACK_CLOSE);
         dialog.quit();
@@ -448,7 +449,7 @@ TEST_F(LauncherDialogs, ProgressDialogCyclesItsDotsWhileTheJobRuns) {
         // even when the job has not begun yet.
         EXPECT_EQ(sScanning.load(), 1);
         dialog.init();
-        dialog.onFrame = [&](int dot) {
+        ProgressDialog::onFrame = [&](int dot) {
             dots.push_back(dot);
             times.push_back(SDL_GetTicks());
             if (dot == 3 && dots.size() < 5) {

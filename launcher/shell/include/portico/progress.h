@@ -64,9 +64,9 @@ public:
     bool mOwnsAction;
 
     Uint32 framePeriodMs = portico::kProgressFrameMs;
-    // Called after each frame is shown with the dot drawn (0 to 4); for
-    // tests.
-    std::function<void(int dot)> onFrame;
+    // Called on the UI thread after each frame of any progress dialog is
+    // shown, with the dot drawn (0 to 4); for tests.
+    static inline std::function<void(int dot)> onFrame;
 };
 
 // The body of "dialogthread": the dialog's action's dowork(null) with the
