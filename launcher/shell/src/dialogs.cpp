@@ -63,32 +63,6 @@ const FloatFamily& floatFamily() {
     return sFamily;
 }
 
-FloatWindow::FloatWindow(int title) : KavlosWindow(title, -1) {}
-
-FloatWindow::~FloatWindow() = default;
-
-int FloatWindow::eventHandling() {
-    return -1;
-}
-
-void FloatWindow::draw() {
-    mBackdrop.draw(background_float);
-}
-
-void FloatWindow::quit() {}
-
-void FloatWindow::init() {
-    mBackdrop.take();
-}
-
-void FloatWindow::saveState(cJSON*) {}
-
-int FloatWindow::restoreState(cJSON*) {
-    return 0;
-}
-
-void FloatWindow::refresh() {}
-
 PopUpWindow::PopUpWindow(int title, ::TextMenuDrawer* menu, const char* panelImage)
     : FloatWindow(title),
       mMenu(menu),

@@ -77,6 +77,35 @@ PANORA_API SDL_Rect centredOnScreen(KavlonSurface* image);
 // Draws image (when not null) at its own size centred on the screen.
 PANORA_API void drawCentred(KavlonSurface* image);
 
+struct cJSON;
+
+// A floating window of a program family over the family's window class
+// (Base, made with a title and a type): type -1, drawing the picture of the
+// screen behind it, taken once by init(), under the family's mask. It reads
+// no input (-1) and keeps no state; each family's floating windows derive
+// from it.
+template <class Base>
+class PANORA_API FloatingWindow : public Base {
+public:
+    explicit FloatingWindow(int title, const FloatFamily& family = floatFamily())
+        : Base(title, -1), mFamily(&family) {}
+
+    int eventHandling() override { return -1; }
+    // The snapshot, then the mask, over the whole screen.
+    void draw() override { mBackdrop.draw(mFamily->skin ? mFamily->skin().mask : nullptr); }
+    void quit() override {}
+    void init() override { mBackdrop.take(); }
+    void saveState(cJSON*) override {}
+    int restoreState(cJSON*) override { return 0; }
+    void refresh() override {}
+
+    KavlonSurface* snapshot() const { return mBackdrop.snapshot(); }
+
+protected:
+    FloatBackdrop mBackdrop;
+    const FloatFamily* mFamily;
+};
+
 // The height of a dialog's message box.
 inline constexpr int kDialogMessageH = 100;
 

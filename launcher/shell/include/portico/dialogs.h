@@ -36,26 +36,11 @@ inline constexpr size_t kCountdownTextMax = 127;
 
 }  // namespace portico
 
-class FloatWindow : public KavlosWindow {
+// The launcher's floating window: the shared one over its window base, with
+// its family's mask (background_float).
+class FloatWindow : public FloatingWindow<KavlosWindow> {
 public:
-    explicit FloatWindow(int title = -1);
-    ~FloatWindow() override;
-
-    // -1 without reading input.
-    int eventHandling() override;
-    // The snapshot, then background_float, over the whole screen.
-    void draw() override;
-    void quit() override;
-    // Takes the snapshot of the screen, once.
-    void init() override;
-    void saveState(cJSON* obj) override;
-    int restoreState(cJSON* obj) override;
-    void refresh() override;
-
-    KavlonSurface* snapshot() const { return mBackdrop.snapshot(); }
-
-protected:
-    FloatBackdrop mBackdrop;
+    explicit FloatWindow(int title = -1) : FloatingWindow(title) {}
 };
 
 class PopUpWindow : public FloatWindow {
