@@ -186,3 +186,10 @@ void DialogCore::drawButtons() const {
         DrawString(skin.buttonFont, box, text, skin.buttonColour, 1, false, false);
     }
 }
+
+void DialogCore::draw(const char* title, const char* message, bool lines) const {
+    drawPanel();
+    drawTitle(title);
+    drawMessage(message, lines);
+    drawButtons();
+}

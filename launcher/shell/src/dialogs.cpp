@@ -109,10 +109,8 @@ int DialogWindow::eventHandling() {
 
 void DialogWindow::draw() {
     FloatWindow::draw();
-    mCore.drawPanel();
-    mCore.drawTitle(getLangStr(mTitleIndex));
-    mCore.drawMessage(getLangStr(mMessageIndex), true);
-    mCore.drawButtons();
+    // The texts of the moment; the message always as lines.
+    mCore.draw(getLangStr(mTitleIndex), getLangStr(mMessageIndex), true);
 }
 
 int DialogWindow::handleOK() {

@@ -159,6 +159,8 @@ public:
     // Each button's image (focused or normal) with its string centred in
     // the button's box.
     void drawButtons() const;
+    // The steps in their order: panel, title, message and buttons.
+    void draw(const char* title, const char* message, bool lines) const;
 
     const FloatFamily& family() const { return *mFamily; }
 

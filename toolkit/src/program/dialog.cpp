@@ -92,10 +92,7 @@ int DialogWindow::eventHandling() {
 
 void DialogWindow::draw() {
     FloatWindow::draw();
-    mCore.drawPanel();
-    mCore.drawTitle(mTitle.c_str());
-    mCore.drawMessage(mMessage.c_str(), mMultiLine);
-    mCore.drawButtons();
+    mCore.draw(mTitle.c_str(), mMessage.c_str(), mMultiLine);
 }
 
 int DialogWindow::handleOK() {
