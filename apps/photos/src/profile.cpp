@@ -4,7 +4,9 @@
 #include "mediaview/browser.h"
 #include "mediaview/picture.h"
 #include "mediaview/settings.h"
+#include "mediaview/settingwin.h"
 #include "mediaview/skin.h"
+#include "mediaview/view.h"
 
 const char* const photoFileType[19] = {".jpg", ".jpeg", ".png", ".bmp", ".gif", ".ico", ".cur",
                                        ".tif", ".tiff", ".pcx", ".pnm", ".tga", ".svg", ".webp",
@@ -46,11 +48,19 @@ const char* const kStrings[] = {
 static_assert(std::size(kStrings) == static_cast<size_t>(STRING_MAX) - STRING_PHOTOVIEWER, "strings 8 to 35");
 
 const SettingKey kSettings[] = {
-    {"list_mode", &gListMode, nullptr},
-    {"zoom_mode", &gZoomMode, nullptr},
-    {"show_map", &gShowMap, nullptr},
+    {"list_mode", &gListMode, nullptr, 3},
+    {"zoom_mode", &gZoomMode, nullptr, 4},
+    {"show_map", &gShowMap, nullptr, 2},
     {"show_information_bar", nullptr, &gShowInformationBar},
 };
+
+const SettingRow kSettingRows[] = {SettingRow::Zoom, SettingRow::View, SettingRow::Map,
+                                   SettingRow::InformationBar};
+
+KavlonWindow* openPicture(const std::string& path, PhotoBrowserWindow* parent) {
+    std::string shown = path;
+    return new FullscreenPhotoWindow(shown, parent);
+}
 
 const MediaProfile kPhotoProfile = {
     .defaultBase = "/mnt/SDCARD/Pictures",
@@ -80,7 +90,14 @@ const MediaProfile kPhotoProfile = {
     .keepDecoded = true,
     .menuOpened = nullptr,
     .menuClosed = nullptr,
-    .openFile = nullptr,
+    .openFile = openPicture,
+    .zoomStarts = {ZoomStart::FitScreen, ZoomStart::FitWidth, ZoomStart::Original, ZoomStart::LastChoice},
+    .zoomOrder = {0, 2, 3, 1},
+    // The fit-width mode has no string of its own: it shows the row's title.
+    .zoomLabels = {STRING_MATCH_SCREEN, STRING_DEFAULT_ZOOM, kOriginalSizeLabel, STRING_LAST_CHOICE},
+    .settingRows = kSettingRows,
+    .settingRowCount = std::size(kSettingRows),
+    .propertyDetails = pictureDimensionRows,
 };
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "glimlens.h"
 #include "images.h"
 #include "mediaview/settings.h"
+#include "mediaview/settingwin.h"
+#include "mediaview/skin.h"
 #include "mediaview/thumbdb.h"
 #include "mediaview/thumbs.h"
 #include "testsupport/sandbox.h"
@@ -26,12 +28,15 @@ const char* const kPageStrings[] = {"Reader",
                                     "Put the EBook files PDF/EPUB/MOBI/... into 'Books' of SD CARD root"};
 const char* const kPageTypes[] = {".jpg", ".pdf", ".epub", ".xps", ".mobi", ".fb2", ".cbz", ".html", ".txt"};
 const SettingKey kPageSettings[] = {
-    {"list_mode", &gListMode, nullptr},
-    {"zoom_mode", &gZoomMode, nullptr},
-    {"show_map", &gShowMap, nullptr},
+    {"list_mode", &gListMode, nullptr, 3},
+    {"zoom_mode", &gZoomMode, nullptr, 4},
+    {"show_map", &gShowMap, nullptr, 2},
     {"show_zoom_scale", nullptr, &gShowZoomScale},
     {"show_information_bar", nullptr, &gShowInformationBar},
 };
+
+const SettingRow kPageRows[] = {SettingRow::Zoom, SettingRow::View, SettingRow::Map, SettingRow::ZoomScale,
+                                SettingRow::InformationBar};
 
 const MediaProfile kPages = {
     .defaultBase = "/mnt/SDCARD/Books",
@@ -62,6 +67,12 @@ const MediaProfile kPages = {
     .menuOpened = nullptr,
     .menuClosed = nullptr,
     .openFile = nullptr,
+    .zoomStarts = {ZoomStart::FitWidth, ZoomStart::FitScreen, ZoomStart::Original, ZoomStart::LastChoice},
+    .zoomOrder = {0, 1, 2, 3},
+    .zoomLabels = {STRING_DEFAULT_ZOOM, STRING_MATCH_SCREEN, kOriginalSizeLabel, STRING_LAST_CHOICE},
+    .settingRows = kPageRows,
+    .settingRowCount = std::size(kPageRows),
+    .propertyDetails = fileTimeRows,
 };
 
 }  // namespace

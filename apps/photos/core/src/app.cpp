@@ -52,6 +52,13 @@ TextMenuItem* makeFileRow(const char* name, const char* path, int type) {
                                  true);
 }
 
+std::string pathUnderBase(const std::string& path) {
+    if (!gUserPath.empty() && path.size() > gUserPath.size() &&
+        path.compare(0, gUserPath.size(), gUserPath) == 0 && path[gUserPath.size()] == '/')
+        return path.substr(gUserPath.size() + 1);
+    return path;
+}
+
 void openMediaJoysticks() {
     appstart::openJoysticks(gJoystick);
 }

@@ -8,6 +8,7 @@
 
 #include "appstart/appstart.h"
 #include "mediaview/app.h"
+#include "mediaview/options.h"
 #include "mediaview/settings.h"
 #include "mediaview/skin.h"
 #include "mediaview/thumbs.h"
@@ -166,6 +167,7 @@ void PhotoBrowserMenu::setGridMode(bool grid, int pos) {
 }
 
 void PhotoBrowserMenu::updateCurrentPos(int i) {
+    syncGrid();
     int count = getListNum();
     if (i < 0 || i >= count)
         return;
@@ -196,6 +198,48 @@ PhotoTextMenuItem* PhotoBrowserMenu::previousItem() {
     return step(-1, "previousItem %d -> (%d, %d)\n");
 }
 
+void PhotoBrowserMenu::handleFileRemoved() {
+    syncGrid();
+    if (mCurrentItems) {
+        for (const std::string& removed : sRemovedFiles) {
+            for (auto it = mCurrentItems->begin(); it != mCurrentItems->end();) {
+                auto* row = dynamic_cast<PhotoTextMenuItem*>(static_cast<TextMenuItemProvider*>(*it));
+                if (row && !row->isFolder() && row->mPath == removed) {
+                    delete row;
+                    it = mCurrentItems->erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+    }
+    sRemovedFiles.clear();
+    int count = getListNum();
+    if (count == 0) {
+        mGridLayout->setLayoutParams(0, 0, 0);
+        mCursor = mFirst = mLast = 0;
+        return;
+    }
+    int total, pageStart, cursor, perPage;
+    mGridLayout->getLayouParams(total, pageStart, cursor, perPage);
+    if (cursor >= count) {
+        cursor = count - 1;
+        // The last page that still shows the cursor, starting on a row.
+        int cols = mGridLayout->mCol;
+        pageStart = std::max(0, cursor - (perPage - 1));
+        pageStart = (pageStart + cols - 1) / cols * cols;
+    }
+    mGridLayout->setLayoutParams(count, pageStart, cursor);
+    int selected = std::min(getCurrentPos(), count - 1);
+    int first = getFirst(), last = getLast();
+    if (last >= count) {
+        last = count - 1;
+        first = std::max(0, last - (kListRows - 1));
+    }
+    selected = std::clamp(selected, first, last);
+    restorePos(selected, first, last);
+}
+
 int PhotoBrowserMenu::eventHandling() {
     syncGrid();
     int code = FileBrowserMenu::eventHandling();
@@ -215,8 +259,13 @@ int PhotoBrowserMenu::eventHandling() {
         }
     }
     switch (code) {
-        case KEY_MENU_KEY:
-            // The options menu comes with the full-screen view.
+        case KEY_MENU_KEY: {
+            PhotoTextMenuItem* row = rowAt(getCurrentPos());
+            popupMenu(row ? row->mPath : std::string(), row && !row->isFolder());
+            break;
+        }
+        case EVENT_FILE_REMOVED:
+            handleFileRemoved();
             break;
         case KEY_SELECT_COIN:
             setGridMode(!grid, -1);

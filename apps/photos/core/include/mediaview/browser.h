@@ -90,6 +90,9 @@ public:
     PhotoTextMenuItem* previousItem();
     // Row index of the listing shown; null outside it.
     PhotoTextMenuItem* rowAt(int index);
+    // Drops every row of the files in sRemovedFiles (which empties), the
+    // list's and the grid's cursors kept on a row.
+    void handleFileRemoved();
     // The loading thread has read the folder (the grid takes it at the next
     // frame or key).
     bool isLoaded() const { return mLoaded; }
