@@ -37,7 +37,8 @@ if [ -x "$portico" ] && [ -d "$res/skin" ]; then
         frames="$build/launcher/start/frames"
         mkdir -p "$frames"
         rm -f /usr/kavlon/bin/SDL_window*.bmp "$frames/portico.png"
-        SDL_VIDEODRIVER=dummy SDL_VIDEO_DUMMY_SAVE_FRAMES=1 run_launcher &
+        # (The loop's own stderr would only say that portico was killed.)
+        SDL_VIDEODRIVER=dummy SDL_VIDEO_DUMMY_SAVE_FRAMES=1 run_launcher 2>/dev/null &
         loop=$!
         wait_for 20 sh -c 'ls /usr/kavlon/bin/SDL_window*.bmp >/dev/null 2>&1'
         # A few seconds of frames; only the newest few are kept meanwhile.

@@ -549,6 +549,22 @@ int saveRecentList(const char* path) {
     return 0;
 }
 
+void detachSettings() {
+    // Every thread that reads the settings record is told to stop before
+    // the record goes: the monitor's callback would read -1 for both radio
+    // switches, which counts as on.
+    stopLauncherWifiMonitor(500);
+    tprintf("uninitBTThread\n");
+    pthread_mutex_lock(&sLock);
+    sBThreadRun = false;
+    pthread_mutex_unlock(&sLock);
+    if (sBTCmdFifo >= 0)
+        close(sBTCmdFifo);
+    sBTCmdFifo = -1;
+    sCheckCurrentDevices.store(0, std::memory_order_release);
+    UninitKeyShm(&gShmInfo);
+}
+
 void shutDown(std::vector<KavlosWindow*>& stack) {
     stopRoutineThread();
     if (sRoutineThread)
@@ -565,19 +581,7 @@ void shutDown(std::vector<KavlosWindow*>& stack) {
     gAppIconList.clear();
     ScreenUninit();
     saveRecentList(kRecentListFile);
-    // Every thread that reads the settings record is told to stop before
-    // the record goes: the monitor's callback would read -1 for both radio
-    // switches, which counts as on.
-    stopLauncherWifiMonitor(500);
-    tprintf("uninitBTThread\n");
-    pthread_mutex_lock(&sLock);
-    sBThreadRun = false;
-    pthread_mutex_unlock(&sLock);
-    if (sBTCmdFifo >= 0)
-        close(sBTCmdFifo);
-    sBTCmdFifo = -1;
-    sCheckCurrentDevices.store(0, std::memory_order_release);
-    UninitKeyShm(&gShmInfo);
+    detachSettings();
     closeJoyStick();
     tprintf("what happen\n");
     free(gThemePath);

@@ -1,6 +1,7 @@
 // The watcher threads against the test's own mount table, device nodes,
 // battery files and made-up processes: what each posts, and when.
 #include <SDL2/SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "events.h"
 #include "portico/events.h"
 #include "portico/settings.h"
+#include "portico/start.h"
 #include "portico/system/bluetooth.h"
 #include "portico/threads.h"
 
@@ -136,22 +140,54 @@ TEST_F(ThreadsTest, HeadphonesComingAndGoingPostAHotplugEventEach) {
     ASSERT_TRUE(posted.waitFor(EVENT_HOTPLUG, 2));
 }
 
+// Standard output (where the threads log) into a file the test reads while
+// they run.
+class LogFile {
+public:
+    explicit LogFile(const char* path) : mPath(path) {
+        fflush(stdout);
+        mSaved = dup(1);
+        int fd = open(path, O_CREAT | O_TRUNC | O_WRONLY, 0644);
+        dup2(fd, 1);
+        close(fd);
+    }
+    ~LogFile() {
+        fflush(stdout);
+        dup2(mSaved, 1);
+        close(mSaved);
+    }
+    // When the line was seen (polling), or nothing within timeoutMs.
+    std::optional<Clock::time_point> waitFor(const char* line, int timeoutMs = 10000) {
+        if (!sandbox::waitUntil([&] { return sandbox::readFile(mPath).find(line) != std::string::npos; },
+                                timeoutMs, 5))
+            return std::nullopt;
+        return Clock::now();
+    }
+
+private:
+    std::string mPath;
+    int mSaved;
+};
+
 TEST_F(ThreadsTest, TwoBluetoothChangesWithinTwoSecondsGiveOneEventTwoSecondsAfterTheLast) {
     sandbox::MadeUpProcess manager({"/usr/bin/pairwell"});
     sandbox::fakeTool("amixer");
-    unlink(kBtAudioAddressFile);
     setBtAudio(false);
     startHotplug();
+    LogFile log("/tmp/hotplug.log");
     setBtAudio(true);
-    // The look-up that finds the device leaves its address behind.
-    ASSERT_TRUE(sandbox::waitUntil([] { return sandbox::exists(kBtAudioAddressFile); }, 10000));
+    auto found = log.waitFor("bt dev :00:11:22:33:44:55 found\n");
+    ASSERT_TRUE(found);
     setBtAudio(false);
     Clock::time_point gone = Clock::now();
+    auto removed = log.waitFor("bt dev removed\n");
+    ASSERT_TRUE(removed);
+    if (*removed - *found > std::chrono::milliseconds(1900))
+        GTEST_SKIP() << "the machine is too loaded: the thread saw the two changes more than 2 s apart";
     ASSERT_TRUE(posted.waitFor(EVENT_HOTPLUG, 1, 15000));
-    // Timers fire late, never early: the notice comes at least 2 s after the
-    // second change was seen, which is at most 1 s after it was made.
-    EXPECT_GE(posted.when(EVENT_HOTPLUG) - gone, std::chrono::milliseconds(1000));
-    // And only once.
+    // The second change re-armed the notice after it was made: it comes 2 s
+    // after that, never from the first change's timer.
+    EXPECT_GE(posted.when(EVENT_HOTPLUG) - gone, std::chrono::milliseconds(2000));
     EXPECT_FALSE(posted.waitFor(EVENT_HOTPLUG, 2, 3000));
     EXPECT_EQ(sandbox::toolCalls("amixer"), (std::vector<std::vector<std::string>>{{"-D", "bluealsa"}}));
 }
@@ -204,9 +240,8 @@ TEST(WifiMonitor, TheLastCallbackStillSeesTheRecordWhenTheShutdownDetachesIt) {
     sandbox::MadeUpProcess client({"/usr/sbin/wpa_supplicant"});
     startLauncherWifiMonitor(slowCallback);
     ASSERT_TRUE(sandbox::waitUntil([] { return sCalls > 0; }, 20000));
-    // The shutdown's order: the monitor told to stop, then the record goes.
-    stopLauncherWifiMonitor(500);
-    UninitKeyShm(&gShmInfo);
+    detachSettings();
+    EXPECT_FALSE(statora::isAttached(&gShmInfo));
     EXPECT_EQ(sLastSwitch, 1);
     int calls = sCalls;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -92,6 +92,10 @@ int startUp(int argc, char** argv, std::vector<KavlosWindow*>& stack);
 // The shutdown after the frame loop: the threads told to stop first, then
 // the record detached, the recent list written, SDL closed.
 void shutDown(std::vector<KavlosWindow*>& stack);
+// The Wi-Fi monitor (its callback never called again once this returns)
+// and the Bluetooth answer reader told to stop, then the settings record
+// detached.
+void detachSettings();
 // The recent list, one JSON object a line, written through a new file
 // renamed over path (also when the list is empty); 0, or -1 with the old
 // file kept.
