@@ -64,7 +64,12 @@ protected:
     int look(FileBrowserMenu& menu) {
         int n = menu.getListNum();
         for (int i = 0; i < n; ++i) EXPECT_NE(menu.getItemByIndex(i), nullptr) << i << " of " << n;
-        EXPECT_EQ(menu.getItemByIndex(n), nullptr);
+        // Nothing past the end, unless a loader's listing came in meanwhile
+        // (the count is read again after the row).
+        void* past = menu.getItemByIndex(n);
+        if (menu.getListNum() == n) {
+            EXPECT_EQ(past, nullptr);
+        }
         if (n > 0) {
             EXPECT_FALSE(labelOf(menu.getItemByIndex(n - 1)).empty());
         }
