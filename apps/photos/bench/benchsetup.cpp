@@ -70,6 +70,14 @@ const std::string& base() {
     return sBase;
 }
 
+int pressKey(KavlonWindow& window, int code) {
+    SDL_Event event = {};
+    event.type = SDL_USEREVENT;
+    event.user.code = code;
+    SDL_PushEvent(&event);
+    return window.eventHandling();
+}
+
 double nowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
         .count();

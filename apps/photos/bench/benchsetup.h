@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class KavlonWindow;
 class PhotoBrowserWindow;
 struct MediaProfile;
 
@@ -22,6 +23,9 @@ bool start(const char* name);
 void stop();
 // The base folder.
 const std::string& base();
+
+// The key (an input code) handed to window as the frame loop hands it.
+int pressKey(KavlonWindow& window, int code);
 
 // Milliseconds of a monotonic clock.
 double nowMs();

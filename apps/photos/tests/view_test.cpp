@@ -250,11 +250,7 @@ protected:
     }
     void TearDown() override {
         mView.reset();
-        for (KavlonWindow* window : gUIWindows) delete window;
-        gUIWindows.clear();
-        for (KavlonWindow* window : gPopupList) delete window;
-        gPopupList.clear();
-        sRemovedFiles.clear();
+        dropOpenedWindows();
         gCurRotateDegree = 0;
         browserscreen::BrowserScreen::TearDown();
     }
@@ -281,14 +277,7 @@ protected:
         mView = std::make_unique<FullscreenPhotoWindow>(shown, parent);
     }
     // One frame of the view, read back.
-    SDL_Surface* readFrame(const std::string& keep = "") {
-        mView->draw();
-        SDL_Surface* image = headless::readWindow();
-        if (!keep.empty())
-            headless::keepFrame(image, keep);
-        ScreenUpdateAndFlip();
-        return image;
-    }
+    SDL_Surface* readFrame(const std::string& keep = "") { return frameOf(*mView, keep); }
     void drawView() {
         mView->draw();
         ScreenUpdateAndFlip();

@@ -80,12 +80,8 @@ int main() {
             FullscreenPageWindow view(path, nullptr);
             untilDrawn(view);
             for (int i = 0; i < kTurns; ++i) {
-                SDL_Event event = {};
-                event.type = SDL_USEREVENT;
-                event.user.code = KEY_HOTKEY2;
                 double t0 = benchsetup::nowMs();
-                SDL_PushEvent(&event);
-                view.eventHandling();
+                benchsetup::pressKey(view, KEY_HOTKEY2);
                 untilDrawn(view);
                 double t1 = benchsetup::nowMs();
                 SDL_Surface* page = doc_decode_page(floorDoc, view.pageIndex(), 0);

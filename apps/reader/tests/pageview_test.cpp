@@ -67,11 +67,7 @@ protected:
     }
     void TearDown() override {
         mView.reset();
-        for (KavlonWindow* window : gUIWindows) delete window;
-        gUIWindows.clear();
-        for (KavlonWindow* window : gPopupList) delete window;
-        gPopupList.clear();
-        sRemovedFiles.clear();
+        dropOpenedWindows();
         gCurRotateDegree = 0;
         reader::Screen::TearDown();
     }
@@ -104,14 +100,7 @@ protected:
             },
             30000);
     }
-    SDL_Surface* readFrame(const std::string& keep = "") {
-        mView->draw();
-        SDL_Surface* image = headless::readWindow();
-        if (!keep.empty())
-            headless::keepFrame(image, keep);
-        ScreenUpdateAndFlip();
-        return image;
-    }
+    SDL_Surface* readFrame(const std::string& keep = "") { return frameOf(*mView, keep); }
     static unsigned rgbAt(SDL_Surface* image, int x, int y) {
         return headless::pixelAt(image, x, y) & 0xFFFFFF;
     }

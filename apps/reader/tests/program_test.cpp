@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <functional>
 #include <string>
 
 #include "documents.h"
@@ -28,6 +29,21 @@ protected:
     }
     void TearDown() override { unsetenv("KAVLON_FRAME_FILE"); }
 
+    // Polls the program's frame file until shows holds for its picture.
+    static bool frameShows(const std::function<bool(SDL_Surface*)>& shows) {
+        return sandbox::waitUntil(
+            [&] {
+                SDL_Surface* frame = IMG_Load(kFrame.c_str());
+                if (!frame)
+                    return false;
+                SDL_Surface* image = SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_ARGB8888, 0);
+                SDL_FreeSurface(frame);
+                bool shown = image != nullptr && shows(image);
+                SDL_FreeSurface(image);
+                return shown;
+            },
+            60000, 50);
+    }
     // The number of times text stands in the program's output.
     static int times(const std::string& output, const std::string& text) {
         int n = 0;
@@ -55,21 +71,12 @@ TEST_F(Program, BrowsesAFolderOfDocumentsWithTheirCovers) {
     sandbox::Background program({PAGEWICK_BIN, "-d", base}, kLog);
     ASSERT_TRUE(program.waitForOutput("doc_init_context done", 30000)) << program.output();
     // Each cover fills its cell's inner rectangle, 140 x 200 from x + 30, y + 20.
-    bool covered = sandbox::waitUntil(
-        [&] {
-            SDL_Surface* frame = IMG_Load(kFrame.c_str());
-            if (!frame)
+    bool covered = frameShows([&](SDL_Surface* image) {
+        for (int i = 0; i < 3; ++i)
+            if ((headless::pixelAt(image, 20 + 208 * i + 30 + 70, 80 + 20 + 100) & 0xFFFFFF) != colours[i])
                 return false;
-            SDL_Surface* image = SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_FreeSurface(frame);
-            bool all = image != nullptr;
-            for (int i = 0; all && i < 3; ++i)
-                all = (headless::pixelAt(image, 20 + 208 * i + 30 + 70, 80 + 20 + 100) & 0xFFFFFF) ==
-                      colours[i];
-            SDL_FreeSurface(image);
-            return all;
-        },
-        60000, 50);
+        return true;
+    });
     program.stop();
     EXPECT_TRUE(covered) << program.output();
     std::string output = program.output();
@@ -86,22 +93,13 @@ TEST_F(Program, OneDocumentOpensOnItsFirstPage) {
     // its width filling the screen's, under the information bar.
     sandbox::Background program({PAGEWICK_BIN, "-d", base, "-f", path}, kLog);
     ASSERT_TRUE(program.waitForOutput("doc_init_context done", 30000)) << program.output();
-    bool shown = sandbox::waitUntil(
-        [&] {
-            SDL_Surface* frame = IMG_Load(kFrame.c_str());
-            if (!frame)
+    bool shown = frameShows([](SDL_Surface* image) {
+        for (int x : {2, 640, 1277})
+            if ((headless::pixelAt(image, x, 360) & 0xFFFFFF) != 0x00C000)
                 return false;
-            SDL_Surface* image = SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_FreeSurface(frame);
-            bool page = image != nullptr;
-            for (int x : {2, 640, 1277})
-                page = page && (headless::pixelAt(image, x, 360) & 0xFFFFFF) == 0x00C000;
-            if (page)
-                headless::keepFrame(image, "pagewick_program_page");
-            SDL_FreeSurface(image);
-            return page;
-        },
-        60000, 50);
+        headless::keepFrame(image, "pagewick_program_page");
+        return true;
+    });
     program.stop();
     EXPECT_TRUE(shown) << program.output();
     std::string output = program.output();
