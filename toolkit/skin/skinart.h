@@ -116,6 +116,8 @@ const std::vector<SkinImage>& gameMenuSkin();
 const std::vector<SkinImage>& streamingSkin();
 // The photo viewer's own images (over the toolkit's).
 const std::vector<SkinImage>& photosSkin();
+// The music player's own images (over the toolkit's).
+const std::vector<SkinImage>& musicSkin();
 // The music service's widget of the on-screen display.
 const std::vector<SkinImage>& musicWidgetSkin();
 // The video player's own images.
