@@ -8,8 +8,9 @@
 // "gamemenu", the settings store's in-game menu and loading bar,
 // "streaming", the streaming front end's own images, "photos", the photo
 // viewer's own images, "video", the video player's own images, "music",
-// the music player's own images, "musicwidget", the music service's widget
-// of the on-screen display, and "launcher", the launcher's built-in theme.
+// the music player's own images, "musicvis", its effects, "musicwidget",
+// the music service's widget of the on-screen display, and "launcher", the
+// launcher's built-in theme.
 // Several tables go into one folder in the order given (a program's skin
 // over the toolkit's). "full.ttf" is TEXT-FONT too unless --full-font names
 // a font of more scripts.
@@ -65,13 +66,15 @@ const Table kTables[] = {
     {"photos", skinart::photosSkin, true},
     {"video", skinart::videoSkin, true},
     {"music", skinart::musicSkin, true},
+    {"musicvis", skinart::musicVisSkin, true},
     // A widget package: its pictures only (the font is the device's).
     {"musicwidget", skinart::musicWidgetSkin, false},
     {"launcher", skinart::launcherSkin, true},
 };
 
 const char kUsage[] =
-    "usage: panora_skingen [--table toolkit|gamemenu|streaming|photos|video|music|musicwidget|launcher]... "
+    "usage: panora_skingen [--table "
+    "toolkit|gamemenu|streaming|photos|video|music|musicvis|musicwidget|launcher]... "
     "[--full-font FILE] OUTDIR ICON-FONT LETTER-FONT TEXT-FONT\n";
 
 }  // namespace

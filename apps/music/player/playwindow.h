@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "panora/window.h"
+#include "visualizer.h"
 
 class KavlonSurface;
 
@@ -33,7 +34,7 @@ public:
     // second and creates the background-play flag.
     MusicPlayWindow(int listType, bool playing, bool showIdle);
     // Removes the seek timers (a callback already running writes only
-    // program-wide state) and frees the images.
+    // program-wide state), stops the visualiser and frees the images.
     ~MusicPlayWindow() override;
 
     int eventHandling() override;
@@ -64,6 +65,7 @@ private:
     void openPlayMenu();
     void loadCover(const std::string& filename);
     void drawProgress(int barY, int percent);
+    void drawEffect();
 
     KavlonSurface* mCover = nullptr;
     KavlonSurface* mCoverDefault;
@@ -92,6 +94,11 @@ private:
     KavlonSurface* mVisFgMask = nullptr;
     KavlonSurface* mVisSample = nullptr;
     KavlonSurface* mVisPeak = nullptr;
+    EffectPainter mPainter;
+    double mBandValue[kBandCount] = {};
+    double mBandPeak[kBandCount] = {};
+    std::vector<double> mWave = std::vector<double>(kFftSize);
+    bool mFftReady = false;
     int mListType;
     bool mPlaying;
     bool mShowIdle;
