@@ -26,6 +26,7 @@
 #include "browser.h"
 #include "panora/hooks.h"
 #include "panora/screen.h"
+#include "player_screen.h"
 #include "statora/keyshm.h"
 #include "statora/logger.h"
 #include "status.h"
@@ -35,16 +36,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tunebench::median;
+using tunebench::nowMs;
 
 constexpr int kTracks = 5000;
 constexpr int kRounds = 7;
 constexpr int kIdleFrames = 60;
 const std::string kFolder = "/mnt/SDCARD/Music/Big";
-
-double nowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string trackName(int i) {
     char name[32];
@@ -64,18 +62,6 @@ bool makeFolder() {
         close(fd);
     }
     return !ec;
-}
-
-// The player's folder (skin and fonts) as the working folder.
-bool enterProgramFolder() {
-    const fs::path dir = "/tmp/tunedeck-bench";
-    std::error_code ec;
-    fs::create_directories(dir / "skin", ec);
-    for (const char* font : {"regular.ttf", "full.ttf"})
-        fs::create_symlink(fs::path(TUNEDECK_FOLDER) / font, dir / font, ec);
-    for (const auto& image : fs::directory_iterator(fs::path(TUNEDECK_FOLDER) / "skin", ec))
-        fs::create_symlink(image.path(), dir / "skin" / image.path().filename(), ec);
-    return !ec && chdir(dir.c_str()) == 0;
 }
 
 // What any listing of the folder costs.
@@ -107,11 +93,6 @@ bool focusedOn(MusicAlbumWindow& window, const std::string& path) {
     auto* row = dynamic_cast<MusicTextMenuItem*>(
         static_cast<TextMenuItemProvider*>(menu.getItemByIndex(menu.getCurrentPos())));
     return row && row->mPath == path;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 struct Opening {
@@ -161,23 +142,13 @@ int main() {
     tunebench::BenchSandbox box("browser_bench");
     if (!box.ok())
         return 1;
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    initLogger(1);
-    if (!makeFolder() || !enterProgramFolder()) {
-        fprintf(stderr, "browser_bench: the folder of %d tracks or the program folder could not be made\n",
-                kTracks);
+    if (!makeFolder()) {
+        fprintf(stderr, "browser_bench: the folder of %d tracks could not be made\n", kTracks);
         return 1;
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0 || TTF_Init() != 0 ||
-        ScreenInit(1280, 720, 32, 0) == 0) {
-        fprintf(stderr, "browser_bench: no screen: %s\n", SDL_GetError());
+    tunebench::PlayerScreen screen("browser_bench");
+    if (!screen.ok())
         return 1;
-    }
-    InitKeyShm(&gShmInfo);
-    appendPlayerStrings();
-    gThemePath = strdup("./");
-    loadPlayerSkin();
     gUserPath = "/mnt/SDCARD/Music";
     const std::string playing = kFolder + "/" + trackName(3999);
     {
@@ -203,10 +174,6 @@ int main() {
         idle.push_back(i);
         frameRatios.push_back(o.slowestFrame / i);
     }
-    releasePlayerSkin();
-    ScreenUninit();
-    TTF_Quit();
-    SDL_Quit();
     if (!ok) {
         fprintf(stderr, "browser_bench: the folder was not listed with the playing row focused\n");
         return 1;

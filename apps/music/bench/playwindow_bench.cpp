@@ -22,6 +22,7 @@
 #include "panora/hooks.h"
 #include "panora/screen.h"
 #include "panora/skin.h"
+#include "player_screen.h"
 #include "playwindow.h"
 #include "statora/keyshm.h"
 #include "statora/logger.h"
@@ -32,27 +33,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tunebench::median;
+using tunebench::nowMs;
 
 constexpr int kFrames = 300;
 constexpr int kRounds = 5;
 const std::string kTrack = "/mnt/SDCARD/Music/Bench/Morning Tone.mp3";
-
-double nowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// The player's folder (skin and fonts) as the working folder.
-bool enterProgramFolder() {
-    const fs::path dir = "/tmp/tunedeck-bench";
-    std::error_code ec;
-    fs::create_directories(dir / "skin", ec);
-    for (const char* font : {"regular.ttf", "full.ttf"})
-        fs::create_symlink(fs::path(TUNEDECK_FOLDER) / font, dir / font, ec);
-    for (const auto& image : fs::directory_iterator(fs::path(TUNEDECK_FOLDER) / "skin", ec))
-        fs::create_symlink(image.path(), dir / "skin" / image.path().filename(), ec);
-    return !ec && chdir(dir.c_str()) == 0;
-}
 
 // A cover beside the track, as a card holds one.
 bool makeCover() {
@@ -65,11 +51,6 @@ bool makeCover() {
     const bool saved = SDL_SaveBMP(cover, (fs::path(kTrack).replace_extension(".bmp")).c_str()) == 0;
     SDL_FreeSurface(cover);
     return saved && !ec;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // The mean time of a frame of draw, over kFrames.
@@ -89,25 +70,14 @@ int main() {
     tunebench::BenchSandbox box("playwindow_bench");
     if (!box.ok())
         return 1;
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    initLogger(1);
     std::unique_ptr<sandbox::Background> service = tunebench::startTunewell("playwindow_bench");
     if (!service)
         return 1;
-    if (!enterProgramFolder()) {
-        fprintf(stderr, "playwindow_bench: the program folder could not be made\n");
+    tunebench::PlayerScreen screen("playwindow_bench");
+    if (!screen.ok() || !makeCover()) {
+        fprintf(stderr, "playwindow_bench: no screen or no cover\n");
         return 1;
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0 || TTF_Init() != 0 ||
-        ScreenInit(1280, 720, 32, 0) == 0 || !makeCover()) {
-        fprintf(stderr, "playwindow_bench: no screen: %s\n", SDL_GetError());
-        return 1;
-    }
-    InitKeyShm(&gShmInfo);
-    appendPlayerStrings();
-    gThemePath = strdup("./");
-    loadPlayerSkin();
     {
         std::lock_guard<std::mutex> lock(sMusicPlayingStatusLock);
         sMusicPlayingStatus.filename = kTrack;
@@ -150,10 +120,6 @@ int main() {
             drawingFrames.push_back(w);
         }
     }
-    releasePlayerSkin();
-    ScreenUninit();
-    TTF_Quit();
-    SDL_Quit();
     printf("play window frame while a track plays (its play-mode request included): %.3f ms\n",
            median(windowFrames));
     printf("  of which the play-mode request alone (a connection to tunewell and its reply): %.3f ms\n",

@@ -329,33 +329,16 @@ TEST_F(PlayerBrowser, ContextMenuPlayPause) {
 // "Background Play" is offered only while no Bluetooth audio device is
 // connected: five rows in the larger panel, four in the smaller.
 TEST_F(PlayerBrowser, ContextMenuRowsFollowTheBluetoothFlag) {
-    struct Case {
-        bool bluetooth;
-        std::vector<std::string> rows;
-        SDL_Rect area;
-    };
-    const Case cases[] = {
-        {false,
-         {"Background Play", "Stop And Quit Player", "Play/Pause", "Music Information", "Settings"},
-         {338, 208, 604, 304}},
-        {true, {"Stop And Quit Player", "Play/Pause", "Music Information", "Settings"}, {338, 233, 604, 254}},
-    };
-    for (const Case& c : cases) {
+    for (const playertest::ContextMenuCase& c : playertest::contextMenuCases()) {
         SCOPED_TRACE(c.bluetooth);
         if (c.bluetooth)
             sandbox::writeFile("/tmp/btdev_addr", "00:11:22:33:44:55");
         open();
         EXPECT_EQ(press(kMenu), 0);
-        auto* popup = dynamic_cast<PopUpWindow*>(gUIWindows.back());
-        ASSERT_NE(popup, nullptr);
-        TextMenuDrawer* list = popup->getMenu();
-        std::vector<std::string> rows;
-        for (int i = 0; i < list->getListNum(); ++i)
-            rows.push_back(static_cast<TextMenuItemProvider*>(list->getItemByIndex(i))->getLabel());
-        EXPECT_EQ(rows, c.rows);
-        const SDL_Rect& area = list->getRect();
-        EXPECT_EQ((std::vector<int>{area.x, area.y, area.w, area.h}),
-                  (std::vector<int>{c.area.x, c.area.y, c.area.w, c.area.h}));
+        const playertest::ContextMenuShown shown = playertest::contextMenuOnTop();
+        ASSERT_NE(shown.list, nullptr);
+        EXPECT_EQ(shown.rows, c.rows);
+        EXPECT_EQ(shown.area, c.area);
         // Its first row leaves the player (playback goes on, or stops).
         EXPECT_EQ(press(kA), STACK_QUIT);
         freeWindows(gUIWindows);

@@ -16,6 +16,7 @@
 #include "config.h"
 #include "headless.h"
 #include "music/frame.h"
+#include "panora/dialog.h"
 #include "panora/hooks.h"
 #include "panora/screen.h"
 #include "panora/window.h"
@@ -206,6 +207,29 @@ std::vector<std::string> takePlayWindowRequests() {
     std::vector<std::string> taken;
     taken.swap(sPlayWindows);
     return taken;
+}
+
+ContextMenuShown contextMenuOnTop() {
+    ContextMenuShown shown;
+    auto* popup = gUIWindows.empty() ? nullptr : dynamic_cast<PopUpWindow*>(gUIWindows.back());
+    shown.list = popup ? popup->getMenu() : nullptr;
+    if (!shown.list)
+        return shown;
+    for (int i = 0; i < shown.list->getListNum(); ++i)
+        shown.rows.push_back(static_cast<TextMenuItemProvider*>(shown.list->getItemByIndex(i))->getLabel());
+    const SDL_Rect& area = shown.list->getRect();
+    shown.area = {area.x, area.y, area.w, area.h};
+    return shown;
+}
+
+const std::vector<ContextMenuCase>& contextMenuCases() {
+    static const std::vector<ContextMenuCase> kCases = {
+        {false,
+         {"Background Play", "Stop And Quit Player", "Play/Pause", "Music Information", "Settings"},
+         {338, 208, 604, 304}},
+        {true, {"Stop And Quit Player", "Play/Pause", "Music Information", "Settings"}, {338, 233, 604, 254}},
+    };
+    return kCases;
 }
 
 SDL_Surface* frameOf(KavlonWindow* window) {

@@ -19,6 +19,7 @@
 #include "skinfolder.h"
 
 class KavlonWindow;
+class TextMenuDrawer;
 
 namespace playertest {
 
@@ -90,6 +91,23 @@ void setPlaying(const std::string& filename, const std::string& status);
 
 // The play windows asked for since the last call: "list type,playing,idle".
 std::vector<std::string> takePlayWindowRequests();
+
+// The context menu on top of the stack as shown: its rows' labels, its
+// list area {x, y, w, h} and its list (null when the top is no menu).
+struct ContextMenuShown {
+    std::vector<std::string> rows;
+    std::vector<int> area;
+    TextMenuDrawer* list = nullptr;
+};
+ContextMenuShown contextMenuOnTop();
+// The context menu as it must show without and with a Bluetooth audio
+// device: five entries in the larger panel, or four in the smaller.
+struct ContextMenuCase {
+    bool bluetooth;
+    std::vector<std::string> rows;
+    std::vector<int> area;
+};
+const std::vector<ContextMenuCase>& contextMenuCases();
 
 // The window's current picture (caller frees).
 SDL_Surface* frameOf(KavlonWindow* window);
