@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "panora/screen.h"
 #include "panora/surface.h"
 
 namespace {
@@ -115,4 +116,31 @@ void drawCoverBackground(KavlonSurface* blur, KavlonSurface* overlay) {
     blur->render(&source, &screen);
     if (overlay)
         overlay->render(nullptr, &screen);
+}
+
+void CoverBackground::reset() {
+    delete mScreen;
+    mScreen = nullptr;
+}
+
+void CoverBackground::draw(KavlonSurface* blur, KavlonSurface* overlay) {
+    if (!blur)
+        return;
+    if (!mScreen) {
+        mScreen = CreateSurface(kScreenW, kScreenH);
+        if (!mScreen) {
+            drawCoverBackground(blur, overlay);
+            return;
+        }
+        // Composed over black, as the frame starts, it is opaque and is
+        // copied as it is: no blending of the whole screen each frame.
+        SDL_Rect all = {0, 0, kScreenW, kScreenH};
+        ClearRect(mScreen, &all, 0, 0, 0, 0xFF);
+        KavlonSurface* previous = GetRenderTarget();
+        SetRenderTarget(mScreen);
+        drawCoverBackground(blur, overlay);
+        SetRenderTarget(previous);
+        mScreen->setBlendMode(SDL_BLENDMODE_NONE);
+    }
+    mScreen->render(nullptr, nullptr);
 }

@@ -29,3 +29,19 @@ SDL_Rect coverCrop(int bw, int bh);
 // The crop of blur stretched over the screen, with overlay (when given)
 // stretched over it.
 void drawCoverBackground(KavlonSurface* blur, KavlonSurface* overlay);
+
+// The same background kept as one screen-sized picture, composed at its
+// first draw and then copied unscaled each frame.
+class CoverBackground {
+public:
+    CoverBackground() = default;
+    ~CoverBackground() { reset(); }
+    CoverBackground(const CoverBackground&) = delete;
+    CoverBackground& operator=(const CoverBackground&) = delete;
+    // To be called when the blurred picture or the overlay changes.
+    void reset();
+    void draw(KavlonSurface* blur, KavlonSurface* overlay);
+
+private:
+    KavlonSurface* mScreen = nullptr;
+};

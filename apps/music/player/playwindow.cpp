@@ -16,7 +16,6 @@
 #include "appstart/appstart.h"
 #include "client.h"
 #include "config.h"
-#include "coverblur.h"
 #include "music/playerfiles.h"
 #include "panora/dialog.h"
 #include "panora/hooks.h"
@@ -223,6 +222,7 @@ void MusicPlayWindow::loadVis() {
     else
         s_visType = 0;
     mPainter.setPictures(mVisCanvas, mVisFg, mVisFgMask, mVisSample, mVisPeak);
+    mCoverScreen.reset();
 }
 
 void MusicPlayWindow::drawEffect() {
@@ -411,6 +411,7 @@ void MusicPlayWindow::loadCover(const std::string& filename) {
     delete mCoverBlur;
     mCover = nullptr;
     mCoverBlur = nullptr;
+    mCoverScreen.reset();
     mCoverFile = filename;
     const std::string path = coverOf(filename);
     if (!path.empty())
@@ -452,7 +453,7 @@ void MusicPlayWindow::draw() {
     const size_t slash = filename.rfind('/');
     const std::string displayName = slash == std::string::npos ? "" : filename.substr(slash + 1);
     if (mCoverBlur && gCoverBackground)
-        drawCoverBackground(mCoverBlur, mVisBg ? mVisBg : mBgMask);
+        mCoverScreen.draw(mCoverBlur, mVisBg ? mVisBg : mBgMask);
     else if (gBackground)
         gBackground->render(nullptr, nullptr);
     if (filename.empty() && mShowIdle) {

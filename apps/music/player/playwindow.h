@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "coverblur.h"
 #include "panora/window.h"
 #include "visualizer.h"
 
@@ -95,6 +96,7 @@ private:
     KavlonSurface* mVisSample = nullptr;
     KavlonSurface* mVisPeak = nullptr;
     EffectPainter mPainter;
+    CoverBackground mCoverScreen;  // mCoverBlur under its overlay, screen-sized
     double mBandValue[kBandCount] = {};
     double mBandPeak[kBandCount] = {};
     std::vector<double> mWave = std::vector<double>(kFftSize);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 
@@ -214,12 +215,22 @@ bool copyWave(double wave[kFftSize]) {
     return true;
 }
 
+namespace {
+
+// c x c of a channel, 0 .. 255 standing for 0 .. 1, rounded.
+const std::array<Uint8, 256> kSquare = [] {
+    std::array<Uint8, 256> table{};
+    for (int c = 0; c < 256; ++c) table[c] = static_cast<Uint8>((c * c + 127) / 255);
+    return table;
+}();
+
+}  // namespace
+
 Uint32 maskPixel(Uint32 canvas, Uint32 mask) {
-    auto square = [](Uint32 c) { return (c * c + 127) / 255; };
     const int ca = static_cast<int>(canvas >> 24), ma = static_cast<int>(mask >> 24);
-    const int alpha = std::max(0, ca * ca - ma * ma);
-    return static_cast<Uint32>((alpha + 127) / 255) << 24 | square((canvas >> 16) & 0xFF) << 16 |
-           square((canvas >> 8) & 0xFF) << 8 | square(canvas & 0xFF);
+    const int alpha = ma == 0 ? kSquare[ca] : std::max(0, (ca * ca - ma * ma + 127) / 255);
+    return static_cast<Uint32>(alpha) << 24 | static_cast<Uint32>(kSquare[(canvas >> 16) & 0xFF]) << 16 |
+           static_cast<Uint32>(kSquare[(canvas >> 8) & 0xFF]) << 8 | kSquare[canvas & 0xFF];
 }
 
 namespace {
@@ -236,20 +247,15 @@ void drawNatural(KavlonSurface* s, int x, int y) {
     s->render(nullptr, &at);
 }
 
-// The canvas cleared to transparent black as the drawing target; the
-// previous target is returned.
-KavlonSurface* beginCanvas(KavlonSurface* canvas) {
-    canvas->setBlendMode(SDL_BLENDMODE_BLEND);
-    SDL_Rect all = {0, 0, canvas->getWidth(), canvas->getHeight()};
-    ClearRect(canvas, &all, 0, 0, 0, 0);
-    KavlonSurface* previous = GetRenderTarget();
-    SetRenderTarget(canvas);
-    return previous;
-}
-
-void endCanvas(KavlonSurface* canvas, KavlonSurface* previous) {
-    SetRenderTarget(previous);
-    drawNatural(canvas, 0, 720 - canvas->getHeight());
+// rect with the part of more that lies in the canvas.
+void unite(SDL_Rect& rect, SDL_Rect more, int cw, int ch) {
+    const SDL_Rect canvas = {0, 0, cw, ch};
+    if (!SDL_IntersectRect(&more, &canvas, &more))
+        return;
+    if (SDL_RectEmpty(&rect))
+        rect = more;
+    else
+        SDL_UnionRect(&rect, &more, &rect);
 }
 
 }  // namespace
@@ -263,6 +269,7 @@ void EffectPainter::setPictures(KavlonSurface* canvas, KavlonSurface* fg, Kavlon
     mPeak = peak;
     mMaskPixels.clear();
     mMaskW = mMaskH = 0;
+    mAllDrawn = true;
     if (!mask)
         return;
     int pitch = 0, bytes = 0, w = 0, h = 0;
@@ -277,6 +284,29 @@ void EffectPainter::setPictures(KavlonSurface* canvas, KavlonSurface* fg, Kavlon
     mMaskH = h;
 }
 
+KavlonSurface* EffectPainter::beginCanvas() {
+    mCanvas->setBlendMode(SDL_BLENDMODE_BLEND);
+    SDL_Rect all = {0, 0, mCanvas->getWidth(), mCanvas->getHeight()};
+    if (mAllDrawn)
+        ClearRect(mCanvas, &all, 0, 0, 0, 0);
+    else if (!SDL_RectEmpty(&mDrawn))
+        ClearRect(mCanvas, &mDrawn, 0, 0, 0, 0);
+    KavlonSurface* previous = GetRenderTarget();
+    SetRenderTarget(mCanvas);
+    return previous;
+}
+
+void EffectPainter::endCanvas(KavlonSurface* previous, const SDL_Rect& drawn) {
+    SetRenderTarget(previous);
+    mDrawn = drawn;
+    mAllDrawn = false;
+    if (SDL_RectEmpty(&drawn))
+        return;
+    SDL_Rect source = drawn;
+    SDL_Rect at = {drawn.x, drawn.y + 720 - mCanvas->getHeight(), drawn.w, drawn.h};
+    mCanvas->render(&source, &at);
+}
+
 void EffectPainter::drawSpectrum(const double values[kBandCount], const double peaks[kBandCount]) {
     if (!mCanvas || !mFg || !mMask)
         return;
@@ -288,9 +318,12 @@ void EffectPainter::drawSpectrum(const double values[kBandCount], const double p
         SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_DST_COLOR, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_SRC_ALPHA,
         SDL_BLENDFACTOR_DST_ALPHA, SDL_BLENDOPERATION_REV_SUBTRACT);
     mCpuMask = mMask->setBlendMode(composed) != 0;
-    KavlonSurface* previous = beginCanvas(mCanvas);
+    KavlonSurface* previous = beginCanvas();
     const int x0 = (cw - fw) / 2;
     drawNatural(mFg, x0, ch - fh);
+    // The masks only clear: what shows is the foreground and the markers.
+    SDL_Rect drawn = {0, 0, 0, 0};
+    unite(drawn, {x0, ch - fh, fw, fh}, cw, ch);
     int heights[kBandCount];
     for (int k = 0; k < kBandCount; ++k) heights[k] = static_cast<int>(fh * values[k] / 6.0);
     if (mCpuMask)
@@ -302,10 +335,12 @@ void EffectPainter::drawSpectrum(const double values[kBandCount], const double p
         if (!mPeak)
             continue;
         const int q = static_cast<int>(fh * peaks[k] / 6.0);
-        if (q > ph)
+        if (q > ph) {
             drawNatural(mPeak, x + (mw - pw) / 2, ch - q - ph);
+            unite(drawn, {x + (mw - pw) / 2, ch - q - ph, pw, ph}, cw, ch);
+        }
     }
-    endCanvas(mCanvas, previous);
+    endCanvas(previous, drawn);
 }
 
 void EffectPainter::maskOnCpu(int x0, const int heights[kBandCount]) {
@@ -348,13 +383,15 @@ void EffectPainter::drawWaveform(const double wave[kFftSize]) {
     const int sw = mSample->getWidth();
     const int fh = mFg ? mFg->getHeight() : ch;
     const int y0 = (ch - fh) + fh / 2;
-    KavlonSurface* previous = beginCanvas(mCanvas);
+    KavlonSurface* previous = beginCanvas();
+    SDL_Rect drawn = {0, 0, 0, 0};
     int x = (cw - 1200) / 2 - (sw - 15) / 2;
     for (int j = 0; j < 80; ++j, x += 15) {
         const double point = (wave[3 * j] + wave[3 * j + 1]) * 384 * 0.5;
         const int a = static_cast<int>(std::fabs(point));
         SDL_Rect column = a > 3 ? SDL_Rect{x, y0 - a / 2, sw, a} : SDL_Rect{x, y0 - 2, sw, 4};
         mSample->render(nullptr, &column);
+        unite(drawn, column, cw, ch);
     }
-    endCanvas(mCanvas, previous);
+    endCanvas(previous, drawn);
 }

@@ -81,6 +81,12 @@ public:
 
 private:
     void maskOnCpu(int x0, const int heights[kBandCount]);
+    // The canvas cleared where the last frame drew, as the drawing target;
+    // the previous target is returned.
+    KavlonSurface* beginCanvas();
+    // The part of the canvas this frame drew onto the screen (the rest is
+    // transparent), then the previous target again.
+    void endCanvas(KavlonSurface* previous, const SDL_Rect& drawn);
 
     KavlonSurface* mCanvas = nullptr;
     KavlonSurface* mFg = nullptr;
@@ -90,6 +96,9 @@ private:
     std::vector<Uint32> mMaskPixels;  // the mask's ARGB copy, read once per load
     int mMaskW = 0, mMaskH = 0;
     std::vector<Uint32> mWork;  // the canvas part the foreground covers
+    // Where the canvas may hold pictures; outside it is transparent.
+    SDL_Rect mDrawn = {0, 0, 0, 0};
+    bool mAllDrawn = true;  // not known: a new canvas or new pictures
     bool mCpuMask = false;
 };
 

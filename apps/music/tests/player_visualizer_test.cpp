@@ -391,6 +391,7 @@ class PlayWindowEffects : public playertest::PlayerScreen {
 protected:
     void SetUp() override {
         PlayerScreen::SetUp();
+        sandbox::removeAll("/tmp/system_suspend");
         sandbox::removeAll("/tmp/kavlon_music");
         sandbox::removeAll(kEffectFolder);
         // The program folder's "skin/vis" is a link into the build: the
