@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,7 +26,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using tunebench::frameMs;
 using tunebench::median;
 using tunebench::nowMs;
 
@@ -51,35 +50,6 @@ void writeTap() {
     sandbox::writeFile(MusicWaveTap, data);
 }
 
-bool makeCover() {
-    std::error_code ec;
-    fs::create_directories(fs::path(kTrack).parent_path(), ec);
-    SDL_Surface* cover = SDL_CreateRGBSurfaceWithFormat(0, 500, 500, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!cover)
-        return false;
-    SDL_FillRect(cover, nullptr, SDL_MapRGB(cover->format, 0x30, 0x60, 0xC0));
-    SDL_Rect half = {250, 0, 250, 500};
-    SDL_FillRect(cover, &half, SDL_MapRGB(cover->format, 0xE0, 0xA0, 0x40));
-    const bool saved = SDL_SaveBMP(cover, fs::path(kTrack).replace_extension(".bmp").c_str()) == 0;
-    SDL_FreeSurface(cover);
-    return saved && !ec;
-}
-
-// The mean time of draw over kFrames, the renderer's queue flushed after
-// each (present adds to every frame alike and is left out when flip is off).
-template <typename Draw>
-double frameMs(Draw draw, bool flip) {
-    const double t0 = nowMs();
-    for (int i = 0; i < kFrames; ++i) {
-        draw();
-        if (flip)
-            ScreenUpdateAndFlip();
-        else
-            SDL_RenderFlush(gRenderer);
-    }
-    return (nowMs() - t0) / kFrames;
-}
-
 KavlonSurface* effectPicture(const char* name) {
     return LoadKavlonSurface("./", "./", (std::string("skin/vis/fft1/") + name).c_str());
 }
@@ -91,7 +61,7 @@ int main() {
     if (!box.ok())
         return 1;
     tunebench::PlayerScreen screen("effects_bench");
-    if (!screen.ok() || !makeCover()) {
+    if (!screen.ok() || !tunebench::makeCover(kTrack)) {
         fprintf(stderr, "effects_bench: no screen or no cover\n");
         return 1;
     }
@@ -125,6 +95,7 @@ int main() {
     std::vector<double> spectrum, floor, ratios;
     for (int round = 0; round < kRounds; ++round) {
         const double f = frameMs(
+            kFrames,
             [canvas] {
                 SDL_Rect all = {0, 0, 1280, 720};
                 ClearRect(canvas, &all, 0, 0, 0, 0);
@@ -133,6 +104,7 @@ int main() {
             },
             false);
         const double s = frameMs(
+            kFrames,
             [&] {
                 copySpectrum(values, peaks);
                 painter.drawSpectrum(values, peaks);
@@ -171,7 +143,7 @@ int main() {
         auto frame = [&window](bool visualization, bool cover) {
             gVisualization = visualization;
             gCoverBackground = cover;
-            return frameMs([&window] { window.draw(); }, true);
+            return frameMs(kFrames, [&window] { window.draw(); });
         };
         for (int round = 0; round < kRounds; ++round) {
             const double o = frame(false, false);

@@ -78,4 +78,23 @@ double median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+void presentFrame(bool present) {
+    if (present)
+        ScreenUpdateAndFlip();
+    else
+        SDL_RenderFlush(gRenderer);
+}
+
+bool makeCover(const std::string& track) {
+    std::error_code ec;
+    fs::create_directories(fs::path(track).parent_path(), ec);
+    SDL_Surface* cover = SDL_CreateRGBSurfaceWithFormat(0, 500, 500, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!cover)
+        return false;
+    SDL_FillRect(cover, nullptr, SDL_MapRGB(cover->format, 0x30, 0x60, 0xC0));
+    const bool saved = SDL_SaveBMP(cover, (fs::path(track).replace_extension(".bmp")).c_str()) == 0;
+    SDL_FreeSurface(cover);
+    return saved && !ec;
+}
+
 }  // namespace tunebench
