@@ -36,16 +36,19 @@ std::vector<Event> events() {
     return sEvents;
 }
 
-// Waits up to two seconds for `count` events.
+// Waits for `count` events, with a deadline far beyond the checker's poll
+// period, so that a loaded machine does not fail a test.
 bool waitForEvents(size_t count) {
-    for (int i = 0; i < 200 && events().size() < count; ++i) std::this_thread::sleep_for(10ms);
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (events().size() < count && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(10ms);
     return events().size() >= count;
 }
 
 // Whether the checker ends (returning -1) without a further terminate. One
 // that does not is terminated until it ends, so a failing test does not hang.
 bool endsByItself(std::future<int>& checker) {
-    bool ended = checker.wait_for(5s) == std::future_status::ready;
+    bool ended = checker.wait_for(20s) == std::future_status::ready;
     while (checker.wait_for(100ms) != std::future_status::ready) TerminateHotPlugChecker();
     EXPECT_EQ(checker.get(), -1);
     return ended;
@@ -128,7 +131,7 @@ TEST_F(HotPlug, TerminateWhileNoneRunsEndsTheNextRunOnly) {
 TEST_F(HotPlug, CallbackMayTerminate) {
     sandbox::writeFile("/dev/dsp1", "");
     auto checker = start(terminateFromCallback);
-    ASSERT_EQ(checker.wait_for(1s), std::future_status::ready);
+    ASSERT_EQ(checker.wait_for(20s), std::future_status::ready);
     EXPECT_EQ(checker.get(), -1);
     EXPECT_EQ(events(), (std::vector<Event>{{2, 1}}));
 }

@@ -733,9 +733,13 @@ SyslogCapture::~SyslogCapture() {
     ::unlink("/dev/log");
 }
 
-std::string SyslogCapture::next(int timeoutMs) {
+bool SyslogCapture::pending(int timeoutMs) {
     pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, timeoutMs) <= 0)
+    return ::poll(&p, 1, timeoutMs) > 0;
+}
+
+std::string SyslogCapture::next(int timeoutMs) {
+    if (!pending(timeoutMs))
         return {};
     char buf[8192];
     ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
@@ -756,11 +760,15 @@ SyslogReader::SyslogReader() : state_(std::make_unique<State>()) {
     s->lastMs = detail::monotonicMs();
     s->reader = std::thread([s] {
         while (!s->done) {
-            std::string datagram = s->capture.next(50);
+            if (!s->capture.pending(50))
+                continue;
+            // Read under the lock, so that a datagram out of the socket is
+            // also in the messages for settled().
+            std::lock_guard<std::mutex> lock(s->mutex);
+            std::string datagram = s->capture.next(0);
             if (datagram.empty())
                 continue;
             size_t start = datagram.find("]: ");
-            std::lock_guard<std::mutex> lock(s->mutex);
             s->messages.push_back(start == std::string::npos ? datagram : datagram.substr(start + 3));
             s->lastMs = detail::monotonicMs();
         }
@@ -792,8 +800,10 @@ bool SyslogReader::waitFor(const std::string& text, int timeoutMs) {
 std::vector<std::string> SyslogReader::settled(int quietMs) {
     waitUntil(
         [&] {
+            // A program that logged just before may have been quicker than
+            // the reader: its datagrams still in the socket are not quiet.
             std::lock_guard<std::mutex> lock(state_->mutex);
-            return detail::monotonicMs() - state_->lastMs >= quietMs;
+            return detail::monotonicMs() - state_->lastMs >= quietMs && !state_->capture.pending(0);
         },
         60000);
     return messages();

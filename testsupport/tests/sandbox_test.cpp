@@ -207,6 +207,19 @@ TEST(Sandbox, SyslogReaderKeepsUpWithALoudProgram) {
     EXPECT_FALSE(log.waitFor("line 500", 100));
 }
 
+// Lines logged at once after a long quiet spell: the quiet is over only
+// once the reader has every one of them, however slow it is to wake.
+TEST(Sandbox, SyslogReaderSettlesOnlyOnceWhatWasLoggedIsRead) {
+    sandbox::SyslogReader log;
+    EXPECT_TRUE(log.settled().empty());
+    openlog("burst", LOG_PID | LOG_NDELAY, LOG_USER);
+    for (int i = 0; i < 40; ++i) syslog(LOG_DEBUG, "line %d", i);
+    const std::vector<std::string> messages = log.settled();
+    closelog();
+    ASSERT_EQ(messages.size(), 40u);
+    EXPECT_EQ(messages.back(), "line 39");
+}
+
 // Whether a new file can be made in `dir` (it is removed again).
 bool canCreateIn(const std::string& dir) {
     std::string name = dir + "/.sandbox-probe-XXXXXX";

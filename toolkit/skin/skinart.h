@@ -120,6 +120,8 @@ const std::vector<SkinImage>& photosSkin();
 const std::vector<SkinImage>& musicSkin();
 // The music player's effects (their folders below "skin/vis").
 const std::vector<SkinImage>& musicVisSkin();
+// The book reader's own images (over the photo viewer's).
+const std::vector<SkinImage>& booksSkin();
 // The music service's widget of the on-screen display.
 const std::vector<SkinImage>& musicWidgetSkin();
 // The video player's own images.

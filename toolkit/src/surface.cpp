@@ -290,6 +290,13 @@ KavlonSurface* LoadKavlonSurfaceSpecSizedFrom(const char* defaultDir, const char
             w = fitW;
         else
             h = image->h * w / image->w;
+        // A picture far narrower or flatter than the box fits it with no
+        // pixel at all: there is nothing to show.
+        if (w <= 0 || h <= 0) {
+            tprintf("fit %dx%d into nothing\n", image->w, image->h);
+            SDL_FreeSurface(image);
+            return nullptr;
+        }
     }
     SDL_Surface* target = create_surface(w, h);
     if (!target) {

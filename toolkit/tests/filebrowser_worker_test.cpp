@@ -60,13 +60,27 @@ protected:
         };
     }
     // The UI thread's look at the list: the count, every row there and
-    // none past it; a frame drawn and input read (none waits).
+    // none past it; a frame drawn and input read (none waits). Outside a
+    // frame every call may take a listing the loader has just handed over,
+    // so one coming between the calls changes the count read after them:
+    // the look is then taken again, of the new listing.
     int look(FileBrowserMenu& menu) {
-        int n = menu.getListNum();
-        for (int i = 0; i < n; ++i) EXPECT_NE(menu.getItemByIndex(i), nullptr) << i << " of " << n;
-        EXPECT_EQ(menu.getItemByIndex(n), nullptr);
-        if (n > 0) {
-            EXPECT_FALSE(labelOf(menu.getItemByIndex(n - 1)).empty());
+        int n = 0;
+        for (int tries = 0;; ++tries) {
+            n = menu.getListNum();
+            int missing = -1;
+            for (int i = 0; i < n && missing < 0; ++i) {
+                if (!menu.getItemByIndex(i))
+                    missing = i;
+            }
+            void* pastEnd = menu.getItemByIndex(n);
+            const bool lastLabelled = n == 0 || !labelOf(menu.getItemByIndex(n - 1)).empty();
+            if (menu.getListNum() != n && tries < 10)
+                continue;
+            EXPECT_EQ(missing, -1) << "a row missing of " << n;
+            EXPECT_EQ(pastEnd, nullptr) << "a row past " << n;
+            EXPECT_TRUE(lastLabelled);
+            break;
         }
         menu.draw();
         EXPECT_EQ(menu.eventHandling(), KEY_NONE);

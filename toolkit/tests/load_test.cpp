@@ -166,6 +166,14 @@ TEST_F(LoadTest, FixedSizeScalesToTheBox) {
     }
 }
 
+TEST_F(LoadTest, APictureThatFitsIntoNoPixelGivesNothing) {
+    // 1 x 1000 into 200 x 200 is 0 px wide, 1000 x 1 is 0 px high.
+    images::savePng(images::solid(1, 1000, kRed), "/tmp/app/line.png");
+    images::savePng(images::solid(1000, 1, kRed), "/tmp/app/flat.png");
+    for (const char* path : {"/tmp/app/line.png", "/tmp/app/flat.png"})
+        EXPECT_EQ(LoadKavlonSurfaceSpecSized(path, 200, 200, nullptr, false, true), nullptr) << path;
+}
+
 TEST_F(LoadTest, FixedSizeOfTheImagesOwnSizeIsUnchanged) {
     images::savePng(images::rgb24(images::solid(390, 570, kBlue)), "/tmp/app/exact.png");
     KavlonSurface* s = LoadKavlonSurfaceSpecSized("/tmp/app/exact.png", 390, 570, nullptr, false, true);

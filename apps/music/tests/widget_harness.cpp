@@ -103,8 +103,10 @@ Frame readCanvas(const std::string& path, int width) {
     if (!sandbox::exists(path))
         return frame;
     const std::string bytes = sandbox::readFile(path);
+    // A canvas caught while the service makes it anew may still be empty.
     frame.pixels.resize(bytes.size() / 4);
-    memcpy(frame.pixels.data(), bytes.data(), frame.pixels.size() * 4);
+    if (!frame.pixels.empty())
+        memcpy(frame.pixels.data(), bytes.data(), frame.pixels.size() * 4);
     return frame;
 }
 

@@ -10,13 +10,14 @@
 // the unpaced bare loop is printed beside them.
 #include <stdio.h>
 #include <stdlib.h>
-#include <time.h>
 
 #include <string>
 #include <vector>
 
 #include <panora/clock.h>
 
+#include "benchscreen.h"
+#include "cputime.h"
 #include "portico/drawing.h"
 #include "portico/events.h"
 #include "portico/input.h"
@@ -30,12 +31,6 @@ constexpr int kRounds = 5;
 constexpr int kRoundFrames = 100;
 constexpr int kFrames = kRounds * kRoundFrames;
 constexpr SDL_Color kWhite = {255, 255, 255, 255};
-
-double cpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
 
 struct Scene {
     KavlonSurface* background = nullptr;
@@ -72,7 +67,7 @@ private:
 // The frames alone, each made to last periodMs when that is above 0; the
 // CPU time they took.
 double bareLoop(Scene& scene, int periodMs) {
-    double t0 = cpuMs();
+    double t0 = processCpuMs();
     for (int frame = 0; frame < kRoundFrames; ++frame) {
         uint64_t start = panoraClockMs();
         scene.draw();
@@ -81,30 +76,21 @@ double bareLoop(Scene& scene, int periodMs) {
         if (spent < static_cast<uint64_t>(periodMs))
             panoraSleepMs(static_cast<unsigned>(periodMs - static_cast<int>(spent)));
     }
-    return cpuMs() - t0;
+    return processCpuMs() - t0;
 }
 
 double frameLoop(Scene& scene) {
     std::vector<KavlosWindow*> stack = {new BoostedWindow(scene)};
-    double t0 = cpuMs();
+    double t0 = processCpuMs();
     runWindows(stack);
-    return cpuMs() - t0;
+    return processCpuMs() - t0;
 }
 
 }  // namespace
 
 int main() {
-    std::string why;
-    if (!sandbox::enter(&why)) {
-        fprintf(stderr, "frameloop_bench: no sandbox: %s\n", why.c_str());
+    if (!openBenchScreen("frameloop_bench"))
         return 1;
-    }
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0 || TTF_Init() != 0 || !ScreenInit(1280, 720, 32, 0)) {
-        fprintf(stderr, "frameloop_bench: no screen: %s\n", SDL_GetError());
-        return 1;
-    }
     std::string theme = PANORA_DEFAULT_SKIN_DIR "/";
     std::string fontName;
     Scene scene;

@@ -131,6 +131,8 @@ public:
     SyslogCapture& operator=(const SyslogCapture&) = delete;
     // Next datagram, or empty after `timeoutMs` without one.
     std::string next(int timeoutMs = 2000);
+    // Whether a datagram waits to be read (within `timeoutMs`), reading none.
+    bool pending(int timeoutMs = 0);
 
 private:
     int fd_ = -1;
@@ -148,7 +150,8 @@ public:
     std::vector<std::string> messages();
     // Waits until a message contains `text`.
     bool waitFor(const std::string& text, int timeoutMs = 5000);
-    // Waits until nothing more has come for `quietMs`, then gives the messages.
+    // Waits until nothing more has come for `quietMs` and every datagram
+    // sent before is read, then gives the messages.
     std::vector<std::string> settled(int quietMs = 300);
 
 private:

@@ -85,10 +85,10 @@ PANORA_API KavlonSurface* LoadKavlonSurface(const char* themeDir, const char* de
 // The decoded image of the same search (as the file holds it: not turned
 // into ARGB8888, no texture); the caller frees it. Null when nothing loads.
 PANORA_API SDL_Surface* LoadImageSurface(const char* themeDir, const char* defaultDir, const char* name);
-// Loads path at w x h (keepRatio: fitted into that box). When path does not
-// load and useFallback is set, name is looked for as LoadKavlonSurface does
-// with gThemePath and defaultDir. (A program's own form binding its folder
-// is in its program layer: panora/programsurface.h for the toolkit's.)
+// Loads path at w x h (keepRatio: fitted into that box; null when the fit
+// leaves no pixel). When path does not load and useFallback is set, name is
+// looked for as LoadKavlonSurface does with gThemePath and defaultDir. (A program's own form binding its
+// folder is in its program layer: panora/programsurface.h for the toolkit's.)
 PANORA_API KavlonSurface* LoadKavlonSurfaceSpecSizedFrom(const char* defaultDir, const char* path, int w,
                                                          int h, const char* name, bool useFallback,
                                                          bool keepRatio);
