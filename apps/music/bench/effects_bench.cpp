@@ -127,15 +127,7 @@ int main() {
            kFrames);
 
     // The whole window, both settings on against both off.
-    {
-        std::lock_guard<std::mutex> lock(sMusicPlayingStatusLock);
-        sMusicPlayingStatus.filename = kTrack;
-        sMusicPlayingStatus.status = "playing";
-        sMusicPlayingStatus.title = "Morning Tone";
-        sMusicPlayingStatus.artist = "Kavlon Sample Band";
-        sMusicPlayingStatus.position = 75;
-        sMusicPlayingStatus.duration = 200;
-    }
+    tunebench::setPlaying(kTrack);
     s_curVis = "fft1";
     std::vector<double> on, off, windowRatios, coverOnly, spectrumOnly;
     {

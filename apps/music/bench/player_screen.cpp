@@ -16,6 +16,7 @@
 #include "panora/screen.h"
 #include "statora/keyshm.h"
 #include "statora/logger.h"
+#include "status.h"
 #include "texts.h"
 
 namespace tunebench {
@@ -83,6 +84,16 @@ void presentFrame(bool present) {
         ScreenUpdateAndFlip();
     else
         SDL_RenderFlush(gRenderer);
+}
+
+void setPlaying(const std::string& track) {
+    std::lock_guard<std::mutex> lock(sMusicPlayingStatusLock);
+    sMusicPlayingStatus.filename = track;
+    sMusicPlayingStatus.status = "playing";
+    sMusicPlayingStatus.title = "Morning Tone";
+    sMusicPlayingStatus.artist = "Kavlon Sample Band";
+    sMusicPlayingStatus.position = 75;
+    sMusicPlayingStatus.duration = 200;
 }
 
 bool makeCover(const std::string& track) {

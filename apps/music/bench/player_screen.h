@@ -28,6 +28,10 @@ double median(std::vector<double> values);
 // The frame presented, or only the renderer's queue flushed.
 void presentFrame(bool present);
 
+// The status as music_thread keeps it while track plays: "Morning Tone" by
+// "Kavlon Sample Band", at 75 of 200 s.
+void setPlaying(const std::string& track);
+
 // A 500 x 500 cover of one colour beside track (its name with ".bmp"), as a
 // card holds one.
 bool makeCover(const std::string& track);

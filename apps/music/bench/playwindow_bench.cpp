@@ -53,15 +53,7 @@ int main() {
         fprintf(stderr, "playwindow_bench: no screen or no cover\n");
         return 1;
     }
-    {
-        std::lock_guard<std::mutex> lock(sMusicPlayingStatusLock);
-        sMusicPlayingStatus.filename = kTrack;
-        sMusicPlayingStatus.status = "playing";
-        sMusicPlayingStatus.title = "Morning Tone";
-        sMusicPlayingStatus.artist = "Kavlon Sample Band";
-        sMusicPlayingStatus.position = 75;
-        sMusicPlayingStatus.duration = 200;
-    }
+    tunebench::setPlaying(kTrack);
     gVisualization = false;
 
     // Rounds interleaved, so that a change of the machine's load hits the
