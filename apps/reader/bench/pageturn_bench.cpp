@@ -4,7 +4,8 @@
 // and the frame), beside the floor measured in the same run right after
 // each turn: a bare render of the same page (the library's pixmap at the
 // full-page scale and its ARGB copy). Also the time doc_open takes on the
-// document (opening and counting its pages).
+// document (opening and counting its pages), and the time the page's texture
+// takes to make, part of the turn.
 #include <SDL2/SDL.h>
 #include <stdio.h>
 
@@ -20,6 +21,7 @@
 #include "pagewick.h"
 #include "panora/input.h"
 #include "panora/screen.h"
+#include "panora/surface.h"
 #include "quiet.h"
 
 namespace {
@@ -56,7 +58,7 @@ void untilDrawn(FullscreenPageWindow& view) {
 }  // namespace
 
 int main() {
-    std::vector<double> turns, bare, opens;
+    std::vector<double> turns, bare, opens, uploads;
     int pageW = 0, pageH = 0;
     {
         QuietOutput quiet;
@@ -89,6 +91,9 @@ int main() {
                 if (page) {
                     pageW = page->w;
                     pageH = page->h;
+                    double t3 = benchsetup::nowMs();
+                    delete CreateSurface(page);
+                    uploads.push_back(benchsetup::nowMs() - t3);
                     SDL_FreeSurface(page);
                 }
                 turns.push_back(t1 - t0);
@@ -108,5 +113,6 @@ int main() {
     printf("floor, bare render of the same page (pixmap at %.1fx and ARGB copy): %.2f ms\n", doc_get_scale(),
            floor);
     printf("ratio %.2f (target at most 1.5)\n", floor > 0 ? turn / floor : 0.0);
+    printf("of the turn, the page's texture made from its pixels: %.2f ms\n", benchsetup::median(uploads));
     return 0;
 }
