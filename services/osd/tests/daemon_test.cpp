@@ -187,12 +187,11 @@ TEST_F(Daemon, HeldKeysAndAnOffScreenDeferRequests) {
     EXPECT_TRUE(gone(kShowRequest)) << "carried out once the keys are released";
     EXPECT_TRUE(sandbox::exists(kShownFlag));
 
-    // The screen goes off: requests and toasts wait untouched.
-    // (No pass tells that it saw the flag: a pass under way is given time
-    // to end, then the requests are given time to be taken, which they
-    // must not be.)
+    // The screen goes off: requests and toasts wait untouched. Once a pass
+    // has told that it saw the flag, none takes anything; the requests are
+    // then given time to be taken, which they must not be.
     sandbox::writeFile(kSystemSuspendFlag, "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(syslog.waitFor("system suspended: requests and toasts wait", kWaitMs));
     sandbox::writeFile(kHideRequest, "");
     sandbox::writeFile(kToastFile, R"({"message":"asleep","duration":100})");
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
@@ -201,6 +200,7 @@ TEST_F(Daemon, HeldKeysAndAnOffScreenDeferRequests) {
     sandbox::removeAll(kSystemSuspendFlag);
     EXPECT_TRUE(gone(kHideRequest));
     EXPECT_TRUE(gone(kToastFile));
+    EXPECT_TRUE(syslog.waitFor("system resumed"));
 }
 
 TEST_F(Daemon, ThemeFiles) {
