@@ -147,8 +147,10 @@ TEST_F(Daemon, OpenAndCloseWithTheShownFlagAndTheGrab) {
     sandbox::writeFile(kShowRequest, "");
     ASSERT_TRUE(gone(kShowRequest));
     EXPECT_TRUE(sandbox::exists(kShownFlag)) << "made before the fade starts";
-    EXPECT_TRUE(sandbox::waitUntil([] { return sandbox::exists(kGrabFlag); }, kWaitMs));
-    EXPECT_EQ(sandbox::readFile(kGrabFlag), "1\n");
+    // The daemon writes the flag in place, as the shell's echo does: it may
+    // be seen made and still empty.
+    EXPECT_TRUE(sandbox::waitUntil([] { return sandbox::readFile(kGrabFlag) == "1\n"; }, kWaitMs))
+        << sandbox::exists(kGrabFlag);
     EXPECT_EQ(sandbox::readFile(osdtest::kGrabRecord), grab);
     // The fade-in: 16 steps from 0 to 255 after the set-up's two writes.
     ASSERT_TRUE(sandbox::waitUntil([] { return osdtest::alphasSet(2).size() >= 18; }, kWaitMs));
