@@ -2,8 +2,9 @@
 # program folder (the toolkit's skin and font with the viewer's own images,
 # from the build) as the launcher starts apps. Headless it runs twice for a
 # few seconds, each time keeping its last frame (KAVLON_FRAME_FILE): the
-# thumbnail grid, then the list (the settings file asks for list mode); the
-# thumbnails it makes stay in /mnt/SDCARD/Pictures/.kavlon_thumb.db. In a
+# thumbnail grid, then the list (the settings file asks for list mode), then
+# one picture full-screen ("-f"); the thumbnails it makes stay in
+# /mnt/SDCARD/Pictures/.kavlon_thumb.db. In a
 # window it runs until it is left with the back key.
 glimlens="$build/apps/photos/glimlens"
 app=/mnt/SDCARD/Apps/glimlens
@@ -13,10 +14,11 @@ if [ -x "$glimlens" ] && [ -d "$build/apps/photos/glimlens-folder/skin" ]; then
     cp -r "$build/apps/photos/glimlens-folder/skin" "$build/apps/photos/glimlens-folder/regular.ttf" \
         "$build/apps/photos/glimlens-folder/full.ttf" "$app/"
     if [ "${SDL_VIDEODRIVER:-}" = offscreen ]; then
-        for mode in grid list; do
+        for mode in grid list view; do
             [ "$mode" = list ] && printf '{"list_mode": 1}' >/mnt/UDISK/photo_viewer.json
-            (cd "$app" && SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" KAVLON_FRAME_FILE="$sim/glimlens-$mode.png" \
-                exec "$glimlens" >"$sim/glimlens.log" 2>&1) &
+            (cd "$app" && if [ "$mode" = view ]; then set -- -f /mnt/SDCARD/Pictures/Panorama.jpg; else set --; fi &&
+                SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" KAVLON_FRAME_FILE="$sim/glimlens-$mode.png" \
+                exec "$glimlens" "$@" >"$sim/glimlens-$mode.log" 2>&1) &
             pid=$!
             wait_for 5 test -e "$sim/glimlens-$mode.png"
             sleep 3

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <string>
 
+#include "cputime.h"
 #include "listwindow.h"
 #include "panora/pinyin.h"
 #include "panora/screen.h"
@@ -25,12 +26,6 @@ namespace {
 
 constexpr int kFrames = 200;
 constexpr int kRounds = 3;
-
-double cpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
 
 // The window of one list length, the keyword highlighted and the cursor
 // half way down.
@@ -55,13 +50,13 @@ double msPerFrame(Window& window) {
     for (int round = 0; round < kRounds; ++round) {
         window.refresh();
         window.draw();  // the texts of the frame are in the cache from here
-        double t0 = cpuMs();
+        double t0 = processCpuMs();
         for (int frame = 0; frame < kFrames; ++frame) {
             window.refresh();
             window.draw();
             ScreenUpdateAndFlip();
         }
-        best = std::min(best, (cpuMs() - t0) / kFrames);
+        best = std::min(best, (processCpuMs() - t0) / kFrames);
     }
     return best;
 }

@@ -23,6 +23,7 @@
 #include "panora/listmenu.h"
 #include "panora/lrucache.h"
 #include "panora/pinyin.h"
+#include "panora/programsurface.h"
 #include "panora/resources.h"
 #include "panora/scale.h"
 #include "panora/screen.h"

@@ -116,9 +116,15 @@ const std::vector<SkinImage>& gameMenuSkin();
 const std::vector<SkinImage>& streamingSkin();
 // The photo viewer's own images (over the toolkit's).
 const std::vector<SkinImage>& photosSkin();
+// The music player's own images (over the toolkit's).
+const std::vector<SkinImage>& musicSkin();
+// The book reader's own images (over the photo viewer's).
+const std::vector<SkinImage>& booksSkin();
 // The music service's widget of the on-screen display.
 const std::vector<SkinImage>& musicWidgetSkin();
 // The video player's own images.
 const std::vector<SkinImage>& videoSkin();
+// The launcher's built-in theme (whole: it borrows from the tables above).
+const std::vector<SkinImage>& launcherSkin();
 
 }  // namespace skinart

@@ -2,15 +2,18 @@
 // folder, and (but for a widget package) the program font (Latin and CJK)
 // as "regular.ttf" and "full.ttf" beside them.
 //
-//   panora_skingen [--table NAME]... OUTDIR ICON-FONT LETTER-FONT TEXT-FONT
+//   panora_skingen [--table NAME]... [--full-font FILE] OUTDIR ICON-FONT LETTER-FONT TEXT-FONT
 //
 // The tables: "toolkit", the toolkit's default skin (the default),
 // "gamemenu", the settings store's in-game menu and loading bar,
 // "streaming", the streaming front end's own images, "photos", the photo
-// viewer's own images, "video", the video player's own images, and
-// "musicwidget", the music service's widget of the on-screen display.
-// Several tables go into one folder in the order given (a program's skin
-// over the toolkit's).
+// viewer's own images, "books", the book reader's (over the viewer's),
+// "video", the video player's own images, "music", the music player's own
+// images, "musicwidget", the music service's widget of the on-screen
+// display, and "launcher", the launcher's built-in theme. Several tables go
+// into one folder in the order given (a program's skin over the toolkit's).
+// "full.ttf" is TEXT-FONT too unless --full-font names a font of more
+// scripts.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
@@ -61,14 +64,17 @@ const Table kTables[] = {
     {"gamemenu", skinart::gameMenuSkin, true},
     {"streaming", skinart::streamingSkin, true},
     {"photos", skinart::photosSkin, true},
+    {"books", skinart::booksSkin, true},
     {"video", skinart::videoSkin, true},
+    {"music", skinart::musicSkin, true},
     // A widget package: its pictures only (the font is the device's).
     {"musicwidget", skinart::musicWidgetSkin, false},
+    {"launcher", skinart::launcherSkin, true},
 };
 
 const char kUsage[] =
-    "usage: panora_skingen [--table toolkit|gamemenu|streaming|photos|video|musicwidget]... OUTDIR "
-    "ICON-FONT LETTER-FONT TEXT-FONT\n";
+    "usage: panora_skingen [--table toolkit|gamemenu|streaming|photos|books|video|music|musicwidget|launcher]... "
+    "[--full-font FILE] OUTDIR ICON-FONT LETTER-FONT TEXT-FONT\n";
 
 }  // namespace
 
@@ -84,6 +90,12 @@ int main(int argc, char** argv) {
             return 2;
         }
         tables.push_back(table);
+        argc -= 2;
+        argv += 2;
+    }
+    const char* fullFont = nullptr;
+    if (argc >= 3 && strcmp(argv[1], "--full-font") == 0) {
+        fullFont = argv[2];
         argc -= 2;
         argv += 2;
     }
@@ -112,6 +124,7 @@ int main(int argc, char** argv) {
     bool withFonts = false;
     for (const Table* table : tables) withFonts = withFonts || table->withFonts;
     if (withFonts)
-        ok = ok && copyFont(argv[4], out / "regular.ttf") && copyFont(argv[4], out / "full.ttf");
+        ok = ok && copyFont(argv[4], out / "regular.ttf") &&
+             copyFont(fullFont ? fullFont : argv[4], out / "full.ttf");
     return ok ? 0 : 1;
 }

@@ -25,13 +25,6 @@ constexpr Uint32 kDesktop = 0xE30C;
 constexpr Uint32 kGamepad = 0xE338;
 constexpr Uint32 kSpaceBar = 0xE256;
 
-float fw(const Canvas& c) {
-    return static_cast<float>(c.width());
-}
-float fh(const Canvas& c) {
-    return static_cast<float>(c.height());
-}
-
 // The app grid's cells.
 
 void cellFocused(Canvas& c, Fonts&) {
@@ -46,26 +39,15 @@ void cellFocused(Canvas& c, Fonts&) {
 }
 
 void cellNormal(Canvas& c, Fonts&) {
-    int w = c.width(), h = c.height();
-    constexpr float kInset = 6, kRadius = 24;
-    float rw = w - 2 * kInset, rh = h - 2 * kInset;
-    Mask body = Mask::roundRect(w, h, kInset, kInset, rw, rh, kRadius);
-    c.paint(body, linear(faded(kWhite, 0.07f), faded(kWhite, 0.03f), 0, kInset, 0, h - kInset));
-    c.paint(outline(w, h, kInset, kInset, rw, rh, kRadius, 1.5f), solid(faded(kWhite, 0.12f)));
+    quietCard(c, 6, 24, 0.07f, 0.03f, 1.5f, 0.12f);
 }
 
-// An app icon: a rounded tile in two colours with a white glyph.
+// An app icon: a rounded square tile in two colours with a white glyph.
 void appTile(Canvas& c, Fonts& f, Uint32 glyph, Rgba top, Rgba bottom) {
-    int w = c.width(), h = c.height();
     constexpr float kInset = 8;
-    float side = w - 2 * kInset;
-    Mask tile = Mask::roundRect(w, h, kInset, kInset, side, side, side * 0.22f);
-    c.paint(tile.moved(0, 4).blurred(5), solid(faded(kShadow, 0.45f)));
-    c.paint(tile, linear(top, bottom, 0, kInset, 0, h - kInset));
-    c.paint(tile, linear(faded(kWhite, 0.18f), faded(kWhite, 0), 0, kInset, 0, h * 0.55f));
-    Mask shape = Mask::glyph(w, h, f.icons(static_cast<int>(side * 0.62f)), glyph, centreX(c), centreY(c));
-    c.paint(shape.moved(0, 2).blurred(2), solid(faded(kShadow, 0.30f)));
-    c.paint(shape, solid(kWhite));
+    float side = c.width() - 2 * kInset;
+    colourTile(c, kInset, side, {4, 5, 0.45f}, top, bottom);
+    shadowedGlyph(c, f, glyph, static_cast<int>(side * 0.62f));
 }
 void desktopIcon(Canvas& c, Fonts& f) {
     appTile(c, f, kDesktop, rgb(0x3F8CFF), rgb(0x1E4FA8));
@@ -153,11 +135,7 @@ void shiftActiveIcon(Canvas& c, Fonts& f) {
 
 // A pad button's hint: a small pill with its name.
 void buttonHint(Canvas& c, Fonts& f, const char* name) {
-    int w = c.width(), h = c.height();
-    float r = h / 2.0f;
-    c.paint(Mask::roundRect(w, h, 0, 0, fw(c), fh(c), r), solid(faded(kWhite, 0.22f)));
-    c.paint(outline(w, h, 0, 0, fw(c), fh(c), r, 1.2f), solid(faded(kWhite, 0.35f)));
-    c.paint(Mask::text(w, h, f.letters(14), name, centreX(c), centreY(c)), solid(kWhite));
+    namePill(c, f, name, 14);
 }
 void hintL(Canvas& c, Fonts& f) {
     buttonHint(c, f, "L");

@@ -106,12 +106,7 @@ void menuRowFocused(Canvas& c, Fonts&) {
 }
 
 void rowNormal(Canvas& c, Fonts&) {
-    int w = c.width(), h = c.height();
-    constexpr float kInset = 2, kRadius = 16;
-    float rw = w - 2 * kInset, rh = h - 2 * kInset;
-    Mask body = Mask::roundRect(w, h, kInset, kInset, rw, rh, kRadius);
-    c.paint(body, linear(faded(kWhite, 0.075f), faded(kWhite, 0.035f), 0, kInset, 0, h - kInset));
-    c.paint(outline(w, h, kInset, kInset, rw, rh, kRadius, 1), solid(faded(kWhite, 0.08f)));
+    quietCard(c, 2, 16, 0.075f, 0.035f, 1, 0.08f);
 }
 
 void valueField(Canvas& c, Fonts&) {
@@ -167,12 +162,6 @@ void switchOff(Canvas& c, Fonts&) {
 }
 
 // Row icons: a glyph in a two-colour gradient.
-void gradientGlyph(Canvas& c, Fonts& f, Uint32 glyph, Rgba top, Rgba bottom) {
-    int w = c.width(), h = c.height();
-    Mask shape = Mask::glyph(w, h, f.icons(w), glyph, centreX(c), centreY(c));
-    c.paint(shape.moved(0, 2).blurred(2), solid(faded(kShadow, 0.35f)));
-    c.paint(shape, linear(top, bottom, 0, 0, 0, static_cast<float>(h)));
-}
 void folderIcon(Canvas& c, Fonts& f) {
     gradientGlyph(c, f, kFolder, rgb(0xFFD36E), rgb(0xF0962E));
 }
@@ -221,8 +210,6 @@ void tipMenu(Canvas& c, Fonts& f) {
 }
 
 // Status icons, white on the bar.
-
-const Rgba kIconWhite = faded(kWhite, 0.95f);
 
 void battery(Canvas& c, float level, Rgba frame, Rgba fill) {
     int w = c.width(), h = c.height();
@@ -276,10 +263,6 @@ void wifi3(Canvas& c, Fonts&) {
     wifi(c, 3);
 }
 
-void whiteGlyph(Canvas& c, Fonts& f, Uint32 glyph) {
-    c.paint(Mask::glyph(c.width(), c.height(), f.icons(30), glyph, centreX(c), centreY(c)),
-            solid(kIconWhite));
-}
 void hotspot(Canvas& c, Fonts& f) {
     whiteGlyph(c, f, kTethering);
 }

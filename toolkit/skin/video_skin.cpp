@@ -99,15 +99,9 @@ void configButton(Canvas& c, Fonts& f) {
     button(c, f, kSettings, false);
 }
 
-// A key's name on a small pill.
+// A key's name on a small pill, quieter than the bars' hints.
 void tip(Canvas& c, Fonts& f, const char* name, int px) {
-    int w = c.width(), h = c.height();
-    float r = h / 2.0f;
-    c.paint(Mask::roundRect(w, h, 0, 0, static_cast<float>(w), static_cast<float>(h), r),
-            solid(faded(kWhite, 0.16f)));
-    c.paint(outline(w, h, 0, 0, static_cast<float>(w), static_cast<float>(h), r, 1.2f),
-            solid(faded(kWhite, 0.26f)));
-    c.paint(Mask::text(w, h, f.letters(px), name, centreX(c), centreY(c)), solid(faded(kWhite, 0.9f)));
+    namePill(c, f, name, px, {0.16f, 0.26f, 0.9f});
 }
 void tipSelect(Canvas& c, Fonts& f) {
     tip(c, f, "SELECT", 14);

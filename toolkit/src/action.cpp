@@ -14,6 +14,10 @@ bool Action::showmenu() {
     return false;
 }
 
+std::string Action::imagePath() {
+    return "";
+}
+
 GeneralAction::~GeneralAction() = default;
 
 int GeneralAction::dowork(void*) {

@@ -5,6 +5,8 @@
 #include <statora/keyshm.h>
 #include <statora/logger.h>
 
+#include "panora/keyrepeat.h"
+
 namespace {
 
 constexpr int kButtonCodes[PAD_BUTTON_COUNT] = {
@@ -117,6 +119,50 @@ bool takeInputEvent(GrabWatch& grab, HotKeyState& keys, SDL_Event& event) {
     if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0)
         return false;
     return access(kDisplayPanelFlag, F_OK) != 0;
+}
+
+std::optional<int> padEventCode(const SDL_Event& event, HotKeyState& keys, KeyRepeat& repeat) {
+    switch (event.type) {
+        case SDL_JOYHATMOTION: {
+            int key = hatDirectionKey(event.jhat.value);
+            if (key != KEY_NONE)
+                repeat.update(key);
+            else
+                repeat.reset();
+            return key;
+        }
+        case SDL_JOYBUTTONDOWN:
+            repeat.button(true);
+            keys.press(event.jbutton.button);
+            return KEY_NONE;
+        case SDL_JOYBUTTONUP:
+            tprintf("joybuttonup %d\n", event.jbutton.button);
+            repeat.button(false);
+            return keys.release(event.jbutton.button);
+        case SDL_KEYDOWN:
+            switch (event.key.keysym.sym) {
+                case SDLK_RIGHT:
+                    return KEY_RIGHT;
+                case SDLK_LEFT:
+                    return KEY_LEFT;
+                case SDLK_DOWN:
+                    return KEY_DOWN;
+                case SDLK_UP:
+                    return KEY_UP;
+                default: {
+                    int button = padButtonOfKey(event.key.keysym.sym);
+                    if (button >= 0)
+                        keys.press(button);
+                    return KEY_NONE;
+                }
+            }
+        case SDL_KEYUP: {
+            int button = padButtonOfKey(event.key.keysym.sym);
+            return button >= 0 ? keys.release(button) : KEY_NONE;
+        }
+        default:
+            return std::nullopt;
+    }
 }
 
 bool bConfirms() {

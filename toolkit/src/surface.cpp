@@ -270,11 +270,15 @@ KavlonSurface* LoadKavlonSurface(const char* themeDir, const char* defaultDir, c
     return searchImage(themeDir, defaultDir, name, loadFile);
 }
 
+SDL_Surface* LoadImageSurface(const char* themeDir, const char* defaultDir, const char* name) {
+    return searchImage(themeDir, defaultDir, name, decodeFile);
+}
+
 KavlonSurface* LoadKavlonSurfaceSpecSizedFrom(const char* defaultDir, const char* path, int w, int h,
                                               const char* name, bool useFallback, bool keepRatio) {
     SDL_Surface* image = path ? IMG_Load(path) : nullptr;
     if (!image && useFallback)
-        image = searchImage(gThemePath, defaultDir, name, decodeFile);
+        image = LoadImageSurface(gThemePath, defaultDir, name);
     if (!image)
         return nullptr;
     if (image->w == w && image->h == h)
@@ -286,6 +290,13 @@ KavlonSurface* LoadKavlonSurfaceSpecSizedFrom(const char* defaultDir, const char
             w = fitW;
         else
             h = image->h * w / image->w;
+        // A picture far narrower or flatter than the box fits it with no
+        // pixel at all: there is nothing to show.
+        if (w <= 0 || h <= 0) {
+            tprintf("fit %dx%d into nothing\n", image->w, image->h);
+            SDL_FreeSurface(image);
+            return nullptr;
+        }
     }
     SDL_Surface* target = create_surface(w, h);
     if (!target) {

@@ -172,13 +172,16 @@ void TextMenuDrawer::refresh() {
         return;
     // A background the list has (it loaded, it was not dropped) comes from
     // the new theme under its own name; one it lacks stays away.
+    // A family may name the backgrounds every list of it reloads.
     if (mFocusBg) {
         delete mFocusBg;
-        mFocusBg = loadBackground(mFocusBgName, mFamily->imageDir);
+        const char* name = mFamily->reloadFocusBg;
+        mFocusBg = loadBackground(name ? name : mFocusBgName, mFamily->imageDir);
     }
     if (mNormalBg) {
         delete mNormalBg;
-        mNormalBg = loadBackground(mNormalBgName, mFamily->imageDir);
+        const char* name = mFamily->reloadNormalBg;
+        mNormalBg = loadBackground(name ? name : mNormalBgName, mFamily->imageDir);
     }
     mThemePath = theme;
 }

@@ -1,4 +1,5 @@
 // Copies of surfaces (scaled, turned, cropped), rectangle fills and BMP files.
+#include <algorithm>
 #include <cmath>
 
 #include "internal.h"
@@ -68,11 +69,93 @@ KavlonSurface* ScaleSurface(KavlonSurface* s, int w, int h) {
     return surfaceFromImage(target);
 }
 
+namespace {
+
+// The pixels of a texture as an ARGB8888 image: its CPU copy when it has
+// one of its size, else read back from a target it is copied into as it is.
+// Null on failure; own is set when the caller frees the image.
+SDL_Surface* texturePixels(SDL2KavlonSurface* s, int w, int h, bool& own) {
+    SDL_Surface* image = s->mSurface;
+    own = false;
+    if (image && image->w == w && image->h == h && image->format->format == SDL_PIXELFORMAT_ARGB8888)
+        return image;
+    SDL_Texture* copy =
+        SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy)
+        return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(gRenderer);
+    SDL_Rect previousView;
+    SDL_RenderGetViewport(gRenderer, &previousView);
+    SDL_SetRenderTarget(gRenderer, copy);
+    SDL_Rect whole = {0, 0, w, h};
+    SDL_RenderSetViewport(gRenderer, &whole);
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(s->mTexture, &mode);
+    SDL_SetTextureBlendMode(s->mTexture, SDL_BLENDMODE_NONE);
+    image = SDL_RenderCopy(gRenderer, s->mTexture, nullptr, nullptr) == 0 ? readRenderTarget() : nullptr;
+    SDL_SetTextureBlendMode(s->mTexture, mode);
+    SDL_SetRenderTarget(gRenderer, previous);
+    SDL_RenderSetViewport(gRenderer, &previousView);
+    SDL_DestroyTexture(copy);
+    own = image != nullptr;
+    return image;
+}
+
+// A quarter turn (90, 180 or 270 degrees clockwise) as a plain move of
+// every pixel, in tiles that stay in the cache: the renderer's turn at any
+// angle samples each pixel and is far slower on large pictures.
+SDL_Surface* quarterTurned(SDL_Surface* image, int degrees) {
+    const int w = image->w, h = image->h;
+    const bool sideways = degrees != 180;
+    SDL_Surface* turned = create_surface(sideways ? h : w, sideways ? w : h);
+    if (!turned)
+        return nullptr;
+    const size_t from = image->pitch / 4, to = turned->pitch / 4;
+    const auto* src = static_cast<const Uint32*>(image->pixels);
+    auto* dst = static_cast<Uint32*>(turned->pixels);
+    constexpr int kTile = 64;
+    for (int ty = 0; ty < h; ty += kTile) {
+        for (int tx = 0; tx < w; tx += kTile) {
+            const int endY = std::min(h, ty + kTile), endX = std::min(w, tx + kTile);
+            for (int y = ty; y < endY; ++y) {
+                const Uint32* row = src + y * from;
+                for (int x = tx; x < endX; ++x) {
+                    size_t at = degrees == 90    ? x * to + (h - 1 - y)
+                                : degrees == 180 ? (h - 1 - y) * to + (w - 1 - x)
+                                                 : (w - 1 - x) * to + y;
+                    dst[at] = row[x];
+                }
+            }
+        }
+    }
+    return turned;
+}
+
+}  // namespace
+
 KavlonSurface* RotateSurface(KavlonSurface* s, int degrees) {
     int w = 0, h = 0;
     if (!s || SDL_QueryTexture(impl(s)->mTexture, nullptr, nullptr, &w, &h) != 0) {
         tprintf("SDL_QueryTexture fail : %s\n", SDL_GetError());
         return nullptr;
+    }
+    const int quarter = ((degrees % 360) + 360) % 360;
+    if (quarter == 90 || quarter == 180 || quarter == 270) {
+        bool own = false;
+        SDL_Surface* pixels = texturePixels(impl(s), w, h, own);
+        SDL_Surface* image = pixels ? quarterTurned(pixels, quarter) : nullptr;
+        if (own)
+            SDL_FreeSurface(pixels);
+        if (image) {
+            SDL_Texture* canvas = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ARGB8888,
+                                                    SDL_TEXTUREACCESS_TARGET, image->w, image->h);
+            if (canvas && SDL_UpdateTexture(canvas, nullptr, image->pixels, image->pitch) == 0)
+                return new SDL2KavlonSurface(canvas, image);
+            if (canvas)
+                SDL_DestroyTexture(canvas);
+            SDL_FreeSurface(image);
+        }
+        // Otherwise the renderer turns it, as any other angle.
     }
     double a = degrees * 3.141592653589793 / 180;
     int newW = static_cast<int>(std::fabs(w * std::cos(a)) + std::fabs(h * std::sin(a)));

@@ -8,6 +8,7 @@
 #include "headless.h"
 #include "images.h"
 #include "panora/hooks.h"
+#include "panora/programsurface.h"
 #include "panora/screen.h"
 #include "panora/surface.h"
 #include "testsupport/sandbox.h"
@@ -163,6 +164,14 @@ TEST_F(LoadTest, FixedSizeScalesToTheBox) {
         EXPECT_EQ(images::pixel(cpu, c.w - 1, c.h - 1), kRed);
         delete s;
     }
+}
+
+TEST_F(LoadTest, APictureThatFitsIntoNoPixelGivesNothing) {
+    // 1 x 1000 into 200 x 200 is 0 px wide, 1000 x 1 is 0 px high.
+    images::savePng(images::solid(1, 1000, kRed), "/tmp/app/line.png");
+    images::savePng(images::solid(1000, 1, kRed), "/tmp/app/flat.png");
+    for (const char* path : {"/tmp/app/line.png", "/tmp/app/flat.png"})
+        EXPECT_EQ(LoadKavlonSurfaceSpecSized(path, 200, 200, nullptr, false, true), nullptr) << path;
 }
 
 TEST_F(LoadTest, FixedSizeOfTheImagesOwnSizeIsUnchanged) {

@@ -17,89 +17,22 @@
 #include "headless.h"
 #include "panora/scale.h"
 #include "panora/screen.h"
+#include "scriptedwindow.h"
 #include "steppedclock.h"
 #include "testsupport/sandbox.h"
 
 namespace {
 
-// What the windows of one run did, as "A.frame", "A.ev1002", "A.quit"...
-struct Journal {
-    std::vector<std::string> lines;
-    std::vector<std::string> windows;  // every window made
-
-    void add(const std::string& line) { lines.push_back(line); }
-    std::string text() const {
-        std::string all;
-        for (const std::string& line : lines) all += (all.empty() ? "" : " ") + line;
-        return all;
-    }
-    int count(const std::string& line) const {
-        int n = 0;
-        for (const std::string& l : lines) n += l == line;
-        return n;
-    }
-};
-
-// One step of a window's script: what its eventHandling does and returns.
-struct Step {
-    int code;
-    std::function<void()> before;  // runs first, when set
-};
-
-std::vector<Step> codes(std::initializer_list<int> list) {
-    std::vector<Step> steps;
-    for (int code : list) steps.push_back({code, nullptr});
-    return steps;
-}
+using scripted::codes;
+using scripted::Journal;
+using scripted::Step;
 
 // A window that takes one event per eventHandling call and returns the next
 // code of its script (1005 once the script is done), recording every call.
-class ScriptedWindow : public KavlonWindow {
+class ScriptedWindow : public scripted::Window<KavlonWindow> {
 public:
     ScriptedWindow(std::string name, Journal& journal, std::vector<Step> script, int type = 0, int title = -1)
-        : KavlonWindow(title, type), mName(std::move(name)), mJournal(journal), mScript(std::move(script)) {
-        mJournal.windows.push_back(mName);
-    }
-    ~ScriptedWindow() override { mJournal.add(mName + ".delete"); }
-
-    int eventHandling() override {
-        wait_event();
-        int code = STACK_CLOSE_LAST;
-        if (mNext < mScript.size()) {
-            Step& step = mScript[mNext++];
-            if (step.before)
-                step.before();
-            code = step.code;
-        }
-        mJournal.add(mName + ".ev" + std::to_string(code));
-        return code;
-    }
-    void refresh() override { mRefreshed = true; }
-    void enterAnim() override { mAnimated = mRefreshed; }
-    void draw() override {
-        mJournal.add(mName + (mAnimated ? ".frame" : ".draw-without-refresh"));
-        mRefreshed = mAnimated = false;
-        if (drawTakes)
-            drawTakes();
-    }
-    void quit() override { mJournal.add(mName + ".quit"); }
-    void init() override { mJournal.add(mName + ".init"); }
-    void exitAnim() override { mJournal.add(mName + ".exit"); }
-    void saveState(cJSON* obj) override {
-        cJSON_AddStringToObject(obj, "name", mName.c_str());
-        cJSON_AddNumberToObject(obj, "step", static_cast<double>(mNext));
-    }
-    int restoreState(cJSON*) override { return 0; }
-
-    std::function<void()> drawTakes;  // runs at each draw (work that takes time)
-
-private:
-    std::string mName;
-    Journal& mJournal;
-    std::vector<Step> mScript;
-    size_t mNext = 0;
-    bool mRefreshed = false;
-    bool mAnimated = false;
+        : Window(std::move(name), journal, std::move(script), type, title, STACK_CLOSE_LAST, wait_event) {}
 };
 
 class WindowLoopTest : public headless::ScreenTest {
@@ -118,13 +51,8 @@ protected:
     ScriptedWindow* make(const std::string& name, std::vector<Step> script, int type = 0) {
         return new ScriptedWindow(name, journal, std::move(script), type);
     }
-    // Every window made was quit and deleted exactly once, quit first.
-    void expectEachReleasedOnce() {
-        for (const std::string& name : journal.windows) {
-            EXPECT_EQ(journal.count(name + ".quit"), 1) << name << ": " << journal.text();
-            EXPECT_EQ(journal.count(name + ".delete"), 1) << name << ": " << journal.text();
-        }
-    }
+    // Every window made was quit and deleted exactly once.
+    void expectEachReleasedOnce() { journal.expectEachReleasedOnce(); }
 
     Journal journal;
     stepped::SteppedClock clock;

@@ -5,12 +5,15 @@
 #include <getopt.h>
 #include <statora/disp_driver.h>
 #include <statora/logger.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string_view>
 
+#include "panora/devstatus.h"
 #include "panora/hooks.h"
 #include "panora/lang.h"
 #include "panora/screen.h"
@@ -61,6 +64,24 @@ void check_opts(int argc, char** argv, std::string& userPath, std::string& userF
     if (optind < argc)
         printf("argv single:%s\n", argv[optind]);
     fflush(stdout);
+}
+
+void beginProgram(int argc, char** argv, std::string& userPath, std::string& userFile) {
+    check_opts(argc, argv, userPath, userFile);
+    initLogger(1);
+    if (access(userPath.c_str(), F_OK) != 0)
+        mkdir(userPath.c_str(), 0777);
+    tprintf("start %ld\n", static_cast<long>(systemms()));
+    holdDisplay(1);
+}
+
+int startSdlAndScreen() {
+    if (startSdl() != 0)
+        return 2;
+    if (openScreen())
+        return 0;
+    cleanup(0);
+    return 2;
 }
 
 void cleanup(int code) {

@@ -15,14 +15,15 @@
 #include <vector>
 
 #include "lists.h"
+#include "music/playerfiles.h"
 #include "player.h"
 #include "runner.h"
 
 namespace tunewell {
 
 inline constexpr char kPlayerCmdFifo[] = "/tmp/kavlon_music/cmd";
-inline constexpr char kMusicInfoFile[] = "/tmp/kavlon_music/music_info.txt";
-inline constexpr char kMusicCoverFile[] = "/tmp/kavlon_music/music_cover.png";
+using music::kMusicCoverFile;
+using music::kMusicInfoFile;
 inline constexpr char kPlayerProgram[] = "/usr/kavlon/bin/mplayer";
 inline constexpr char kPlayerName[] = "mplayer";
 inline constexpr char kFfprobe[] = "/usr/bin/ffprobe";

@@ -55,4 +55,19 @@ int setPlayMode(int mode) {
     return sendCommand("set_play_mode", "mode", mode);
 }
 
+int filepath_cmd(const char* name, const char* path) {
+    JsonPtr request(cJSON_CreateObject());
+    bool built = request && cJSON_AddStringToObject(request.get(), "cmd", name) &&
+                 cJSON_AddStringToObject(request.get(), "path", path ? path : "");
+    return built ? sendRequest(request.get()) : -1;
+}
+
+int setvolume(int volume) {
+    return sendCommand("set_volume", "volume", volume);
+}
+
+int pause() {
+    return noarg_cmd("pause");
+}
+
 }  // namespace music

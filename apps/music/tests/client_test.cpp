@@ -50,6 +50,10 @@ TEST(Client, RequestsAreFormattedJsonInOneFrame) {
         {[] { return music::noarg_cmd("next"); }, "{\n\t\"cmd\":\t\"next\"\n}"},
         {[] { return music::seek(-5000); }, "{\n\t\"cmd\":\t\"seek\",\n\t\"ms\":\t-5000\n}"},
         {[] { return music::setPlayMode(2); }, "{\n\t\"cmd\":\t\"set_play_mode\",\n\t\"mode\":\t2\n}"},
+        {[] { return music::setvolume(101); }, "{\n\t\"cmd\":\t\"set_volume\",\n\t\"volume\":\t101\n}"},
+        {[] { return music::pause(); }, "{\n\t\"cmd\":\t\"pause\"\n}"},
+        {[] { return music::filepath_cmd("play_file_in_dir", "/mnt/SDCARD/Music/a \"b\".mp3"); },
+         "{\n\t\"cmd\":\t\"play_file_in_dir\",\n\t\"path\":\t\"/mnt/SDCARD/Music/a \\\"b\\\".mp3\"\n}"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.send(), static_cast<int>(8 + c.body.size()));
@@ -62,6 +66,7 @@ TEST(Client, NoServiceIsAFailure) {
     EXPECT_EQ(music::noarg_cmd("pause"), -1);
     EXPECT_EQ(music::seek(1), -1);
     EXPECT_EQ(music::setPlayMode(0), -1);
+    EXPECT_EQ(music::filepath_cmd("play_file_in_dir", "/x.mp3"), -1);
 }
 
 }  // namespace

@@ -433,6 +433,7 @@ TEST_F(WidgetTest, FocusIsDrawn) {
 }
 
 TEST_F(WidgetTest, ProgressStepsSeekFiveSecondsClamped) {
+    LogLines log;
     tunetest::Service service;
     Daemon daemon;
     PlayerFifo player;
@@ -455,6 +456,10 @@ TEST_F(WidgetTest, ProgressStepsSeekFiveSecondsClamped) {
     // Without a status nothing is sought.
     sandbox::removeAll(kStatusFile);
     daemon.write("left\n");
+    // Lines are handled in order: once the next one is logged, "left" is
+    // done with, and only then does a status come.
+    daemon.write("after-left\n");
+    ASSERT_TRUE(log.waitFor("kavlon_player_on_cmd: [after-left")) << log.all();
     sandbox::writeFile(kStatusFile, status(kSong, "playing", 30, 60));
     daemon.write("right\n");
     EXPECT_EQ(player.line(), "seek 35000\n");

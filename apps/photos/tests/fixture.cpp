@@ -10,6 +10,8 @@
 #include "glimlens.h"
 #include "images.h"
 #include "mediaview/settings.h"
+#include "mediaview/settingwin.h"
+#include "mediaview/skin.h"
 #include "mediaview/thumbdb.h"
 #include "mediaview/thumbs.h"
 #include "testsupport/sandbox.h"
@@ -26,12 +28,15 @@ const char* const kPageStrings[] = {"Reader",
                                     "Put the EBook files PDF/EPUB/MOBI/... into 'Books' of SD CARD root"};
 const char* const kPageTypes[] = {".jpg", ".pdf", ".epub", ".xps", ".mobi", ".fb2", ".cbz", ".html", ".txt"};
 const SettingKey kPageSettings[] = {
-    {"list_mode", &gListMode, nullptr},
-    {"zoom_mode", &gZoomMode, nullptr},
-    {"show_map", &gShowMap, nullptr},
+    {"list_mode", &gListMode, nullptr, 3},
+    {"zoom_mode", &gZoomMode, nullptr, 4},
+    {"show_map", &gShowMap, nullptr, 2},
     {"show_zoom_scale", nullptr, &gShowZoomScale},
     {"show_information_bar", nullptr, &gShowInformationBar},
 };
+
+const SettingRow kPageRows[] = {SettingRow::Zoom, SettingRow::View, SettingRow::Map, SettingRow::ZoomScale,
+                                SettingRow::InformationBar};
 
 const MediaProfile kPages = {
     .defaultBase = "/mnt/SDCARD/Books",
@@ -62,6 +67,12 @@ const MediaProfile kPages = {
     .menuOpened = nullptr,
     .menuClosed = nullptr,
     .openFile = nullptr,
+    .zoomStarts = {ZoomStart::FitWidth, ZoomStart::FitScreen, ZoomStart::Original, ZoomStart::LastChoice},
+    .zoomOrder = {0, 1, 2, 3},
+    .zoomLabels = {STRING_DEFAULT_ZOOM, STRING_MATCH_SCREEN, kOriginalSizeLabel, STRING_LAST_CHOICE},
+    .settingRows = kPageRows,
+    .settingRowCount = std::size(kPageRows),
+    .propertyDetails = fileTimeRows,
 };
 
 }  // namespace
@@ -80,36 +91,6 @@ std::string profileName(const testing::TestParamInfo<ProfileParam>& info) {
     return info.param.name;
 }
 
-ProgramFolder::ProgramFolder(const std::string& path, const std::string& without) {
-    char previous[4096];
-    if (getcwd(previous, sizeof previous))
-        mPrevious = previous;
-    sandbox::removeAll(path);
-    sandbox::makeDirs(path);
-    auto link = [](const std::string& from, const std::string& to) {
-        std::error_code error;
-        std::filesystem::create_symlink(from, to, error);
-        EXPECT_FALSE(error) << to << ": " << error.message();
-    };
-    const std::string folder = GLIMLENS_FOLDER;
-    for (const char* entry : {"regular.ttf", "full.ttf"}) link(folder + "/" + entry, path + "/" + entry);
-    if (without.empty()) {
-        link(folder + "/skin", path + "/skin");
-    } else {
-        sandbox::makeDirs(path + "/skin");
-        for (const auto& image : std::filesystem::directory_iterator(folder + "/skin"))
-            if (image.path().filename() != without)
-                link(image.path(), path + "/skin/" + image.path().filename().string());
-    }
-    EXPECT_EQ(chdir(path.c_str()), 0);
-}
-
-ProgramFolder::~ProgramFolder() {
-    if (!mPrevious.empty()) {
-        EXPECT_EQ(chdir(mPrevious.c_str()), 0);
-    }
-}
-
 void writePicture(const std::string& path, int w, int h, Uint32 argb) {
     SDL_Surface* image = images::solid(w, h, argb);
     ASSERT_NE(image, nullptr);
@@ -122,12 +103,6 @@ void writePicture(const std::string& path, int w, int h, Uint32 argb) {
     } else {
         images::savePng(image, path);
     }
-}
-
-void runJob(BGWorker* job) {
-    job->work();
-    job->notify();
-    delete job;
 }
 
 Row firstRow(const std::string& path) {

@@ -1,6 +1,10 @@
 #include "mediaview/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <string>
 
@@ -38,7 +42,9 @@ TEST_P(Settings, EachKeyPresentAsANumberSetsItsGlobal) {
         {nullptr, "0 0 0 1 1", "0 0 0 1 1"},
         {R"({"list_mode": 1, "zoom_mode": "2"})", "1 0 0 1 1", "1 0 0 1 1"},
         {R"({"LIST_MODE": 2, "show_map": 1, "show_information_bar": 0})", "2 0 1 0 1", "2 0 1 0 1"},
-        {R"({"zoom_mode": 7, "show_information_bar": 5, "show_zoom_scale": 0})", "0 7 0 1 1", "0 7 0 1 0"},
+        {R"({"zoom_mode": 7, "show_information_bar": 5, "show_zoom_scale": 0})", "0 0 0 1 1", "0 0 0 1 0"},
+        {R"({"list_mode": 3, "zoom_mode": -1, "show_map": 2})", "0 0 0 1 1", "0 0 0 1 1"},
+        {R"({"list_mode": 2, "zoom_mode": 3, "show_map": 1})", "2 3 1 1 1", "2 3 1 1 1"},
         {R"({"list_mode": true, "show_map": null, "zoom_mode": 2.9})", "0 2 0 1 1", "0 2 0 1 1"},
         {"{ not json", "0 0 0 1 1", "0 0 0 1 1"},
         {"", "0 0 0 1 1", "0 0 0 1 1"},
@@ -76,6 +82,23 @@ TEST_P(Settings, WrittenInTheProfilesOrderAndReadBack) {
     EXPECT_EQ(gZoomMode, 3);
     EXPECT_EQ(gShowMap, 1);
     EXPECT_FALSE(gShowInformationBar);
+}
+
+TEST_P(Settings, AFolderThatCannotBeWrittenKeepsTheOldFileWhole) {
+    const std::string file = mediaProfile().settingsFile;
+    const std::string old = "{\n\t\"list_mode\":\t1\n}";
+    sandbox::writeFile(file, old);
+    ASSERT_EQ(mount("/mnt/UDISK", "/mnt/UDISK", nullptr, MS_BIND, nullptr), 0) << strerror(errno);
+    ASSERT_EQ(mount(nullptr, "/mnt/UDISK", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
+        << strerror(errno);
+    gZoomMode = 2;
+    EXPECT_EQ(savePhotoConfig(), 0);
+    EXPECT_EQ(sandbox::readFile(file), old);
+    ASSERT_EQ(umount("/mnt/UDISK"), 0);
+    defaults();
+    loadPhotoConfig();
+    EXPECT_EQ(gListMode, LIST_MODE);
+    EXPECT_EQ(gZoomMode, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, Settings, ::testing::ValuesIn(fixture::kProfiles), fixture::profileName);

@@ -6,21 +6,8 @@
 #include "portico/games/romfiles.h"
 #include "portico/lang.h"
 
-namespace {
-
-// Rows read only the launcher's strings of their family; the lists that show
-// them bring the rest.
-const ListFamily& rowFamily() {
-    static const ListFamily sFamily = {
-        nullptr, nullptr, nullptr, 0, ListStep::Pass, 0, getLangStr, nullptr, kPorticoResourceDir, -1, -1,
-    };
-    return sFamily;
-}
-
-}  // namespace
-
 TextMenuItem* makeFileRow(const char* name, const char* path, int kind) {
-    return new TextMenuItem(name, nullptr, new FileAction(path, kind), true, rowFamily());
+    return new TextMenuItem(name, nullptr, new FileAction(path, kind), true, listFamily());
 }
 
 portico::DirBrowser::DirBrowser(Filter filter) : ::DirBrowser(filter, nullptr) {

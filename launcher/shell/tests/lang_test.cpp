@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include <statora/features.h>
 #include <statora/gamemenu.h>
 
+#include "fullfolder.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -260,23 +262,13 @@ class FullLangFolder : public LauncherLang {
 protected:
     void SetUp() override {
         LauncherLang::SetUp();
-        ASSERT_EQ(mount("full", kLangDir.c_str(), "tmpfs", 0, "size=16k"), 0) << strerror(errno);
-        mounted_ = true;
+        full_ = std::make_unique<FullFolder>(kLangDir);
+        ASSERT_TRUE(full_->mounted());
         lang("en.lang", R"({"lang": "English"})");
-        int fd = open((kLangDir + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0);
-        char block[512] = {};
-        while (write(fd, block, sizeof block) > 0) {
-        }
-        while (write(fd, block, 1) > 0) {
-        }
-        close(fd);
+        full_->fill();
     }
-    void TearDown() override {
-        if (mounted_)
-            umount2(kLangDir.c_str(), MNT_DETACH);
-    }
-    bool mounted_ = false;
+    void TearDown() override { full_.reset(); }
+    std::unique_ptr<FullFolder> full_;
 };
 
 TEST_F(FullLangFolder, ShortFileThatCannotBeWrittenLeavesNothingAndIsWrittenLater) {

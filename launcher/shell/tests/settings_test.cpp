@@ -1,17 +1,20 @@
 #include "portico/settings.h"
 
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <cjson/cJSON.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <atomic>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "statora_test/fake_disp.h"
+#include "testsupport/background.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -124,44 +127,130 @@ TEST_F(LauncherSettings, BackgroundMusicVolumeScalesTheTwentyLevels) {
     }
 }
 
-using Clock = std::chrono::steady_clock;
+// Standard output into a file while the object lives, readable at any time
+// and from any thread: the timer thread logs the motor's stop.
+class StdoutFile {
+public:
+    StdoutFile() {
+        fflush(stdout);
+        saved_ = dup(STDOUT_FILENO);
+        int fd = open(kPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, STDOUT_FILENO);
+        close(fd);
+    }
+    ~StdoutFile() {
+        fflush(stdout);
+        dup2(saved_, STDOUT_FILENO);
+        close(saved_);
+    }
+    std::string text() const {
+        fflush(stdout);
+        return sandbox::readFile(kPath);
+    }
 
-// Waits (up to a generous limit) until the motor's switch reads "0".
-Clock::time_point motorStopped() {
-    auto limit = Clock::now() + std::chrono::seconds(20);
-    while (sandbox::readFile(kMotorGpio) != "0" && Clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return Clock::now();
+private:
+    static constexpr const char* kPath = "/tmp/rumble-log";
+    int saved_;
+};
+
+size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
 }
+
+constexpr int kGenerousMs = 20000;
+
+// Keeps SDL's timer thread inside a callback of its own until released, so
+// that no other timer fires meanwhile, however slowly the test runs. Once
+// released, the thread fires the timers in the order they fell due.
+class TimerThreadHold {
+public:
+    TimerThreadHold() {
+        SDL_AddTimer(1, hold, this);
+        sandbox::waitUntil([this] { return held_.load(); }, kGenerousMs, 1);
+    }
+    ~TimerThreadHold() {
+        release();
+        sandbox::waitUntil([this] { return done_.load(); }, kGenerousMs, 1);
+    }
+    bool holding() const { return held_ && !released_; }
+    void release() { released_ = true; }
+
+private:
+    static Uint32 hold(Uint32, void* param) {
+        auto* self = static_cast<TimerThreadHold*>(param);
+        self->held_ = true;
+        sandbox::waitUntil([self] { return self->released_.load(); }, kGenerousMs, 1);
+        self->done_ = true;
+        return 0;
+    }
+    std::atomic<bool> held_{false}, released_{false}, done_{false};
+};
+
+// What the motor's switch and the log show when a timer set now for ms
+// milliseconds fires: after every timer that fell due before it.
+class MotorAt {
+public:
+    MotorAt(Uint32 ms, const StdoutFile& out) : out_(out) { id_ = SDL_AddTimer(ms, look, this); }
+    ~MotorAt() {
+        if (!wait())
+            SDL_RemoveTimer(id_);
+    }
+    bool wait() const {
+        return sandbox::waitUntil([this] { return seen_.load(); }, kGenerousMs, 1);
+    }
+    std::string gpio;
+    std::string log;
+
+private:
+    static Uint32 look(Uint32, void* param) {
+        auto* self = static_cast<MotorAt*>(param);
+        self->gpio = sandbox::readFile(kMotorGpio);
+        self->log = self->out_.text();
+        self->seen_ = true;
+        return 0;
+    }
+    const StdoutFile& out_;
+    SDL_TimerID id_;
+    std::atomic<bool> seen_{false};
+};
 
 TEST_F(LauncherSettings, RumbleTestRunsUntil200MillisecondsAfterTheLastCall) {
     sandbox::writeFile(kMotorVoltage, "");
     sandbox::writeFile(kMotorGpio, "");
     SetKeyShm(&gShmInfo, MONITOR_RUMBLE_LEVEL, 3);
-    auto first = Clock::now();
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(set_rumble_level(5), 0);
-    std::string log = testing::internal::GetCapturedStdout();
-    std::string running = sandbox::readFile(kMotorGpio);
-    EXPECT_EQ(log.rfind("set_rumble_level:5\nturn on rumble test\n", 0), 0u) << log;
-    EXPECT_EQ(sandbox::readFile(kMotorVoltage), "3000000");  // the record's level, not the argument
-    if (Clock::now() - first < std::chrono::milliseconds(190)) {
-        EXPECT_EQ(running, "1");
-    }
+    StdoutFile out;
+    TimerThreadHold hold;
+    ASSERT_TRUE(hold.holding());
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(set_rumble_level(5), 0);
+    // The first call's stop falls due by first + 200.
+    const Uint32 first = SDL_GetTicks();
+    EXPECT_EQ(out.text().rfind("set_rumble_level:5\nturn on rumble test\n", 0), 0u) << out.text();
+    EXPECT_EQ(sandbox::readFile(kMotorVoltage), "3000000");  // the record's level, not the argument
+    EXPECT_EQ(sandbox::readFile(kMotorGpio), "1");
+
+    sandbox::waitUntil([first] { return SDL_GetTicks() - first >= 100; }, kGenerousMs, 1);
+    // Due at least 250 ms after the first call and at most 150 after the
+    // second: after the first call's stop, before the second's.
+    MotorAt between(150, out);
     SetKeyShm(&gShmInfo, MONITOR_RUMBLE_LEVEL, 0);
-    auto second = Clock::now();
-    testing::internal::CaptureStdout();
     set_rumble_level(1);
+    // Due 250 ms after the second call or later: after its stop.
+    MotorAt after(250, out);
     EXPECT_EQ(sandbox::readFile(kMotorVoltage), "500000");
-    // The first call's stop (due 100 ms from here) no longer comes; the
-    // second call's stops the motor 200 ms after it.
-    auto stopped = motorStopped();
-    log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(sandbox::readFile(kMotorGpio), "0");
-    EXPECT_NE(log.find("turn off rumble test\n"), std::string::npos) << log;
-    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(stopped - second).count(), 190);
+    hold.release();
+
+    const std::string off = "turn off rumble test\n";
+    ASSERT_TRUE(between.wait());
+    EXPECT_EQ(between.gpio, "1");
+    EXPECT_EQ(count(between.log, off), 0u) << between.log;
+    ASSERT_TRUE(after.wait());
+    EXPECT_EQ(after.gpio, "0");
+    // The stop of the first call never comes.
+    EXPECT_EQ(count(after.log, off), 1u) << after.log;
+    EXPECT_NE(after.log.find("set_rumble_level:1\nturn on rumble test\n"), std::string::npos) << after.log;
 }
 
 TEST_F(LauncherSettings, TextFileIsCreatedOrTruncated) {

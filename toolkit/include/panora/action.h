@@ -5,6 +5,8 @@
 #ifndef PANORA_ACTION_H
 #define PANORA_ACTION_H
 
+#include <string>
+
 #include "panora/export.h"
 
 class PANORA_API Action {
@@ -22,6 +24,9 @@ public:
     virtual int showdetail(void* arg, int index);
     // Whether the action has a menu of its own; false.
     virtual bool showmenu();
+    // The picture of the row the action belongs to (a list row's game
+    // image), "" for none; a program's actions that carry one say so.
+    virtual std::string imagePath();
 
     int mWinType;  // the program's kind of action
 };

@@ -11,7 +11,11 @@
 #include <SDL2/SDL_mixer.h>
 #include <statora/keycodes.h>
 
+#include <optional>
+
 #include "panora/export.h"
+
+class KeyRepeat;
 
 // While this file exists the display daemon holds the input devices.
 inline constexpr const char* kInputGrabFlag = "/tmp/padrelay/grab";
@@ -77,6 +81,13 @@ private:
 // the display panel is shown.
 PANORA_API bool takeInputEvent(GrabWatch& grab, HotKeyState& keys, SDL_Event& event);
 
+// The events every input reader reads alike, with their code: the hat (a
+// direction starts its repeat, the centre or a diagonal clears it), the
+// pad's buttons (the hot keys kept; the repeat told of the edge, "joybuttonup
+// %d" logged for a release), the arrow keys on their press and the buttons'
+// keys (padButtonOfKey) on their release. Empty for any other event, which
+// the reader interprets itself.
+PANORA_API std::optional<int> padEventCode(const SDL_Event& event, HotKeyState& keys, KeyRepeat& repeat);
 // Whether the event sounds the key tone: a hat moved off the centre, a pad
 // button pressed, the power key pressed (not a keyboard repeat).
 PANORA_API bool wantsKeyTone(const SDL_Event& event);

@@ -70,6 +70,10 @@ struct ListFamily {
     const char* imageDir;      // the program's own folder, tried after the theme's
     int loadingText;           // drawn for a row that is not there yet
     int emptyText;             // drawn for an empty list; negative: nothing
+    // The row backgrounds a theme change reloads; null: the names the list
+    // was built with.
+    const char* reloadFocusBg;
+    const char* reloadNormalBg;
 };
 
 // The family of the program's lists; each program layer defines its own.

@@ -82,12 +82,13 @@ PANORA_API KavlonSurface* CreateFromPixels(void* pixels, int w, int h, int depth
 // folders end in '/'); an absolute name is loaded as it is. Images that are
 // not 4 bytes a pixel become ARGB8888. Null when nothing loads.
 PANORA_API KavlonSurface* LoadKavlonSurface(const char* themeDir, const char* defaultDir, const char* name);
-// Loads path at w x h (keepRatio: fitted into that box). When path does not
-// load and useFallback is set, name is tried as an absolute path, then in
-// gThemePath, then in the toolkit's own folder.
-PANORA_API KavlonSurface* LoadKavlonSurfaceSpecSized(const char* path, int w, int h, const char* name,
-                                                     bool useFallback = false, bool keepRatio = false);
-// The same with the folder tried after gThemePath given by the caller.
+// The decoded image of the same search (as the file holds it: not turned
+// into ARGB8888, no texture); the caller frees it. Null when nothing loads.
+PANORA_API SDL_Surface* LoadImageSurface(const char* themeDir, const char* defaultDir, const char* name);
+// Loads path at w x h (keepRatio: fitted into that box; null when the fit
+// leaves no pixel). When path does not load and useFallback is set, name is
+// looked for as LoadKavlonSurface does with gThemePath and defaultDir. (A program's own form binding its
+// folder is in its program layer: panora/programsurface.h for the toolkit's.)
 PANORA_API KavlonSurface* LoadKavlonSurfaceSpecSizedFrom(const char* defaultDir, const char* path, int w,
                                                          int h, const char* name, bool useFallback,
                                                          bool keepRatio);

@@ -65,7 +65,8 @@ public:
     KavlonSurface* getLabelIcon() override { return mLabelIcon; }
     SDL_Rect* getLabelIconDisplayRect() override { return nullptr; }
     bool isFavourite() override { return mFavourite; }
-    std::string getThemePath() override { return ""; }
+    // The action's picture; "" without an action.
+    std::string getThemePath() override { return mAction ? mAction->imagePath() : ""; }
 
     std::string mLabel;
     int mLabelIndex = -1;
@@ -101,7 +102,7 @@ public:
     // The same with dowork2.
     int xselect() override;
     // After a theme change, reloads the backgrounds it holds from the new
-    // theme, under the names it was built with.
+    // theme, under the names it was built with (or the family's).
     void refresh() override;
     // Row number ("%04d", at most 9999) centred in rect.
     virtual int drawListNum(int number, SDL_Rect& rect, TTF_Font* font);

@@ -66,25 +66,6 @@ int axisCode(const SDL_JoyAxisEvent& event) {
     return key;
 }
 
-int keyPressed(SDL_Keycode sym) {
-    switch (sym) {
-        case SDLK_RIGHT:
-            return KEY_RIGHT;
-        case SDLK_LEFT:
-            return KEY_LEFT;
-        case SDLK_DOWN:
-            return KEY_DOWN;
-        case SDLK_UP:
-            return KEY_UP;
-        default: {
-            int button = padButtonOfKey(sym);
-            if (button >= 0)
-                sInput.keys.press(button);
-            return KEY_NONE;
-        }
-    }
-}
-
 }  // namespace
 
 KeyRepeat& panoraKeyRepeat() {
@@ -114,30 +95,8 @@ int wait_event(SDL_Event* ev) {
         *ev = event;
 
     switch (event.type) {
-        case SDL_JOYHATMOTION: {
-            int key = hatDirectionKey(event.jhat.value);
-            if (key != KEY_NONE)
-                update_repeat_key(key);
-            else
-                reset_repeat_key();
-            return key;
-        }
-        case SDL_JOYBUTTONDOWN:
-            panoraKeyRepeat().button(true);
-            sInput.keys.press(event.jbutton.button);
-            return KEY_NONE;
-        case SDL_JOYBUTTONUP:
-            tprintf("joybuttonup %d\n", event.jbutton.button);
-            panoraKeyRepeat().button(false);
-            return sInput.keys.release(event.jbutton.button);
         case SDL_JOYAXISMOTION:
             return axisCode(event.jaxis);
-        case SDL_KEYDOWN:
-            return keyPressed(event.key.keysym.sym);
-        case SDL_KEYUP: {
-            int button = padButtonOfKey(event.key.keysym.sym);
-            return button >= 0 ? sInput.keys.release(button) : KEY_NONE;
-        }
         case SDL_JOYDEVICEADDED:
             tprintf("joystick add %d\n", event.jdevice.which);
             initJoyStick();
@@ -153,6 +112,6 @@ int wait_event(SDL_Event* ev) {
             toolkitLoop().requestLeave();
             return KEY_NONE;
         default:
-            return KEY_NONE;
+            return padEventCode(event, sInput.keys, panoraKeyRepeat()).value_or(KEY_NONE);
     }
 }

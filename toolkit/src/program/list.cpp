@@ -52,6 +52,8 @@ const ListFamily& listFamily() {
         kPanoraResourceDir,
         STRING_LOADING_SMALL,
         -1,
+        nullptr,
+        nullptr,
     };
     return sFamily;
 }

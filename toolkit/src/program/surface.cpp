@@ -1,5 +1,5 @@
 // Image loading bound to the toolkit's own folder.
-#include "panora/surface.h"
+#include "panora/programsurface.h"
 #include "panora/resources.h"
 
 KavlonSurface* LoadKavlonSurfaceSpecSized(const char* path, int w, int h, const char* name, bool useFallback,

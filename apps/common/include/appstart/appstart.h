@@ -28,6 +28,13 @@ bool openScreen();
 // printed as "argv single:%s". May be called again (getopt starts afresh).
 void check_opts(int argc, char** argv, std::string& userPath, std::string& userFile);
 
+// The first steps of a program that browses a base folder: check_opts,
+// logging to the system log, the base folder made when missing (one level,
+// mode 0777), "start %ld" logged with the time and the display driver held.
+void beginProgram(int argc, char** argv, std::string& userPath, std::string& userFile);
+// startSdl, then openScreen: 0, or 2 with what was set up undone (cleanup).
+int startSdlAndScreen();
+
 // Shuts SDL_ttf and SDL down with their log lines; a non-zero code then ends
 // the process with that status, 0 returns.
 void cleanup(int code);

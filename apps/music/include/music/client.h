@@ -1,5 +1,6 @@
 // Requests to the music service, one connection each: the request object is
 // printed as formatted JSON and sent as one frame; no reply is waited for.
+// The service's widget and the music player send these.
 #pragma once
 
 struct cJSON;
@@ -19,5 +20,11 @@ int noarg_cmd(const char* name);
 int seek(int value);
 // {"cmd":"set_play_mode","mode":mode}
 int setPlayMode(int mode);
+// {"cmd":name,"path":path}
+int filepath_cmd(const char* name, const char* path);
+// {"cmd":"set_volume","volume":volume}
+int setvolume(int volume);
+// {"cmd":"pause"}
+int pause();
 
 }  // namespace music

@@ -52,6 +52,13 @@ TextMenuItem* makeFileRow(const char* name, const char* path, int type) {
                                  true);
 }
 
+std::string pathUnderBase(const std::string& path) {
+    if (!gUserPath.empty() && path.size() > gUserPath.size() &&
+        path.compare(0, gUserPath.size(), gUserPath) == 0 && path[gUserPath.size()] == '/')
+        return path.substr(gUserPath.size() + 1);
+    return path;
+}
+
 void openMediaJoysticks() {
     appstart::openJoysticks(gJoystick);
 }
@@ -61,6 +68,8 @@ namespace {
 // The first window: the browser on the base folder, or with "-f" the file
 // full-screen when the program can show it so.
 KavlonWindow* firstWindow() {
+    if (!gUserFile.empty() && mediaProfile().singleFileOpening)
+        mediaProfile().singleFileOpening();
     if (!gUserFile.empty() && mediaProfile().openFile) {
         if (KavlonWindow* window = mediaProfile().openFile(gUserFile, nullptr))
             return window;
@@ -121,6 +130,8 @@ int runMediaApp(int argc, char** argv) {
     appstart::drawExitScreen();
     delete gBGWorker;  // joins the worker: no job uses the database after this
     gBGWorker = nullptr;
+    if (profile.workerStopped)
+        profile.workerStopped();
     closeThumbDB();
     uninit_skin();
     ScreenUninit();

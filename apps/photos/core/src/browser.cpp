@@ -8,6 +8,7 @@
 
 #include "appstart/appstart.h"
 #include "mediaview/app.h"
+#include "mediaview/options.h"
 #include "mediaview/settings.h"
 #include "mediaview/skin.h"
 #include "mediaview/thumbs.h"
@@ -30,12 +31,6 @@ constexpr int kFileNameWidth = 860;
 
 KavlonSurface* loadImage(const char* name) {
     return name ? LoadKavlonSurface(gThemePath, "./", name) : nullptr;
-}
-
-// The text after the last '/' of a path.
-std::string baseName(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 int browserLoader(void* menu) {
@@ -166,6 +161,7 @@ void PhotoBrowserMenu::setGridMode(bool grid, int pos) {
 }
 
 void PhotoBrowserMenu::updateCurrentPos(int i) {
+    syncGrid();
     int count = getListNum();
     if (i < 0 || i >= count)
         return;
@@ -196,6 +192,48 @@ PhotoTextMenuItem* PhotoBrowserMenu::previousItem() {
     return step(-1, "previousItem %d -> (%d, %d)\n");
 }
 
+void PhotoBrowserMenu::handleFileRemoved() {
+    syncGrid();
+    if (mCurrentItems) {
+        for (const std::string& removed : sRemovedFiles) {
+            for (auto it = mCurrentItems->begin(); it != mCurrentItems->end();) {
+                auto* row = dynamic_cast<PhotoTextMenuItem*>(static_cast<TextMenuItemProvider*>(*it));
+                if (row && !row->isFolder() && row->mPath == removed) {
+                    delete row;
+                    it = mCurrentItems->erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+    }
+    sRemovedFiles.clear();
+    int count = getListNum();
+    if (count == 0) {
+        mGridLayout->setLayoutParams(0, 0, 0);
+        mCursor = mFirst = mLast = 0;
+        return;
+    }
+    int total, pageStart, cursor, perPage;
+    mGridLayout->getLayouParams(total, pageStart, cursor, perPage);
+    if (cursor >= count) {
+        cursor = count - 1;
+        // The last page that still shows the cursor, starting on a row.
+        int cols = mGridLayout->mCol;
+        pageStart = std::max(0, cursor - (perPage - 1));
+        pageStart = (pageStart + cols - 1) / cols * cols;
+    }
+    mGridLayout->setLayoutParams(count, pageStart, cursor);
+    int selected = std::min(getCurrentPos(), count - 1);
+    int first = getFirst(), last = getLast();
+    if (last >= count) {
+        last = count - 1;
+        first = std::max(0, last - (kListRows - 1));
+    }
+    selected = std::clamp(selected, first, last);
+    restorePos(selected, first, last);
+}
+
 int PhotoBrowserMenu::eventHandling() {
     syncGrid();
     int code = FileBrowserMenu::eventHandling();
@@ -215,8 +253,13 @@ int PhotoBrowserMenu::eventHandling() {
         }
     }
     switch (code) {
-        case KEY_MENU_KEY:
-            // The options menu comes with the full-screen view.
+        case KEY_MENU_KEY: {
+            PhotoTextMenuItem* row = rowAt(getCurrentPos());
+            popupMenu(row ? row->mPath : std::string(), row && !row->isFolder());
+            break;
+        }
+        case EVENT_FILE_REMOVED:
+            handleFileRemoved();
             break;
         case KEY_SELECT_COIN:
             setGridMode(!grid, -1);
@@ -268,12 +311,17 @@ void PhotoBrowserMenu::draw() {
     drawListNumAtStatBar(cursor + 1, count);
     // Cut so that a long name leaves the title on its left alone.
     if (PhotoTextMenuItem* row = rowAt(cursor)) {
-        std::string name = fitLabel(gNavFont, baseName(row->mPath), kFileNameWidth);
+        std::string name = fitLabel(gNavFont, fileNameOf(row->mPath), kFileNameWidth);
         DrawString(gNavFont, SDL_Rect{1260, 14, 0, 0}, name.c_str(), gNavColorTxt, 2, false, false);
     }
 }
 
 // Cells.
+
+std::string fileNameOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 int getTruncateLen2(TTF_Font* font, const char* text, int unused, int width) {
     // The toolkit measures code points by their 32-bit glyph metrics.
@@ -293,7 +341,7 @@ void paintCroppedCell(PhotoBrowserMenu& menu, const GridCell& cell) {
         if (menu.mGridFolderIcon)
             menu.mGridFolderIcon->render(nullptr, &at, true);
         SDL_Rect band = {cell.rect.x, cell.rect.y + cell.rect.h - 20, cell.rect.w, 20};
-        std::string name = fitLabel(gListFontSubtxt, baseName(cell.row->mPath), cell.rect.w);
+        std::string name = fitLabel(gListFontSubtxt, fileNameOf(cell.row->mPath), cell.rect.w);
         DrawString(gListFontSubtxt, band, name.c_str(), gListColorTxt, 1, false, false);
         return;
     }

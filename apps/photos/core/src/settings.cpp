@@ -27,10 +27,11 @@ int loadPhotoConfig() {
     for (size_t i = 0; i < profile.settingCount; ++i) {
         const SettingKey& setting = profile.settings[i];
         int value = 0;
-        if (!statora::numberItemValue(cJSON_GetObjectItem(document, setting.key), &value))
+        if (!statora::numberItemValue(statora::localisedItem(document, setting.key), &value))
             continue;
         if (setting.number)
-            *setting.number = value;
+            *setting.number =
+                setting.count > 0 && (value < 0 || value >= setting.count) ? setting.fallback : value;
         if (setting.flag)
             *setting.flag = value != 0;
     }

@@ -25,6 +25,9 @@ bool matchesFileType(const char* name);
 // file); null for a file of another type, a name beginning with "._" and any
 // other type.
 TextMenuItem* makeFileRow(const char* name, const char* path, int type);
+// path relative to the base folder (gUserPath) when it lies below it;
+// any other path whole.
+std::string pathUnderBase(const std::string& path);
 // The joystick hook's body over gJoystick.
 void openMediaJoysticks();
 

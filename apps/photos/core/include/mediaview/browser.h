@@ -90,6 +90,9 @@ public:
     PhotoTextMenuItem* previousItem();
     // Row index of the listing shown; null outside it.
     PhotoTextMenuItem* rowAt(int index);
+    // Drops every row of the files in sRemovedFiles (which empties), the
+    // list's and the grid's cursors kept on a row.
+    void handleFileRemoved();
     // The loading thread has read the folder (the grid takes it at the next
     // frame or key).
     bool isLoaded() const { return mLoaded; }
@@ -150,5 +153,7 @@ void drawFocusFrameCentred(PhotoBrowserMenu& menu, const SDL_Rect* focusedCell);
 int getTruncateLen2(TTF_Font* font, const char* text, int unused, int width);
 // text as a label of width: cut, with "...", when it does not fit.
 std::string fitLabel(TTF_Font* font, const std::string& text, int width);
+// The text after the last '/' of path (all of it without one).
+std::string fileNameOf(const std::string& path);
 
 #endif

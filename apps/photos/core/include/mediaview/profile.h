@@ -11,11 +11,13 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class KavlonWindow;
 class PhotoBrowserMenu;
 class PhotoBrowserWindow;
 class PhotoTextMenuItem;
+struct stat;
 
 // How a grid's cell size follows from its area: with a gap before the first
 // and after the last cell too, (side - (n + 1) x gap) / n, or with gaps only
@@ -39,11 +41,29 @@ struct ThumbSides {
 };
 
 // One setting of the settings file: a number, or a switch (any non-zero
-// number is on).
+// number is on). A number outside 0 .. count - 1 takes fallback (count 0:
+// any number is taken).
 struct SettingKey {
     const char* key;
     int* number;
     bool* flag;
+    int count = 0;
+    int fallback = 0;
+};
+
+// What a value of gZoomMode does when a picture opens in the full-screen
+// view: the whole picture on the screen, its width filling the screen's,
+// one picture pixel a screen pixel, or the scale and pan kept.
+enum class ZoomStart { FitScreen, FitWidth, Original, LastChoice };
+
+// The rows of the setting window, each with its own label and handler.
+enum class SettingRow { Zoom, View, Map, ZoomScale, InformationBar };
+
+// One row of the property window: a label (a string index) and its value.
+struct PropertyRow {
+    int label;
+    std::string value;
+    bool operator==(const PropertyRow&) const = default;
 };
 
 // One cell of a grid page as the painter gets it.
@@ -104,7 +124,36 @@ struct MediaProfile {
     // Opens a file row full-screen (parent: the browser, null with "-f"):
     // the new window, init() not yet called; null to stay.
     KavlonWindow* (*openFile)(const std::string& path, PhotoBrowserWindow* parent);
+
+    // The full-screen view and the setting window: what each zoom mode
+    // (gZoomMode 0 to 3) does when a picture opens, the modes in the order
+    // KEY_RIGHT walks them round (KEY_LEFT the other way), and each mode's
+    // label in the setting window (a string index; kOriginalSizeLabel for
+    // "100%").
+    ZoomStart zoomStarts[4] = {};
+    int zoomOrder[4] = {};
+    int zoomLabels[4] = {};
+    // The setting window's rows, in order.
+    const SettingRow* settingRows = nullptr;
+    size_t settingRowCount = 0;
+    // The property window's rows after the size (stat succeeded; st is the
+    // file's status): the picture's dimensions, the file's times.
+    void (*propertyDetails)(const std::string& path, const struct stat& st,
+                            std::vector<PropertyRow>& rows) = nullptr;
+    // Run at start-up before the one file "-f" names is opened; may be null.
+    void (*singleFileOpening)() = nullptr;
+    // Run at exit once the background worker has been deleted (no job runs
+    // or waits any more); may be null.
+    void (*workerStopped)() = nullptr;
+    // Pages of an open document (documents only; null elsewhere): the key
+    // of a page in the full-picture caches, and the page rendered (a new
+    // surface, or null when it cannot be). Worker thread for the render.
+    std::string (*pageKey)(int page) = nullptr;
+    SDL_Surface* (*decodePage)(void* document, int page) = nullptr;
 };
+
+// The zoom label that is the text "100%".
+inline constexpr int kOriginalSizeLabel = -1;
 
 // The program's profile; set once at start, before the first window.
 const MediaProfile& mediaProfile();

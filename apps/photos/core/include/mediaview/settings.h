@@ -14,8 +14,10 @@ extern bool gShowInformationBar;  // on
 extern bool gShowZoomScale;       // on
 
 // Reads the profile's settings file: each key present as a number sets its
-// global (a switch: on when non-zero), without a range test; anything else
-// keeps the defaults. 0.
+// global (a switch: on when non-zero; a number outside its key's values
+// takes the key's fallback); anything else keeps the defaults. Keys are
+// found as the settings store finds them (letter case ignored, a variant of
+// the language first). 0.
 int loadPhotoConfig();
 // Writes every key in the profile's order as formatted JSON, replacing the
 // file whole (a failure keeps the old file and is not reported). 0.

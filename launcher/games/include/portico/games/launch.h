@@ -44,6 +44,10 @@ public:
     int showdetail(void* row, int index) override;
     // True for a game (folder type 0): it has the row menu.
     bool showmenu() override;
+    // An application's or port's (type 3 or 47) emulator item's icon
+    // picture (icontop, else icon; "" without an item); any other row's
+    // picture path.
+    std::string imagePath() override;
 
     EmuItem* mEmu;  // not owned
     std::string mImgPath;
@@ -65,6 +69,8 @@ public:
     // Applications have no detail page: -1.
     int showdetail(void* row, int index) override;
     bool showmenu() override;
+    // The application's icon picture: icontop, else icon; "" without one.
+    std::string imagePath() override;
 
     AppItem* mApp;  // not owned
 };
