@@ -73,7 +73,8 @@ const Table kTables[] = {
 };
 
 const char kUsage[] =
-    "usage: panora_skingen [--table toolkit|gamemenu|streaming|photos|books|video|music|musicwidget|launcher]... "
+    "usage: panora_skingen [--table "
+    "toolkit|gamemenu|streaming|photos|books|video|music|musicwidget|launcher]... "
     "[--full-font FILE] OUTDIR ICON-FONT LETTER-FONT TEXT-FONT\n";
 
 }  // namespace
