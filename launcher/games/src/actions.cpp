@@ -1,7 +1,13 @@
 // The actions of game, folder, application and port rows.
+#include <string>
+
+#include <panora/textmenu.h>
 #include <statora/logger.h>
 
+#include "portico/games/detail.h"
 #include "portico/games/launch.h"
+#include "portico/lists.h"
+#include "portico/window.h"
 
 EmuAction::EmuAction(EmuItem* emu, const char* label, const char* rompath, const char* imgpath, int type,
                      bool gameFlag, int folderType, int launchIndex)
@@ -27,12 +33,56 @@ int EmuAction::dowork(void*) {
                                    "", "");
 }
 
+LaunchListGeometry launchListGeometry(int count) {
+    LaunchListGeometry out;
+    out.rows = count < 8 ? count : 8;
+    const int height = 60 * out.rows;
+    out.rect = SDL_Rect{338, (720 - height) / 2, 604, height};
+    out.background = "skin/bg-menu-0" + std::to_string(out.rows + 1) + ".png";
+    return out;
+}
+
+void (*gOpenLaunchList)(portico::LauncherList<::TextMenu>* menu, const char* background) = nullptr;
+
 int EmuAction::dowork2(void*) {
+    if (mFolderType != 0 || !mEmu)
+        return 0;
+    tprintf("mItem->launchlist.size()=%d\n", static_cast<int>(mEmu->launchlist.size()));
+    if (mEmu->launchlist.empty())
+        return 0;
+    auto* menu = new portico::TextMenu("skin/bg-menu-item.png", nullptr, 6, 0);
+    menu->setXOffset(20);
+    for (size_t i = 0; i < mEmu->launchlist.size(); ++i) {
+        auto* choice = new EmuAction(mEmu, mLabel.c_str(), mRomPath.c_str(), mImgPath.c_str(), mWinType,
+                                     false, 0, static_cast<int>(i));
+        menu->insertItem(new TextMenuItem(mEmu->launchlist[i].name.c_str(), nullptr, choice, true));
+    }
+    LaunchListGeometry geometry = launchListGeometry(static_cast<int>(mEmu->launchlist.size()));
+    menu->updateRectAndNum(geometry.rect, geometry.rows);
+    if (gOpenLaunchList)
+        gOpenLaunchList(menu, geometry.background.c_str());
+    else
+        delete menu;
     return 0;
 }
 
-int EmuAction::showdetail(void*, int) {
-    return -1;
+int EmuAction::showdetail(void* row, int index) {
+    if (!mGameFlag)
+        return -1;
+    auto* item = static_cast<TextMenuItem*>(row);
+    auto* window = new GameDetailWindow(item ? item->getLabel().c_str() : mLabel.c_str(), mRomPath.c_str(),
+                                        mImgPath.c_str(), index, mWinType, item && item->isFavourite());
+    window->init();
+    if (mEmu) {
+        window->mBackground = mEmu->background;
+        window->mThemeColor = mEmu->themecolor;
+        window->mEffectSh = mEmu->effectsh;
+    }
+    if (gWinList)
+        gWinList->push_back(window);
+    else
+        delete window;
+    return 0;
 }
 
 bool EmuAction::showmenu() {

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include <SDL2/SDL_rect.h>
 #include <panora/action.h>
 
 #include "portico/games/catalogue.h"
@@ -59,6 +60,24 @@ int emu_loadrom_internal(const char* label, EmuItem* emu, const char* rompath, c
 // recent list. 62; -1 when the app's launch holds no folder or the line
 // would be too long.
 int loadapp_internal(AppItem* app, int type);
+
+namespace portico {
+template <class Base>
+class LauncherList;
+}  // namespace portico
+class TextMenu;
+
+// Where the launch-list popup stands for count choices: at most 8 rows of
+// 60 pixels, centred, and its panel picture for that many rows.
+struct LaunchListGeometry {
+    SDL_Rect rect;
+    int rows;
+    std::string background;
+};
+LaunchListGeometry launchListGeometry(int count);
+// Opens the launch-list popup over the menu (taken) with the panel picture;
+// set by the shell's popup windows. None: the menu is deleted.
+extern void (*gOpenLaunchList)(portico::LauncherList<::TextMenu>* menu, const char* background);
 
 // The action of a game row or a game-folder row (owned by its row). It is
 // also what a favourites or recent row of a game carries: its type,
