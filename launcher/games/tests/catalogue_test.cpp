@@ -39,8 +39,10 @@ protected:
 }  // namespace
 
 TEST_F(Catalogue, WhichEmulatorConfigsAreListed) {
+    const std::string padded =
+        R"({"label":"A","launch":"l","gamelist":"g","pad":")" + std::string(140000, 'x') + "\"}";
     const struct {
-        const char* config;
+        std::string config;
         bool listed;
     } cases[] = {
         {R"({"label":"A","launch":"run.sh","rompath":"r","imgpath":"i"})", true},
@@ -57,13 +59,15 @@ TEST_F(Catalogue, WhichEmulatorConfigsAreListed) {
         {R"(["label","A"])", false},
         {R"({"label":"A","launch":)", false},
         {"", false},
+        {padded, false},  // larger than any document the card may hold
+        {padded.substr(padded.size() - 1000), false},
     };
     for (const auto& c : cases) {
         sandbox::removeAll("/mnt/SDCARD/Emus");
         writeConfig("/mnt/SDCARD/Emus/E", c.config);
         clearEmusApps();
         loadEmusApps();
-        EXPECT_EQ(gEmuList.size(), c.listed ? 1u : 0u) << c.config;
+        EXPECT_EQ(gEmuList.size(), c.listed ? 1u : 0u) << c.config.substr(0, 200);
     }
 }
 
