@@ -212,7 +212,7 @@ int defemu_loadrom_internal(const char* label, const char* rompath, const char* 
     if (sdcardOfOtherPlatform()) {
         const size_t slash = rom.rfind('/');
         if (slash != std::string::npos)
-            home = rom.substr(0, std::min<size_t>(slash, 255));
+            home = rom.substr(0, slash);
         if (type == 6 && !home.empty()) {
             const std::string bios = home + "/neogeo.zip";
             struct stat info;
