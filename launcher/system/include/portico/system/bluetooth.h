@@ -6,6 +6,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,6 +41,14 @@ extern pthread_cond_t sCond;
 // The answer reader runs while this is set; the shutdown clears it under
 // sLock.
 extern bool sBThreadRun;
+
+// The Bluetooth manager's request FIFO (kBtRequestFifo), open read-write
+// from the start-up to the shutdown; -1 while closed.
+inline constexpr const char* kBtRequestFifo = "/tmp/bluetooth_request";
+extern int sBTCmdFifo;
+// Set (release) once the start-up has asked for the paired devices; the
+// answer reader then keeps their connected state current.
+extern std::atomic<uint8_t> sCheckCurrentDevices;
 
 // Body of the detached thread that reads the manager's answers; it keeps the
 // device lists and posts the Bluetooth events.

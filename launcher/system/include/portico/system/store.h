@@ -3,8 +3,19 @@
 // the settings library's (statora/system_state.h).
 #pragma once
 
+#include <string>
+#include <vector>
+
 // Where the store downloads packages to.
 inline constexpr const char* kStoreDownloadDir = "/mnt/UDISK/Store/Apps";
+
+// One app store server of "/mnt/SDCARD/System/storeurls.json".
+struct StoreUrl {
+    std::string name;
+    std::string url;
+};
+// The servers read at start-up, in file order.
+extern std::vector<StoreUrl> gStoreUrls;
 
 // The start-up's step for the store: its item tables cleared, its download
 // folder set.

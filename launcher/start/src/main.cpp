@@ -1,0 +1,5 @@
+#include "portico/start.h"
+
+int main(int argc, char** argv) {
+    return portico::porticoMain(argc, argv);
+}

@@ -1,0 +1,19 @@
+#include "portico/windowfactory.h"
+
+namespace portico {
+
+const WindowBuilderRow kWindowBuilders[] = {
+    {0, nullptr}, {16, nullptr}, {26, nullptr}, {32, nullptr}, {34, nullptr}, {46, nullptr}, {48, nullptr},
+};
+const int kWindowBuilderCount = static_cast<int>(sizeof kWindowBuilders / sizeof kWindowBuilders[0]);
+const WindowBuilder kMenuWindowBuilder = nullptr;
+
+KavlosWindow* buildWindow(int title, int type) {
+    WindowBuilder build = kMenuWindowBuilder;
+    for (int i = 0; i < kWindowBuilderCount; ++i)
+        if (kWindowBuilders[i].type == type)
+            build = kWindowBuilders[i].build;
+    return build ? build(title, type) : standInWindow(title, type);
+}
+
+}  // namespace portico
