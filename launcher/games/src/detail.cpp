@@ -14,6 +14,7 @@
 #include <statora/json.h>
 #include <statora/logger.h>
 
+#include "portico/bars.h"
 #include "portico/drawing.h"
 #include "portico/games/catalogue.h"
 #include "portico/games/launch.h"
@@ -45,6 +46,10 @@ int emuForPath(const std::vector<EmuItem>& list, const std::string& path) {
 }
 
 }  // namespace
+
+WindowCore* makeGameDetailWindow(int title, int type) {
+    return new GameDetailWindow(title, type);
+}
 
 ListMenu* (*GameDetailWindow::sListOfWindow)(WindowCore*) = nullptr;
 
@@ -248,10 +253,7 @@ int GameDetailWindow::eventHandling() {
 }
 
 void GameDetailWindow::draw() {
-    if (background) {
-        SDL_Rect full{0, 0, 1280, 720};
-        background->render(nullptr, &full);
-    }
+    draw_back_internal(mBackground, mThemeColor, mEffectSh);
     if (mThumb) {
         SDL_Rect at{0, (580 - mThumb->getHeight()) / 2 + 70, mThumb->getWidth(), mThumb->getHeight()};
         mThumb->render(nullptr, &at);

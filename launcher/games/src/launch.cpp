@@ -18,6 +18,7 @@
 #include <statora/logger.h>
 #include <statora/process.h>
 
+#include "portico/bars.h"
 #include "portico/drawing.h"
 #include "portico/games/favourites.h"
 #include "portico/games/recent.h"
@@ -105,19 +106,9 @@ bool swapActive() {
     return read && size >= 1;
 }
 
-void drawLoadingScreen(const std::string& background) {
-    SDL_Renderer* renderer = gRenderer;
-    if (!renderer)
-        return;
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    if (!background.empty()) {
-        if (KavlonSurface* picture = LoadKavlonSurface("", background.c_str())) {
-            SDL_Rect full{0, 0, 1280, 720};
-            picture->render(nullptr, &full);
-            release_surface(picture);
-        }
-    }
+void drawLoadingScreen(const std::string& background, const std::string& themecolor,
+                       const std::string& effectsh) {
+    draw_back_internal(background, themecolor, effectsh);
     if (gListFontLarge)
         DrawString(gListFontLarge, SDL_Rect{0, 70, 1280, 580}, getLangStr(75), gListColorTxt, 0, false,
                    false);
@@ -205,8 +196,6 @@ int emu_loadrom_internal(const char* label, EmuItem* emu, const char* rompath, c
 int defemu_loadrom_internal(const char* label, const char* rompath, const char* imgpath, int type,
                             const char* host, std::string background, std::string themecolor,
                             std::string effectsh) {
-    (void)themecolor;
-    (void)effectsh;
     const std::string rom = rompath ? rompath : "";
     std::string home;
     if (sdcardOfOtherPlatform()) {
@@ -242,14 +231,14 @@ int defemu_loadrom_internal(const char* label, const char* rompath, const char* 
         if (name.find(".zip") == std::string::npos) {
             tprintf("unspoort name %s\n", rom.c_str());
         } else {
-            drawLoadingScreen(background);
+            drawLoadingScreen(background, themecolor, effectsh);
             if (!launchWithCore("NEOGEO", "Load arcade rom"))
                 return -1;
         }
     } else {
         const bool draw = (type == 5 || type == 14) ? swapActive() : true;
         if (draw)
-            drawLoadingScreen(background);
+            drawLoadingScreen(background, themecolor, effectsh);
         if (type == 7 && !launchWithCore("FC", "Load nes rom"))
             return -1;
         if (type == 5 && !launchWithCore("ARCADE", "Load arcade rom"))

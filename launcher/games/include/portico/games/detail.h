@@ -16,6 +16,10 @@ class TextMenuItem;
 // ending in "..." when more remains.
 std::vector<std::string> splitNames(const std::string& name);
 
+class GameDetailWindow;
+// The window stack's restore: a GameDetailWindow with empty values.
+WindowCore* makeGameDetailWindow(int title, int type);
+
 class GameDetailWindow : public WindowCore {
 public:
     // What a launch action's showdetail opens. A null or empty picture path
