@@ -24,7 +24,6 @@ constexpr int kButtonH = 60;
 constexpr int kTitleTop = 80;
 constexpr int kTitleH = 43;
 constexpr int kMessageTop = 186;
-constexpr int kMessageH = 100;
 constexpr int kButtonsLeft = 100;
 constexpr int kButtonsTop = 390;
 constexpr int kButtonGap = 100;
@@ -165,12 +164,12 @@ void DialogCore::drawTitle(const char* title) const {
                false);
 }
 
-void DialogCore::drawMessage(const char* message, bool lines) const {
+void DialogCore::drawMessage(const char* message, bool lines, int height) const {
     if (!message)
         return;
     FloatSkin skin = skinOf(*mFamily);
     SDL_Rect p = panelBox();
-    SDL_Rect box = {p.x, p.y + kMessageTop, p.w, kMessageH};
+    SDL_Rect box = {p.x, p.y + kMessageTop, p.w, height};
     if (lines)
         DrawStringLines(skin.textFont, box, message, "\n", skin.textColour, 1, false);
     else
@@ -186,4 +185,11 @@ void DialogCore::drawButtons() const {
         const char* text = textOf(*mFamily, button == DIALOG_OK ? mFamily->okText : mFamily->cancelText);
         DrawString(skin.buttonFont, box, text, skin.buttonColour, 1, false, false);
     }
+}
+
+void DialogCore::draw(const char* title, const char* message, bool lines) const {
+    drawPanel();
+    drawTitle(title);
+    drawMessage(message, lines);
+    drawButtons();
 }

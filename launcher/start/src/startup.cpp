@@ -1,5 +1,7 @@
 #include "portico/start.h"
 
+#include "portico/progress.h"
+
 #include <SDL2/SDL_mixer.h>
 #include <SDL2/SDL_ttf.h>
 #include <cjson/cJSON.h>
@@ -513,6 +515,8 @@ int startUp(int argc, char** argv, std::vector<KavlosWindow*>& stack) {
     loadEmusApps();
     applyVolumeAndKeys();
     countRoms();
+    // The frame loop's power-off watch and the power key's dialog.
+    installPowerOffDialogs();
     restoreWindows(stack);
     return -1;
 }

@@ -18,26 +18,14 @@
 #include "panora/textmenu.h"
 #include "panora/window.h"
 
-class PANORA_API FloatWindow : public KavlonWindow {
+extern template class FloatingWindow<KavlonWindow>;
+
+// The toolkit's floating window: the shared one over its window class, with
+// its family's mask (the shared gBackgroundFloat).
+class PANORA_API FloatWindow : public FloatingWindow<KavlonWindow> {
 public:
     explicit FloatWindow(int title);
     ~FloatWindow() override;
-
-    // -1 without reading input: every usable floating window has its own.
-    int eventHandling() override;
-    // The snapshot, then the floating-window mask, over the whole screen.
-    void draw() override;
-    void quit() override;
-    // Takes the snapshot of the screen, once.
-    void init() override;
-    void saveState(cJSON* obj) override;
-    int restoreState(cJSON* obj) override;
-    void refresh() override;
-
-    KavlonSurface* snapshot() const { return mBackdrop.snapshot(); }
-
-protected:
-    FloatBackdrop mBackdrop;
 };
 
 class PANORA_API PopUpWindow : public FloatWindow {

@@ -77,6 +77,38 @@ PANORA_API SDL_Rect centredOnScreen(KavlonSurface* image);
 // Draws image (when not null) at its own size centred on the screen.
 PANORA_API void drawCentred(KavlonSurface* image);
 
+struct cJSON;
+
+// A floating window of a program family over the family's window class
+// (Base, made with a title and a type): type -1, drawing the picture of the
+// screen behind it, taken once by init(), under the family's mask. It reads
+// no input (-1) and keeps no state; each family's floating windows derive
+// from it.
+template <class Base>
+class PANORA_API FloatingWindow : public Base {
+public:
+    explicit FloatingWindow(int title, const FloatFamily& family = floatFamily())
+        : Base(title, -1), mFamily(&family) {}
+
+    int eventHandling() override { return -1; }
+    // The snapshot, then the mask, over the whole screen.
+    void draw() override { mBackdrop.draw(mFamily->skin ? mFamily->skin().mask : nullptr); }
+    void quit() override {}
+    void init() override { mBackdrop.take(); }
+    void saveState(cJSON*) override {}
+    int restoreState(cJSON*) override { return 0; }
+    void refresh() override {}
+
+    KavlonSurface* snapshot() const { return mBackdrop.snapshot(); }
+
+protected:
+    FloatBackdrop mBackdrop;
+    const FloatFamily* mFamily;
+};
+
+// The height of a dialog's message box.
+inline constexpr int kDialogMessageH = 100;
+
 enum DialogButton {
     DIALOG_CANCEL = 0,
     DIALOG_OK = 1,
@@ -120,12 +152,15 @@ public:
     void drawPanel() const;
     // Centred in the panel, 80 below its top.
     void drawTitle(const char* title) const;
-    // Centred in the box 186 below the panel's top, 100 high: as lines split
-    // at "\n" in the text colour, else as one line in the title colour.
-    void drawMessage(const char* message, bool lines) const;
+    // Centred in the box 186 below the panel's top, height high (100 for a
+    // dialog): as lines split at "\n" in the text colour, else as one line in
+    // the title colour.
+    void drawMessage(const char* message, bool lines, int height = kDialogMessageH) const;
     // Each button's image (focused or normal) with its string centred in
     // the button's box.
     void drawButtons() const;
+    // The steps in their order: panel, title, message and buttons.
+    void draw(const char* title, const char* message, bool lines) const;
 
     const FloatFamily& family() const { return *mFamily; }
 

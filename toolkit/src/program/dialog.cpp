@@ -42,31 +42,11 @@ const FloatFamily& floatFamily() {
     return sFamily;
 }
 
-FloatWindow::FloatWindow(int title) : KavlonWindow(title, -1) {}
+template class FloatingWindow<KavlonWindow>;
+
+FloatWindow::FloatWindow(int title) : FloatingWindow(title) {}
 
 FloatWindow::~FloatWindow() = default;
-
-int FloatWindow::eventHandling() {
-    return -1;
-}
-
-void FloatWindow::draw() {
-    mBackdrop.draw(gBackgroundFloat);
-}
-
-void FloatWindow::quit() {}
-
-void FloatWindow::init() {
-    mBackdrop.take();
-}
-
-void FloatWindow::saveState(cJSON*) {}
-
-int FloatWindow::restoreState(cJSON*) {
-    return 0;
-}
-
-void FloatWindow::refresh() {}
 
 PopUpWindow::PopUpWindow(int title, TextMenuDrawer* menu, const char* panelImage)
     : FloatWindow(title),
@@ -112,10 +92,7 @@ int DialogWindow::eventHandling() {
 
 void DialogWindow::draw() {
     FloatWindow::draw();
-    mCore.drawPanel();
-    mCore.drawTitle(mTitle.c_str());
-    mCore.drawMessage(mMessage.c_str(), mMultiLine);
-    mCore.drawButtons();
+    mCore.draw(mTitle.c_str(), mMessage.c_str(), mMultiLine);
 }
 
 int DialogWindow::handleOK() {
