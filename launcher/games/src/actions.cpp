@@ -4,6 +4,7 @@
 #include <panora/textmenu.h>
 #include <statora/logger.h>
 
+#include "portico/dialogs.h"
 #include "portico/games/detail.h"
 #include "portico/games/launch.h"
 #include "portico/lists.h"
@@ -42,8 +43,6 @@ LaunchListGeometry launchListGeometry(int count) {
     return out;
 }
 
-void (*gOpenLaunchList)(portico::LauncherList<::TextMenu>* menu, const char* background) = nullptr;
-
 int EmuAction::dowork2(void*) {
     if (mFolderType != 0 || !mEmu)
         return 0;
@@ -59,10 +58,13 @@ int EmuAction::dowork2(void*) {
     }
     LaunchListGeometry geometry = launchListGeometry(static_cast<int>(mEmu->launchlist.size()));
     menu->updateRectAndNum(geometry.rect, geometry.rows);
-    if (gOpenLaunchList)
-        gOpenLaunchList(menu, geometry.background.c_str());
+    auto* popup = new PopUpWindow(-1, menu, geometry.background.c_str());
+    if (!popup->snapshot())
+        popup->init();
+    if (gWinList)
+        gWinList->push_back(popup);
     else
-        delete menu;
+        delete popup;
     return 0;
 }
 

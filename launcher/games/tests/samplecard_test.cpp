@@ -10,11 +10,14 @@
 #include <statora/keyshm.h>
 #include <statora/process.h>
 
+#include "headless.h"
+#include "portico/dialogs.h"
 #include "portico/games/catalogue.h"
 #include "portico/games/favourites.h"
 #include "portico/games/launch.h"
 #include "portico/games/recent.h"
 #include "portico/lists.h"
+#include "portico/window.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -74,6 +77,7 @@ TEST(SampleCard, AGameAndTheApplicationLaunch) {
 }
 
 TEST(LaunchList, PopupGeometryAndChoices) {
+    headless::initSdl();
     const struct {
         int count;
         int rows;
@@ -95,22 +99,30 @@ TEST(LaunchList, PopupGeometryAndChoices) {
 
     EmuItem emu;
     emu.launch = "/e/launch.sh";
-    static std::vector<std::string> opened;
-    static std::vector<int> indices;
-    gOpenLaunchList = [](portico::LauncherList<::TextMenu>* menu, const char* background) {
-        opened.push_back(background);
-        for (int i = 0; i < menu->getListNum(); ++i) {
-            auto* row = static_cast<TextMenuItem*>(menu->getItemByIndex(i));
-            indices.push_back(static_cast<EmuAction*>(row->getAction())->mLaunchIndex);
-        }
-        delete menu;
-    };
+    std::vector<KavlosWindow*> stack;
+    gWinList = &stack;
     EmuAction game(&emu, "G", "/r.smp", "", 23, true, 0, -1);
     EXPECT_EQ(game.dowork2(nullptr), 0);
-    EXPECT_TRUE(opened.empty());  // no launch list, no popup
+    EXPECT_TRUE(stack.empty());  // no launch list, no popup
     emu.launchlist = {{"A", "/a.sh"}, {"B", "/b.sh"}, {"C", "/c.sh"}};
     EXPECT_EQ(game.dowork2(nullptr), 0);
-    EXPECT_EQ(opened, std::vector<std::string>{"skin/bg-menu-04.png"});
+    ASSERT_EQ(stack.size(), 1u);
+    auto* popup = dynamic_cast<PopUpWindow*>(stack[0]);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->type, -1);
+    ::TextMenuDrawer* menu = popup->getMenu();
+    ASSERT_NE(menu, nullptr);
+    std::vector<int> indices;
+    for (int i = 0; i < menu->getListNum(); ++i) {
+        auto* row = static_cast<TextMenuItem*>(menu->getItemByIndex(i));
+        indices.push_back(static_cast<EmuAction*>(row->getAction())->mLaunchIndex);
+        EXPECT_EQ(row->getLabel(), emu.launchlist[i].name);
+    }
     EXPECT_EQ(indices, (std::vector<int>{0, 1, 2}));
-    gOpenLaunchList = nullptr;
+    // A folder row has no popup.
+    EmuAction folder(&emu, "F", "/f", "", 23, false, 2, -1);
+    EXPECT_EQ(folder.dowork2(nullptr), 0);
+    EXPECT_EQ(stack.size(), 1u);
+    freeWindows(stack);
+    gWinList = nullptr;
 }

@@ -61,12 +61,6 @@ int emu_loadrom_internal(const char* label, EmuItem* emu, const char* rompath, c
 // would be too long.
 int loadapp_internal(AppItem* app, int type);
 
-namespace portico {
-template <class Base>
-class LauncherList;
-}  // namespace portico
-class TextMenu;
-
 // Where the launch-list popup stands for count choices: at most 8 rows of
 // 60 pixels, centred, and its panel picture for that many rows.
 struct LaunchListGeometry {
@@ -75,9 +69,6 @@ struct LaunchListGeometry {
     std::string background;
 };
 LaunchListGeometry launchListGeometry(int count);
-// Opens the launch-list popup over the menu (taken) with the panel picture;
-// set by the shell's popup windows. None: the menu is deleted.
-extern void (*gOpenLaunchList)(portico::LauncherList<::TextMenu>* menu, const char* background);
 
 // The action of a game row or a game-folder row (owned by its row). It is
 // also what a favourites or recent row of a game carries: its type,
@@ -90,7 +81,7 @@ public:
 
     // Launches the game (62), or opens the folder.
     int dowork(void* row) override;
-    // The launch-list popup.
+    // The launch-list popup, pushed on the window stack (0).
     int dowork2(void* row) override;
     // The game detail window.
     int showdetail(void* row, int index) override;
