@@ -18,6 +18,7 @@
 #include "../../shell/tests/resfolder.h"
 #include "headless.h"
 #include "images.h"
+#include "portico/bars.h"
 #include "portico/drawing.h"
 #include "portico/lang.h"
 #include "portico/settings.h"
@@ -88,6 +89,12 @@ protected:
         SDL_RenderClear(gRenderer);
         m.draw();
         return Frame(headless::readWindow(), SDL_FreeSurface);
+    }
+    static void battery() {
+        const std::string dir = "/sys/class/power_supply/axp2202-battery/";
+        sandbox::makeDirs(dir);
+        sandbox::writeFile(dir + "capacity", "76\n");
+        sandbox::writeFile(dir + "status", "Discharging\n");
     }
     char* mBuiltIn = nullptr;
 };
@@ -260,6 +267,61 @@ TEST_F(IconMenus, CarouselOfThreeStartsAtEightAndKeysPicturesByPicture) {
     EXPECT_EQ(second.y, 285);
     EXPECT_EQ(m.iconCache().size(), 3);
     headless::keepFrame(f.get(), "launcher_icon_carousel");
+}
+
+// The built-in theme's pictures for the frames kept to look at.
+const char* const kNavIcons[] = {"games",   "app",   "best",   "favorites",
+                                 "netplay", "ports", "recent", "settings"};
+
+void fillFromTheme(IconMenu& m, int n, KavlonSurface* focusbg, KavlonSurface* nofocusbg) {
+    for (int i = 0; i < n; ++i) {
+        std::string kind = kNavIcons[i % 8];
+        std::string f = "skin/nav-icon-" + kind + "-f.png", nf = "skin/nav-icon-" + kind + "-n.png";
+        m.insertItem(new IconMenuItem((kind + " " + std::to_string(i)).c_str(), nullptr, f.c_str(),
+                                      nf.c_str(), nullptr, focusbg, nofocusbg, focusbg, 23, nullptr));
+    }
+}
+
+TEST_F(IconMenus, FramesOverTheBuiltInTheme) {
+    gThemePath = mBuiltIn;
+    battery();
+    struct Look {
+        const char* name;
+        int rows, cols;
+    };
+    for (const Look& look : {Look{"launcher_icon_grid_style1", 2, 4}, Look{"launcher_icon_grid_style2", 2, 8},
+                             Look{"launcher_icon_carousel_theme", 1, 5}}) {
+        IconMenu m(look.rows, look.cols);
+        if (look.cols == 4) {
+            // The emulator grid: labels under 180 x 180 icons.
+            m.mItemYOff = 20;
+            m.mIconW = m.mIconH = 180;
+            m.mAlwaysOverlay = false;
+            m.mOriginX = 20;
+            m.mOriginY = 90;
+            m.mCellW = 295;
+            m.mCellH = 270;
+            fillFromTheme(m, 10, main_nav_bg2, main_nav_nbg2);
+        } else if (look.cols == 8) {
+            // Small cells with the focused item's title above them.
+            m.mShowLabels = false;
+            m.mOriginX = 95;
+            m.mOriginY = 180;
+            m.mCellW = m.mCellH = 120;
+            m.mGapX = 14;
+            m.mGapY = 40;
+            m.mIconW = m.mIconH = 90;
+            fillFromTheme(m, 12, main_nav_bg3, main_nav_nbg3);
+        } else {
+            fillFromTheme(m, 7, main_nav_bg, main_nav_nbg);
+            m.handleKey(KEY_RIGHT);
+        }
+        draw_back("Games", 1, "", "", "");
+        m.draw();
+        Frame f(headless::readWindow(), SDL_FreeSurface);
+        headless::keepFrame(f.get(), look.name);
+        EXPECT_NE(headless::pixelAt(f.get(), 640, 360), 0u);
+    }
 }
 
 }  // namespace
