@@ -7,12 +7,13 @@
 // The tables: "toolkit", the toolkit's default skin (the default),
 // "gamemenu", the settings store's in-game menu and loading bar,
 // "streaming", the streaming front end's own images, "photos", the photo
-// viewer's own images, "video", the video player's own images, "music",
-// the music player's own images, "musicwidget", the music service's widget
-// of the on-screen display, and "launcher", the launcher's built-in theme.
-// Several tables go into one folder in the order given (a program's skin
-// over the toolkit's). "full.ttf" is TEXT-FONT too unless --full-font names
-// a font of more scripts.
+// viewer's own images, "books", the book reader's (over the viewer's),
+// "video", the video player's own images, "music", the music player's own
+// images, "musicwidget", the music service's widget of the on-screen
+// display, and "launcher", the launcher's built-in theme. Several tables go
+// into one folder in the order given (a program's skin over the toolkit's).
+// "full.ttf" is TEXT-FONT too unless --full-font names a font of more
+// scripts.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
@@ -63,6 +64,7 @@ const Table kTables[] = {
     {"gamemenu", skinart::gameMenuSkin, true},
     {"streaming", skinart::streamingSkin, true},
     {"photos", skinart::photosSkin, true},
+    {"books", skinart::booksSkin, true},
     {"video", skinart::videoSkin, true},
     {"music", skinart::musicSkin, true},
     // A widget package: its pictures only (the font is the device's).
@@ -71,7 +73,8 @@ const Table kTables[] = {
 };
 
 const char kUsage[] =
-    "usage: panora_skingen [--table toolkit|gamemenu|streaming|photos|video|music|musicwidget|launcher]... "
+    "usage: panora_skingen [--table "
+    "toolkit|gamemenu|streaming|photos|books|video|music|musicwidget|launcher]... "
     "[--full-font FILE] OUTDIR ICON-FONT LETTER-FONT TEXT-FONT\n";
 
 }  // namespace

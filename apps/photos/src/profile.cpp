@@ -6,6 +6,7 @@
 #include "mediaview/settings.h"
 #include "mediaview/settingwin.h"
 #include "mediaview/skin.h"
+#include "mediaview/strings.h"
 #include "mediaview/view.h"
 
 const char* const photoFileType[19] = {".jpg", ".jpeg", ".png", ".bmp", ".gif", ".ico", ".cur",
@@ -15,36 +16,10 @@ const char* const photoFileType[19] = {".jpg", ".jpeg", ".png", ".bmp", ".gif", 
 namespace {
 
 // Indices 8 to 35.
-const char* const kStrings[] = {
-    "Picture",
-    "Put the image files JPG/PNG/BMP/... into 'Pictures' of SD CARD root",
-    "Match Screen",
-    "Change to List Mode",
-    "Change to Grid Mode",
-    "Delete File",
-    "Property",
-    "Setting",
-    "Quit",
-    "Delete %s?",
-    "Deletion",
-    "File Name",
-    "File Type",
-    "File Path",
-    "File Size",
-    "Width",
-    "Height",
-    "Default Zoom",
-    "Default View",
-    "Show Map",
-    "Show Zoom Level",
-    "Show File Name",
-    "Last Choice",
-    "List Mode",
-    "Grid Mode",
-    "Automatic",
-    "Closed",
-    "Information Bar",
-};
+constexpr auto kStrings = joinStrings(
+    std::array<const char*, 2>{"Picture",
+                               "Put the image files JPG/PNG/BMP/... into 'Pictures' of SD CARD root"},
+    kViewStrings10to22, std::array<const char*, 2>{"Width", "Height"}, kViewStrings25to35);
 static_assert(std::size(kStrings) == static_cast<size_t>(STRING_MAX) - STRING_PHOTOVIEWER, "strings 8 to 35");
 
 const SettingKey kSettings[] = {
@@ -66,7 +41,7 @@ const MediaProfile kPhotoProfile = {
     .defaultBase = "/mnt/SDCARD/Pictures",
     .suffixes = photoFileType,
     .suffixCount = std::size(photoFileType),
-    .strings = kStrings,
+    .strings = kStrings.data(),
     .stringCount = std::size(kStrings),
     .background = "skin/photo-app-bg.png",
     .backIcon = "skin/icon-photos.png",

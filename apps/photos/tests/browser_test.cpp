@@ -19,6 +19,7 @@
 #include "glimlens.h"
 #include "headless.h"
 #include "images.h"
+#include "mediatest.h"
 #include "mediaview/app.h"
 #include "mediaview/settings.h"
 #include "mediaview/skin.h"

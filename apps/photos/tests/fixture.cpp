@@ -91,36 +91,6 @@ std::string profileName(const testing::TestParamInfo<ProfileParam>& info) {
     return info.param.name;
 }
 
-ProgramFolder::ProgramFolder(const std::string& path, const std::string& without) {
-    char previous[4096];
-    if (getcwd(previous, sizeof previous))
-        mPrevious = previous;
-    sandbox::removeAll(path);
-    sandbox::makeDirs(path);
-    auto link = [](const std::string& from, const std::string& to) {
-        std::error_code error;
-        std::filesystem::create_symlink(from, to, error);
-        EXPECT_FALSE(error) << to << ": " << error.message();
-    };
-    const std::string folder = GLIMLENS_FOLDER;
-    for (const char* entry : {"regular.ttf", "full.ttf"}) link(folder + "/" + entry, path + "/" + entry);
-    if (without.empty()) {
-        link(folder + "/skin", path + "/skin");
-    } else {
-        sandbox::makeDirs(path + "/skin");
-        for (const auto& image : std::filesystem::directory_iterator(folder + "/skin"))
-            if (image.path().filename() != without)
-                link(image.path(), path + "/skin/" + image.path().filename().string());
-    }
-    EXPECT_EQ(chdir(path.c_str()), 0);
-}
-
-ProgramFolder::~ProgramFolder() {
-    if (!mPrevious.empty()) {
-        EXPECT_EQ(chdir(mPrevious.c_str()), 0);
-    }
-}
-
 void writePicture(const std::string& path, int w, int h, Uint32 argb) {
     SDL_Surface* image = images::solid(w, h, argb);
     ASSERT_NE(image, nullptr);
@@ -133,12 +103,6 @@ void writePicture(const std::string& path, int w, int h, Uint32 argb) {
     } else {
         images::savePng(image, path);
     }
-}
-
-void runJob(BGWorker* job) {
-    job->work();
-    job->notify();
-    delete job;
 }
 
 Row firstRow(const std::string& path) {

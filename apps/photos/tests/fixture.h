@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "mediatest.h"
 #include "mediaview/profile.h"
 #include "panora/bgworker.h"
 
@@ -29,24 +30,17 @@ std::string profileName(const testing::TestParamInfo<ProfileParam>& info);
 // glimlens's program folder (skin, fonts) linked into a fresh working folder,
 // current for the object's life; lang/ is its own. A skin image named by
 // without is left out.
-class ProgramFolder {
+class ProgramFolder : public mediatest::ProgramFolder {
 public:
-    explicit ProgramFolder(const std::string& path = "/tmp/glimlens-program",
-                           const std::string& without = "");
-    ~ProgramFolder();
-    ProgramFolder(const ProgramFolder&) = delete;
-    ProgramFolder& operator=(const ProgramFolder&) = delete;
-
-private:
-    std::string mPrevious;
+    explicit ProgramFolder(const std::string& path = "/tmp/glimlens-program", const std::string& without = "")
+        : mediatest::ProgramFolder(GLIMLENS_FOLDER, path, without) {}
 };
 
 // A w x h picture of one colour (0xAARRGGBB) saved at path, as JPEG when the
 // path ends in ".jpg" or ".jpeg", else as PNG; parent folders are made.
 void writePicture(const std::string& path, int w, int h, Uint32 argb);
 
-// Runs a job as the worker does: work(), notify(), then deletes it.
-void runJob(BGWorker* job);
+using mediatest::runJob;
 
 // The first row of path in gThumbDB: its size in bytes and sides (-1 without a row).
 struct Row {

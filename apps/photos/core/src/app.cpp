@@ -68,6 +68,8 @@ namespace {
 // The first window: the browser on the base folder, or with "-f" the file
 // full-screen when the program can show it so.
 KavlonWindow* firstWindow() {
+    if (!gUserFile.empty() && mediaProfile().singleFileOpening)
+        mediaProfile().singleFileOpening();
     if (!gUserFile.empty() && mediaProfile().openFile) {
         if (KavlonWindow* window = mediaProfile().openFile(gUserFile, nullptr))
             return window;
@@ -128,6 +130,8 @@ int runMediaApp(int argc, char** argv) {
     appstart::drawExitScreen();
     delete gBGWorker;  // joins the worker: no job uses the database after this
     gBGWorker = nullptr;
+    if (profile.workerStopped)
+        profile.workerStopped();
     closeThumbDB();
     uninit_skin();
     ScreenUninit();

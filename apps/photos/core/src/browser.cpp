@@ -33,12 +33,6 @@ KavlonSurface* loadImage(const char* name) {
     return name ? LoadKavlonSurface(gThemePath, "./", name) : nullptr;
 }
 
-// The text after the last '/' of a path.
-std::string baseName(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 int browserLoader(void* menu) {
     static_cast<PhotoBrowserMenu*>(menu)->RestoreDir();
     return 0;
@@ -317,12 +311,17 @@ void PhotoBrowserMenu::draw() {
     drawListNumAtStatBar(cursor + 1, count);
     // Cut so that a long name leaves the title on its left alone.
     if (PhotoTextMenuItem* row = rowAt(cursor)) {
-        std::string name = fitLabel(gNavFont, baseName(row->mPath), kFileNameWidth);
+        std::string name = fitLabel(gNavFont, fileNameOf(row->mPath), kFileNameWidth);
         DrawString(gNavFont, SDL_Rect{1260, 14, 0, 0}, name.c_str(), gNavColorTxt, 2, false, false);
     }
 }
 
 // Cells.
+
+std::string fileNameOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 int getTruncateLen2(TTF_Font* font, const char* text, int unused, int width) {
     // The toolkit measures code points by their 32-bit glyph metrics.
@@ -342,7 +341,7 @@ void paintCroppedCell(PhotoBrowserMenu& menu, const GridCell& cell) {
         if (menu.mGridFolderIcon)
             menu.mGridFolderIcon->render(nullptr, &at, true);
         SDL_Rect band = {cell.rect.x, cell.rect.y + cell.rect.h - 20, cell.rect.w, 20};
-        std::string name = fitLabel(gListFontSubtxt, baseName(cell.row->mPath), cell.rect.w);
+        std::string name = fitLabel(gListFontSubtxt, fileNameOf(cell.row->mPath), cell.rect.w);
         DrawString(gListFontSubtxt, band, name.c_str(), gListColorTxt, 1, false, false);
         return;
     }

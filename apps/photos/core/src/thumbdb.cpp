@@ -18,6 +18,11 @@ constexpr const char* kCreateTable =
     "height INTEGER);";
 // The count runs on the UI thread for every cell without a thumbnail.
 constexpr const char* kCreateIndex = "CREATE INDEX IF NOT EXISTS thumbs_path ON thumbs(path);";
+// Every thumbnail is one insert in its own commit: with a write-ahead log
+// synced only at its checkpoints a commit costs no wait for the card (a
+// rollback journal syncs twice per commit, which took longer than making a
+// cover), and the file stays whole if the power goes.
+constexpr const char* kJournal = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
 constexpr const char* kCount = "SELECT COUNT(*) FROM thumbs WHERE path = ?;";
 constexpr const char* kRead = "SELECT thumb_data, width, height FROM thumbs WHERE path = ?;";
 constexpr const char* kInsert = "INSERT INTO thumbs (path, thumb_data, width, height) VALUES (?, ?, ?, ?);";
@@ -79,6 +84,12 @@ int openThumbDB(const std::string& base) {
     // slower, nothing else.
     if (sqlite3_exec(gThumbDB, kCreateIndex, nullptr, nullptr, &error) != SQLITE_OK) {
         tprintf("create index fail: %s\n", error ? error : sqlite3_errmsg(gThumbDB));
+        sqlite3_free(error);
+        error = nullptr;
+    }
+    // Kept as it was when the log cannot be made (a read-only folder).
+    if (sqlite3_exec(gThumbDB, kJournal, nullptr, nullptr, &error) != SQLITE_OK) {
+        tprintf("journal mode fail: %s\n", error ? error : sqlite3_errmsg(gThumbDB));
         sqlite3_free(error);
     }
     return 0;

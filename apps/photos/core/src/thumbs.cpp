@@ -338,9 +338,49 @@ void LoadDBWorker::work() {
     yieldToUiThread();
 }
 
+LoadSurfaceWorker::LoadSurfaceWorker(void* document, int page)
+    : MediaJob(mediaProfile().pageKey ? mediaProfile().pageKey(page) : std::string()),
+      mDoc(document),
+      mPageIndex(page),
+      mKind(Kind::Page) {}
+
 void LoadSurfaceWorker::work() {
-    tprintf("LoadSurfaceWorker work %s\n", mPath.c_str());
-    decodeAndStore(mPath);
+    if (mKind == Kind::Thumbnail) {
+        tprintf("LoadSurfaceWorker work %s\n", mPath.c_str());
+        decodeAndStore(mPath);
+    } else {
+        tprintf("LoadSurfaceWorker work %s\n", "");
+        tprintf("decode page[%d]:%s\n", mPageIndex, mPath.c_str());
+        renderPage();
+    }
     finish();
     yieldToUiThread();
+}
+
+void LoadSurfaceWorker::renderPage() {
+    // A page already rendered stays where it is (putting it again under its
+    // own key would release it).
+    if (gPhotoSurfaceCache.get(mPath))
+        return;
+    const MediaProfile& profile = mediaProfile();
+    SDL_Surface* page = profile.decodePage ? profile.decodePage(mDoc, mPageIndex) : nullptr;
+    if (!page)
+        page = getErrSurface();
+    if (SDL_Surface* kept = fitTextureLimit(page))
+        gPhotoSurfaceCache.put(mPath, kept);
+}
+
+bool retrievePage(void* document, int page) {
+    if (!mediaProfile().pageKey)
+        return false;
+    std::string key = mediaProfile().pageKey(page);
+    if (isInWork(key) || !markInWork(key))
+        return false;
+    auto* job = new LoadSurfaceWorker(document, page);
+    if (!gBGWorker) {
+        delete job;
+        return false;
+    }
+    gBGWorker->addWorker(job);
+    return true;
 }

@@ -153,5 +153,7 @@ void drawFocusFrameCentred(PhotoBrowserMenu& menu, const SDL_Rect* focusedCell);
 int getTruncateLen2(TTF_Font* font, const char* text, int unused, int width);
 // text as a label of width: cut, with "...", when it does not fit.
 std::string fitLabel(TTF_Font* font, const std::string& text, int width);
+// The text after the last '/' of path (all of it without one).
+std::string fileNameOf(const std::string& path);
 
 #endif

@@ -130,15 +130,26 @@ struct MediaProfile {
     // KEY_RIGHT walks them round (KEY_LEFT the other way), and each mode's
     // label in the setting window (a string index; kOriginalSizeLabel for
     // "100%").
-    ZoomStart zoomStarts[4];
-    int zoomOrder[4];
-    int zoomLabels[4];
+    ZoomStart zoomStarts[4] = {};
+    int zoomOrder[4] = {};
+    int zoomLabels[4] = {};
     // The setting window's rows, in order.
-    const SettingRow* settingRows;
-    size_t settingRowCount;
+    const SettingRow* settingRows = nullptr;
+    size_t settingRowCount = 0;
     // The property window's rows after the size (stat succeeded; st is the
     // file's status): the picture's dimensions, the file's times.
-    void (*propertyDetails)(const std::string& path, const struct stat& st, std::vector<PropertyRow>& rows);
+    void (*propertyDetails)(const std::string& path, const struct stat& st,
+                            std::vector<PropertyRow>& rows) = nullptr;
+    // Run at start-up before the one file "-f" names is opened; may be null.
+    void (*singleFileOpening)() = nullptr;
+    // Run at exit once the background worker has been deleted (no job runs
+    // or waits any more); may be null.
+    void (*workerStopped)() = nullptr;
+    // Pages of an open document (documents only; null elsewhere): the key
+    // of a page in the full-picture caches, and the page rendered (a new
+    // surface, or null when it cannot be). Worker thread for the render.
+    std::string (*pageKey)(int page) = nullptr;
+    SDL_Surface* (*decodePage)(void* document, int page) = nullptr;
 };
 
 // The zoom label that is the text "100%".

@@ -110,14 +110,33 @@ public:
     void work() override;
 };
 
-// Decodes a file and makes its thumbnails, storing the grid thumbnail in the
-// database; the decoded source stays in the full-picture cache when the
-// profile keeps it.
+// A thumbnail job decodes a file and makes its thumbnails, storing the grid
+// thumbnail in the database; the decoded source stays in the full-picture
+// cache when the profile keeps it. A page job renders one page of an open
+// document (the profile's decodePage) into the full-picture surface cache
+// under its page key, unless that key is cached already.
 class LoadSurfaceWorker : public MediaJob {
 public:
-    explicit LoadSurfaceWorker(std::string path) : MediaJob(std::move(path)) {}
+    enum class Kind { Thumbnail, Page };
+    // A thumbnail job for a file.
+    explicit LoadSurfaceWorker(std::string path) : MediaJob(std::move(path)), mKind(Kind::Thumbnail) {}
+    // A page job: document stays open until the job has finished or was
+    // dropped.
+    LoadSurfaceWorker(void* document, int page);
     void work() override;
+    Kind kind() const { return mKind; }
+
+    void* mDoc = nullptr;
+    int mPageIndex = 0;
+
+private:
+    void renderPage();
+    Kind mKind;
 };
+
+// UI thread: asks for page of document unless a job for its key is queued
+// or running; true when a job was queued. Returns at once.
+bool retrievePage(void* document, int page);
 
 // The decoding job's steps, for jobs of the program's own: the thumbnails
 // of path made from source (grid thumbnail stored in the database and cached,
