@@ -23,6 +23,7 @@
 #include "steppedclock.h"
 #include "testsupport/background.h"
 #include "testsupport/sandbox.h"
+#include "themescreen.h"
 
 namespace {
 
@@ -56,14 +57,7 @@ const TestIcon& icon(const std::string& name) {
 }
 
 SDL_Rect find(SDL_Surface* frame, Uint32 colour) {
-    int left = frame->w, top = frame->h, right = -1, bottom = -1;
-    for (int y = 0; y < frame->h; ++y)
-        for (int x = 0; x < frame->w; ++x)
-            if (headless::pixelAt(frame, x, y) == colour) {
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-            }
-    return right < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+    return headless::boundsOf(frame, colour);
 }
 
 std::string readText(const char* path) {
@@ -75,22 +69,14 @@ std::string readText(const char* path) {
 
 using Frame = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
-class Bars : public headless::ScreenTest {
+class Bars : public ThemeScreenTest {
 protected:
     void SetUp() override {
-        resfolder::make();
-        ASSERT_TRUE(openScreen());
-        ASSERT_EQ(TTF_Init(), 0);
-        ASSERT_GE(InitKeyShm(&gShmInfo), 0);
+        ThemeScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
         SetKeyShm(&gShmInfo, MONITOR_B_CONFIRM, 0);
         SetKeyShm(&gShmInfo, MONITOR_VOLUME, 10);
-        setSystemLanguage("en.lang");
-        initLang();
-        init_def_skin(gDefaultTheme);
-        testing::internal::CaptureStdout();
-        bool loaded = init_skin(gDefaultTheme);
-        testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(loaded);
         sandbox::removeAll(kTheme);
         sandbox::makeDirs(kTheme + "skin");
         for (const TestIcon& i : kIcons) images::savePng(images::solid(i.w, i.h, i.colour), kTheme + i.name);
@@ -118,12 +104,7 @@ protected:
         delete gBackground.surface;
         gBackground.surface = nullptr;
         gThemePath = mBuiltIn;
-        uninit_skin();
-        free(gThemePath);
-        gThemePath = nullptr;
-        UninitKeyShm(&gShmInfo);
-        TTF_Quit();
-        headless::ScreenTest::TearDown();
+        ThemeScreenTest::TearDown();
     }
     static void battery(const char* capacity, const char* status) {
         sandbox::makeDirs(kBattery);

@@ -77,8 +77,8 @@ int main() {
                 std::string kind = kKinds[i % 8];
                 std::string f = "skin/nav-icon-" + kind + "-f.png", n = "skin/nav-icon-" + kind + "-n.png";
                 menu.insertItem(new IconMenuItem((kind + " " + std::to_string(i)).c_str(), nullptr, f.c_str(),
-                                                 n.c_str(), nullptr, main_nav_bg2, main_nav_nbg2, main_nav_bg2,
-                                                 23, nullptr));
+                                                 n.c_str(), nullptr, main_nav_bg2, main_nav_nbg2,
+                                                 main_nav_bg2, 23, nullptr));
             }
             menu.handleKey(KEY_RIGHT);
             menuFrame(menu);  // caches warm
@@ -102,9 +102,10 @@ int main() {
         return 1;
     }
     printf("bare frame (clear, one full-screen copy, present): %.3f ms CPU\n", bare);
-    printf("icon menu frame (background, both bars, 2 x 4 grid with labels over %d entries): %.3f ms CPU "
-           "(target under 4 ms), ratio %.2f (target at most 4.0)\n",
-           kEntries, menuMs, bare > 0 ? menuMs / bare : 0.0);
+    printf(
+        "icon menu frame (background, both bars, 2 x 4 grid with labels over %d entries): %.3f ms CPU "
+        "(target under 4 ms), ratio %.2f (target at most 4.0)\n",
+        kEntries, menuMs, bare > 0 ? menuMs / bare : 0.0);
     ScreenUninit();
     TTF_Quit();
     SDL_Quit();

@@ -95,17 +95,9 @@ IconMenuItem::IconMenuItem(const char* label, SubLabel getsublabel, const char* 
                            const char* noFocusIcon, const char* overlay, KavlonSurface* focusbg,
                            KavlonSurface* nofocusbg, KavlonSurface* focusbg2, int argInt, void* arg,
                            std::string bgimage, std::string themecolor, std::string effectsh)
-    : focusbg(focusbg),
-      focusbg2(focusbg2),
-      nofocusbg(nofocusbg),
-      label(label ? label : ""),
-      labelstridx(-1),
-      arg(arg),
-      argInt(argInt),
-      bgimage(std::move(bgimage)),
-      themecolor(std::move(themecolor)),
-      effectsh(std::move(effectsh)),
-      getsublabel(getsublabel) {
+    : IconMenuItem(-1, getsublabel, nullptr, nullptr, nullptr, focusbg, nofocusbg, focusbg2, argInt, arg,
+                   std::move(bgimage), std::move(themecolor), std::move(effectsh)) {
+    this->label = label ? label : "";
     loadPictures(focusIcon, noFocusIcon, overlay);
 }
 

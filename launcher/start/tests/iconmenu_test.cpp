@@ -15,7 +15,7 @@
 #include <statora/keycodes.h>
 #include <statora/keyshm.h>
 
-#include "../../shell/tests/resfolder.h"
+#include "../../shell/tests/themescreen.h"
 #include "headless.h"
 #include "images.h"
 #include "portico/bars.h"
@@ -33,31 +33,16 @@ constexpr Uint32 kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
 using Frame = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
 SDL_Rect find(SDL_Surface* frame, Uint32 colour) {
-    int left = frame->w, top = frame->h, right = -1, bottom = -1;
-    for (int y = 0; y < frame->h; ++y)
-        for (int x = 0; x < frame->w; ++x)
-            if (headless::pixelAt(frame, x, y) == colour) {
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-            }
-    return right < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+    return headless::boundsOf(frame, colour);
 }
 
-class IconMenus : public headless::ScreenTest {
+class IconMenus : public ThemeScreenTest {
 protected:
     void SetUp() override {
-        resfolder::make();
-        ASSERT_TRUE(openScreen());
-        ASSERT_EQ(TTF_Init(), 0);
-        ASSERT_GE(InitKeyShm(&gShmInfo), 0);
+        ThemeScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
         SetKeyShm(&gShmInfo, MONITOR_B_CONFIRM, 0);
-        setSystemLanguage("en.lang");
-        initLang();
-        init_def_skin(gDefaultTheme);
-        testing::internal::CaptureStdout();
-        bool loaded = init_skin(gDefaultTheme);
-        testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(loaded);
         sandbox::removeAll(kTheme);
         sandbox::makeDirs(kTheme + "skin");
         images::savePng(images::solid(512, 256, kRed), kTheme + "skin/wide.png");
@@ -68,12 +53,7 @@ protected:
     }
     void TearDown() override {
         gThemePath = mBuiltIn;
-        uninit_skin();
-        free(gThemePath);
-        gThemePath = nullptr;
-        UninitKeyShm(&gShmInfo);
-        TTF_Quit();
-        headless::ScreenTest::TearDown();
+        ThemeScreenTest::TearDown();
     }
     static IconMenuItem* item(const std::string& label, const char* icon = nullptr,
                               const char* overlay = nullptr, KavlonSurface* bg = nullptr) {
