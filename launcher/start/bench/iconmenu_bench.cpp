@@ -66,13 +66,7 @@ int main() {
         loaded = init_skin(gDefaultTheme) && background;
         if (loaded) {
             IconMenu menu(2, 4);
-            menu.mItemYOff = 20;
-            menu.mIconW = menu.mIconH = 180;
-            menu.mAlwaysOverlay = false;
-            menu.mOriginX = 20;
-            menu.mOriginY = 90;
-            menu.mCellW = 295;
-            menu.mCellH = 270;
+            layoutEmulatorGrid(menu);
             for (int i = 0; i < kEntries; ++i) {
                 std::string kind = kKinds[i % 8];
                 std::string f = "skin/nav-icon-" + kind + "-f.png", n = "skin/nav-icon-" + kind + "-n.png";

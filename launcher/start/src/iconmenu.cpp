@@ -91,6 +91,18 @@ int iconMenuOtherCode(int code) {
     return 0;
 }
 
+void layoutEmulatorGrid(IconMenu& menu) {
+    menu.mItemYOff = 20;
+    menu.mIconW = menu.mIconH = 180;
+    menu.mShowLabels = true;
+    menu.mAlwaysOverlay = false;
+    menu.mOriginX = 20;
+    menu.mOriginY = 90;
+    menu.mCellW = 295;
+    menu.mCellH = 270;
+    menu.mGapX = menu.mGapY = 20;
+}
+
 IconMenuItem::IconMenuItem(const char* label, SubLabel getsublabel, const char* focusIcon,
                            const char* noFocusIcon, const char* overlay, KavlonSurface* focusbg,
                            KavlonSurface* nofocusbg, KavlonSurface* focusbg2, int argInt, void* arg,

@@ -169,12 +169,7 @@ TEST_F(IconMenus, KeysAndTheInsertionRule) {
 
 TEST_F(IconMenus, GridIconFittedIntoItsBoxAndThePageCounter) {
     IconMenu m(2, 4);
-    m.mItemYOff = 20;
-    m.mIconW = m.mIconH = 180;
-    m.mOriginX = 20;
-    m.mOriginY = 90;
-    m.mCellW = 295;
-    m.mCellH = 270;
+    layoutEmulatorGrid(m);
     m.insertItem(item("wide", "skin/wide.png"));
     for (int i = 1; i < 10; ++i) m.insertItem(item("item " + std::to_string(i)));
     Frame f = drawn(m);
@@ -274,13 +269,7 @@ TEST_F(IconMenus, FramesOverTheBuiltInTheme) {
         IconMenu m(look.rows, look.cols);
         if (look.cols == 4) {
             // The emulator grid: labels under 180 x 180 icons.
-            m.mItemYOff = 20;
-            m.mIconW = m.mIconH = 180;
-            m.mAlwaysOverlay = false;
-            m.mOriginX = 20;
-            m.mOriginY = 90;
-            m.mCellW = 295;
-            m.mCellH = 270;
+            layoutEmulatorGrid(m);
             fillFromTheme(m, 10, main_nav_bg2, main_nav_nbg2);
         } else if (look.cols == 8) {
             // Small cells with the focused item's title above them.

@@ -131,6 +131,11 @@ private:
     KavlonSurface* mUncheckedIcon;
 };
 
+// The emulator grid's layout: pages of 2 x 4 cells of 295 x 270 from
+// 20, 90 (gaps 20), icons fitted into 180 x 180 boxes 20 below the cell's
+// top, labels under every icon, overlays only for items without an icon.
+void layoutEmulatorGrid(IconMenu& menu);
+
 // The codes of the launcher's icon menus: what a key other than the
 // confirm, back and direction keys gives (9 to 13, 25 and 44 to 49 pass,
 // anything else 0).
