@@ -118,6 +118,8 @@ const std::vector<SkinImage>& streamingSkin();
 const std::vector<SkinImage>& photosSkin();
 // The music player's own images (over the toolkit's).
 const std::vector<SkinImage>& musicSkin();
+// The music player's effects (their folders below "skin/vis").
+const std::vector<SkinImage>& musicVisSkin();
 // The book reader's own images (over the photo viewer's).
 const std::vector<SkinImage>& booksSkin();
 // The music service's widget of the on-screen display.

@@ -9,11 +9,11 @@
 // "streaming", the streaming front end's own images, "photos", the photo
 // viewer's own images, "books", the book reader's (over the viewer's),
 // "video", the video player's own images, "music", the music player's own
-// images, "musicwidget", the music service's widget of the on-screen
-// display, and "launcher", the launcher's built-in theme. Several tables go
-// into one folder in the order given (a program's skin over the toolkit's).
-// "full.ttf" is TEXT-FONT too unless --full-font names a font of more
-// scripts.
+// images, "musicvis", its effects, "musicwidget", the music service's widget
+// of the on-screen display, and "launcher", the launcher's built-in theme.
+// Several tables go into one folder in the order given (a program's skin
+// over the toolkit's). "full.ttf" is TEXT-FONT too unless --full-font names
+// a font of more scripts.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
@@ -67,6 +67,7 @@ const Table kTables[] = {
     {"books", skinart::booksSkin, true},
     {"video", skinart::videoSkin, true},
     {"music", skinart::musicSkin, true},
+    {"musicvis", skinart::musicVisSkin, true},
     // A widget package: its pictures only (the font is the device's).
     {"musicwidget", skinart::musicWidgetSkin, false},
     {"launcher", skinart::launcherSkin, true},
@@ -74,7 +75,7 @@ const Table kTables[] = {
 
 const char kUsage[] =
     "usage: panora_skingen [--table "
-    "toolkit|gamemenu|streaming|photos|books|video|music|musicwidget|launcher]... "
+    "toolkit|gamemenu|streaming|photos|books|video|music|musicvis|musicwidget|launcher]... "
     "[--full-font FILE] OUTDIR ICON-FONT LETTER-FONT TEXT-FONT\n";
 
 }  // namespace

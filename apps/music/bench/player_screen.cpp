@@ -16,6 +16,7 @@
 #include "panora/screen.h"
 #include "statora/keyshm.h"
 #include "statora/logger.h"
+#include "status.h"
 #include "texts.h"
 
 namespace tunebench {
@@ -76,6 +77,35 @@ double nowMs() {
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void presentFrame(bool present) {
+    if (present)
+        ScreenUpdateAndFlip();
+    else
+        SDL_RenderFlush(gRenderer);
+}
+
+void setPlaying(const std::string& track) {
+    std::lock_guard<std::mutex> lock(sMusicPlayingStatusLock);
+    sMusicPlayingStatus.filename = track;
+    sMusicPlayingStatus.status = "playing";
+    sMusicPlayingStatus.title = "Morning Tone";
+    sMusicPlayingStatus.artist = "Kavlon Sample Band";
+    sMusicPlayingStatus.position = 75;
+    sMusicPlayingStatus.duration = 200;
+}
+
+bool makeCover(const std::string& track) {
+    std::error_code ec;
+    fs::create_directories(fs::path(track).parent_path(), ec);
+    SDL_Surface* cover = SDL_CreateRGBSurfaceWithFormat(0, 500, 500, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!cover)
+        return false;
+    SDL_FillRect(cover, nullptr, SDL_MapRGB(cover->format, 0x30, 0x60, 0xC0));
+    const bool saved = SDL_SaveBMP(cover, (fs::path(track).replace_extension(".bmp")).c_str()) == 0;
+    SDL_FreeSurface(cover);
+    return saved && !ec;
 }
 
 }  // namespace tunebench

@@ -25,4 +25,27 @@ private:
 double nowMs();
 double median(std::vector<double> values);
 
+// The frame presented, or only the renderer's queue flushed.
+void presentFrame(bool present);
+
+// The status as music_thread keeps it while track plays: "Morning Tone" by
+// "Kavlon Sample Band", at 75 of 200 s.
+void setPlaying(const std::string& track);
+
+// A 500 x 500 cover of one colour beside track (its name with ".bmp"), as a
+// card holds one.
+bool makeCover(const std::string& track);
+
+// The mean time of a frame of draw over frames, each presented (or, with
+// present false, only the renderer's queue flushed).
+template <typename Draw>
+double frameMs(int frames, Draw draw, bool present = true) {
+    const double t0 = nowMs();
+    for (int i = 0; i < frames; ++i) {
+        draw();
+        presentFrame(present);
+    }
+    return (nowMs() - t0) / frames;
+}
+
 }  // namespace tunebench

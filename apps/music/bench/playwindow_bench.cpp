@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,37 +31,13 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using tunebench::frameMs;
 using tunebench::median;
 using tunebench::nowMs;
 
 constexpr int kFrames = 300;
 constexpr int kRounds = 5;
 const std::string kTrack = "/mnt/SDCARD/Music/Bench/Morning Tone.mp3";
-
-// A cover beside the track, as a card holds one.
-bool makeCover() {
-    std::error_code ec;
-    fs::create_directories(fs::path(kTrack).parent_path(), ec);
-    SDL_Surface* cover = SDL_CreateRGBSurfaceWithFormat(0, 500, 500, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!cover)
-        return false;
-    SDL_FillRect(cover, nullptr, SDL_MapRGB(cover->format, 0x30, 0x60, 0xC0));
-    const bool saved = SDL_SaveBMP(cover, (fs::path(kTrack).replace_extension(".bmp")).c_str()) == 0;
-    SDL_FreeSurface(cover);
-    return saved && !ec;
-}
-
-// The mean time of a frame of draw, over kFrames.
-template <typename Draw>
-double frameMs(Draw draw) {
-    const double t0 = nowMs();
-    for (int i = 0; i < kFrames; ++i) {
-        draw();
-        ScreenUpdateAndFlip();
-    }
-    return (nowMs() - t0) / kFrames;
-}
 
 }  // namespace
 
@@ -74,19 +49,11 @@ int main() {
     if (!service)
         return 1;
     tunebench::PlayerScreen screen("playwindow_bench");
-    if (!screen.ok() || !makeCover()) {
+    if (!screen.ok() || !tunebench::makeCover(kTrack)) {
         fprintf(stderr, "playwindow_bench: no screen or no cover\n");
         return 1;
     }
-    {
-        std::lock_guard<std::mutex> lock(sMusicPlayingStatusLock);
-        sMusicPlayingStatus.filename = kTrack;
-        sMusicPlayingStatus.status = "playing";
-        sMusicPlayingStatus.title = "Morning Tone";
-        sMusicPlayingStatus.artist = "Kavlon Sample Band";
-        sMusicPlayingStatus.position = 75;
-        sMusicPlayingStatus.duration = 200;
-    }
+    tunebench::setPlaying(kTrack);
     gVisualization = false;
 
     // Rounds interleaved, so that a change of the machine's load hits the
@@ -95,11 +62,11 @@ int main() {
     {
         MusicPlayWindow window(1, true, false);
         for (int round = 0; round < kRounds; ++round) {
-            const double f = frameMs([] {
+            const double f = frameMs(kFrames, [] {
                 if (gBackground)
                     gBackground->render(nullptr, nullptr);
             });
-            const double w = frameMs([&window] { window.draw(); });
+            const double w = frameMs(kFrames, [&window] { window.draw(); });
             const double r0 = nowMs();
             for (int i = 0; i < kFrames; ++i) getPlayMode();
             requests.push_back((nowMs() - r0) / kFrames);
@@ -111,11 +78,11 @@ int main() {
         // its connection.
         service->stop();
         for (int round = 0; round < kRounds; ++round) {
-            const double f = frameMs([] {
+            const double f = frameMs(kFrames, [] {
                 if (gBackground)
                     gBackground->render(nullptr, nullptr);
             });
-            const double w = frameMs([&window] { window.draw(); });
+            const double w = frameMs(kFrames, [&window] { window.draw(); });
             drawingRatios.push_back(w / f);
             drawingFrames.push_back(w);
         }

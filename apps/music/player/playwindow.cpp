@@ -159,6 +159,7 @@ MusicPlayWindow::MusicPlayWindow(int listType, bool playing, bool showIdle)
         sSeekForwardCount = 0;
         sSeekBackwardCount = 0;
     }
+    mFftReady = initVisualizer() == 0;
     s_visEffects = readEffects();
     const int count = static_cast<int>(s_visEffects.size());
     if (s_curEffectIndex < 0)
@@ -177,6 +178,7 @@ MusicPlayWindow::~MusicPlayWindow() {
         SDL_RemoveTimer(mSeekForwardTimer);
     if (mSeekBackwardTimer)
         SDL_RemoveTimer(mSeekBackwardTimer);
+    stopVisualizer();
     for (KavlonSurface* image :
          {mCover,           mCoverDefault,  mCoverBlur,      mBgMask,     mProgressBG,
           mProgressLeft,    mProgressRight, mProgressMiddle, mModeRandom, mModeSequence,
@@ -219,6 +221,24 @@ void MusicPlayWindow::loadVis() {
         s_visType = 2;
     else
         s_visType = 0;
+    mPainter.setPictures(mVisCanvas, mVisFg, mVisFgMask, mVisSample, mVisPeak);
+    mCoverScreen.reset();
+}
+
+void MusicPlayWindow::drawEffect() {
+    if (s_visType != 1 && s_visType != 2)
+        return;
+    if (!mFftReady) {
+        tprintf("fft not inited\n");
+        mFftReady = initVisualizer() == 0;
+        return;
+    }
+    if (s_visType == 1) {
+        copySpectrum(mBandValue, mBandPeak);
+        mPainter.drawSpectrum(mBandValue, mBandPeak);
+    } else if (copyWave(mWave.data())) {
+        mPainter.drawWaveform(mWave.data());
+    }
 }
 
 int MusicPlayWindow::eventHandling() {
@@ -391,6 +411,7 @@ void MusicPlayWindow::loadCover(const std::string& filename) {
     delete mCoverBlur;
     mCover = nullptr;
     mCoverBlur = nullptr;
+    mCoverScreen.reset();
     mCoverFile = filename;
     const std::string path = coverOf(filename);
     if (!path.empty())
@@ -403,11 +424,15 @@ void MusicPlayWindow::loadCover(const std::string& filename) {
     int w = 0, h = 0;
     getScaledSizeKeepRatio(mCover->getWidth(), mCover->getHeight(), box.w, box.h, w, h);
     mCoverFit = {(box.w - w) / 2, (box.h - h) / 2, w, h};
-    if (w > 0 && h > 0 && (w != mCover->getWidth() || h != mCover->getHeight())) {
-        if (KavlonSurface* fitted = ScaleSurface(mCover, w, h)) {
-            delete mCover;
-            mCover = fitted;
-        }
+    // The fitted copy is taken first: the blur replaces the cover's CPU
+    // pixels with its reduced copy.
+    KavlonSurface* fitted = nullptr;
+    if (w > 0 && h > 0 && (w != mCover->getWidth() || h != mCover->getHeight()))
+        fitted = ScaleSurface(mCover, w, h);
+    mCoverBlur = makeCoverBlur(mCover);
+    if (fitted) {
+        delete mCover;
+        mCover = fitted;
     }
 }
 
@@ -427,7 +452,9 @@ void MusicPlayWindow::draw() {
     }
     const size_t slash = filename.rfind('/');
     const std::string displayName = slash == std::string::npos ? "" : filename.substr(slash + 1);
-    if (gBackground)
+    if (mCoverBlur && gCoverBackground)
+        mCoverScreen.draw(mCoverBlur, mVisBg ? mVisBg : mBgMask);
+    else if (gBackground)
         gBackground->render(nullptr, nullptr);
     if (filename.empty() && mShowIdle) {
         drawNavBar(0);
@@ -441,6 +468,8 @@ void MusicPlayWindow::draw() {
         s_triggerVisLoad = 0;
         loadVis();
     }
+    if (gVisualization)
+        drawEffect();
     const Layout& at = gVisualization ? kWithEffect : kWithoutEffect;
     const int mode = getPlayMode();
 

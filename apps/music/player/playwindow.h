@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "coverblur.h"
 #include "panora/window.h"
+#include "visualizer.h"
 
 class KavlonSurface;
 
@@ -33,7 +35,7 @@ public:
     // second and creates the background-play flag.
     MusicPlayWindow(int listType, bool playing, bool showIdle);
     // Removes the seek timers (a callback already running writes only
-    // program-wide state) and frees the images.
+    // program-wide state), stops the visualiser and frees the images.
     ~MusicPlayWindow() override;
 
     int eventHandling() override;
@@ -64,6 +66,7 @@ private:
     void openPlayMenu();
     void loadCover(const std::string& filename);
     void drawProgress(int barY, int percent);
+    void drawEffect();
 
     KavlonSurface* mCover = nullptr;
     KavlonSurface* mCoverDefault;
@@ -92,6 +95,12 @@ private:
     KavlonSurface* mVisFgMask = nullptr;
     KavlonSurface* mVisSample = nullptr;
     KavlonSurface* mVisPeak = nullptr;
+    EffectPainter mPainter;
+    CoverBackground mCoverScreen;  // mCoverBlur under its overlay, screen-sized
+    double mBandValue[kBandCount] = {};
+    double mBandPeak[kBandCount] = {};
+    std::vector<double> mWave = std::vector<double>(kFftSize);
+    bool mFftReady = false;
     int mListType;
     bool mPlaying;
     bool mShowIdle;

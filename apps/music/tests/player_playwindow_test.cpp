@@ -671,6 +671,8 @@ TEST_F(PlayWindowFrames, TitleArtistAndIdle) {
     EXPECT_EQ(headless::pixelAt(off, 825 + 48, 441 + 48), 0xFF000000u);
     EXPECT_FALSE(sandbox::exists("/tmp/stay_alive"));
     SDL_FreeSurface(off);
+    // The screen on again for the tests after this one.
+    sandbox::removeAll("/tmp/system_suspend");
 }
 
 }  // namespace
