@@ -73,6 +73,16 @@ void changeLeds(const std::string& ledColor, const std::string& effect) {
     }
 }
 
+// The composition is a texture: it goes before the renderer does, and the
+// next background after a new screen is shown at once again.
+void releaseComposition(void* data) {
+    auto* shown = static_cast<BackgroundData*>(data);
+    delete shown->surface;
+    shown->surface = nullptr;
+    shown->path.clear();
+    shown->alpha = 255;
+}
+
 StatusIconSource launcherIcons() {
     return {getIconFromCache, gBackground.surface ? gBackground.surface : background, gNavFontIcon,
             gNavColorIcon};
@@ -130,6 +140,7 @@ void draw_back_internal(std::string image, std::string ledColor, std::string eff
         shown.surface = CreateSurface(bg->getWidth(), bg->getHeight());
         if (!shown.surface)
             return;
+        addScreenReleaseHook(releaseComposition, &shown);
         shown.alpha = 255;
         shown.path = image;
         SetRenderTarget(shown.surface);
