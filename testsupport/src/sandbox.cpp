@@ -371,6 +371,19 @@ void writeFile(const std::string& path, const std::string& content, unsigned mod
     ::chmod(path.c_str(), mode);
 }
 
+void writeFileAtOnce(const std::string& path, const std::string& content, unsigned mode) {
+    // A hidden name, which the programs' folder scans pass over.
+    const fs::path p(path);
+    const std::string part =
+        (p.parent_path() / ("." + p.filename().string() + ".part" + std::to_string(::getpid()))).string();
+    writeFile(part, content, mode);
+    if (::rename(part.c_str(), path.c_str()) != 0) {
+        const std::string why = errText("rename " + part);
+        ::unlink(part.c_str());
+        throw std::runtime_error(why);
+    }
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     if (!f)

@@ -34,6 +34,7 @@ struct Daemon {
     char theme[1024] = "";
     int updateMs = 0;
     bool sdl = false;
+    bool suspended = false;             // the last pass found the system suspended
     SDL_Surface* canvas = nullptr;      // the panel, over frame-buffer slot 2
     SDL_Surface* background = nullptr;  // composed once per theme
     // Counts the openings, so that the remover of a closed panel's shown
@@ -187,9 +188,15 @@ void osd_loop_pass() {
     services::Clock& clock = *sDaemon.clock;
     if (is_system_suspend()) {
         // Requests and toasts wait; so does the loop.
+        if (!sDaemon.suspended)
+            tprintf("system suspended: requests and toasts wait\n");
+        sDaemon.suspended = true;
         clock.sleepMs(kIdleSleepMs);
         return;
     }
+    if (sDaemon.suspended)
+        tprintf("system resumed\n");
+    sDaemon.suspended = false;
     themeChange();
     if (kavlon_osd_is_actived() && osd_input() && sDaemon.canvas)
         osd_render(sDaemon.canvas, sDaemon.background);

@@ -1,5 +1,7 @@
 // The whole daemon, started as a program on the fake devices (and on this
 // host's none), driven through its files as the other programs drive it.
+// Files with content appear whole (the daemon polls for them and would take
+// one caught half written).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -87,7 +89,7 @@ TEST_F(Daemon, RunsOnThisHostWithoutScreenTakingToastsAndRequests) {
     EXPECT_TRUE(syslog.waitFor("G2D driver open failed!"));
     EXPECT_TRUE(syslog.waitFor("KAVLON OSD Daemon build "));
 
-    sandbox::writeFile(kToastFile, R"({"type":"info","message":"No screen","duration":500})");
+    sandbox::writeFileAtOnce(kToastFile, R"({"type":"info","message":"No screen","duration":500})");
     EXPECT_TRUE(gone(kToastFile));
     EXPECT_TRUE(syslog.waitFor("Toast msg add"));
     // Gone (removed, or dormant when its time ran out at exactly 0).
@@ -111,8 +113,8 @@ TEST_F(Daemon, RunsOnThisHostWithoutScreenTakingToastsAndRequests) {
 
 TEST_F(Daemon, AToastFileBecomesPixelsOfTheToastLayer) {
     ASSERT_NO_FATAL_FAILURE(start());
-    sandbox::writeFile(kToastFile,
-                       R"({"type":"volume","id":"vol","message":"Volume 7","duration":1500,"size":1,
+    sandbox::writeFileAtOnce(kToastFile,
+                             R"({"type":"volume","id":"vol","message":"Volume 7","duration":1500,"size":1,
         "x":900,"y":40})");
     const SDL_Rect onCanvas{900, 40, 380, 100};  // bg_msg_w2 (400x100), cut at the canvas's edge
     SDL_Surface* layer =
@@ -145,8 +147,10 @@ TEST_F(Daemon, OpenAndCloseWithTheShownFlagAndTheGrab) {
     sandbox::writeFile(kShowRequest, "");
     ASSERT_TRUE(gone(kShowRequest));
     EXPECT_TRUE(sandbox::exists(kShownFlag)) << "made before the fade starts";
-    EXPECT_TRUE(sandbox::waitUntil([] { return sandbox::exists(kGrabFlag); }, kWaitMs));
-    EXPECT_EQ(sandbox::readFile(kGrabFlag), "1\n");
+    // The daemon writes the flag in place, as the shell's echo does: it may
+    // be seen made and still empty.
+    EXPECT_TRUE(sandbox::waitUntil([] { return sandbox::readFile(kGrabFlag) == "1\n"; }, kWaitMs))
+        << sandbox::exists(kGrabFlag);
     EXPECT_EQ(sandbox::readFile(osdtest::kGrabRecord), grab);
     // The fade-in: 16 steps from 0 to 255 after the set-up's two writes.
     ASSERT_TRUE(sandbox::waitUntil([] { return osdtest::alphasSet(2).size() >= 18; }, kWaitMs));
@@ -179,7 +183,7 @@ TEST_F(Daemon, HeldKeysAndAnOffScreenDeferRequests) {
     sandbox::writeFile(kKeysHeldFlag, "");
     sandbox::writeFile(kShowRequest, "");
     // A toast taken after the request came proves that a pass went by.
-    sandbox::writeFile(kToastFile, R"({"message":"pass","duration":100})");
+    sandbox::writeFileAtOnce(kToastFile, R"({"message":"pass","duration":100})");
     ASSERT_TRUE(gone(kToastFile));
     EXPECT_TRUE(sandbox::exists(kShowRequest));
     EXPECT_FALSE(sandbox::exists(kShownFlag));
@@ -187,36 +191,36 @@ TEST_F(Daemon, HeldKeysAndAnOffScreenDeferRequests) {
     EXPECT_TRUE(gone(kShowRequest)) << "carried out once the keys are released";
     EXPECT_TRUE(sandbox::exists(kShownFlag));
 
-    // The screen goes off: requests and toasts wait untouched.
-    // (No pass tells that it saw the flag: a pass under way is given time
-    // to end, then the requests are given time to be taken, which they
-    // must not be.)
+    // The screen goes off: requests and toasts wait untouched. Once a pass
+    // has told that it saw the flag, none takes anything; the requests are
+    // then given time to be taken, which they must not be.
     sandbox::writeFile(kSystemSuspendFlag, "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(syslog.waitFor("system suspended: requests and toasts wait", kWaitMs));
     sandbox::writeFile(kHideRequest, "");
-    sandbox::writeFile(kToastFile, R"({"message":"asleep","duration":100})");
+    sandbox::writeFileAtOnce(kToastFile, R"({"message":"asleep","duration":100})");
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     EXPECT_TRUE(sandbox::exists(kHideRequest));
     EXPECT_TRUE(sandbox::exists(kToastFile));
     sandbox::removeAll(kSystemSuspendFlag);
     EXPECT_TRUE(gone(kHideRequest));
     EXPECT_TRUE(gone(kToastFile));
+    EXPECT_TRUE(syslog.waitFor("system resumed"));
 }
 
 TEST_F(Daemon, ThemeFiles) {
     osdtest::writePicture("/tmp/theme/bg_msg_w1.png", 250, 70, 0xFF0000EE);
     ASSERT_NO_FATAL_FAILURE(start());
     const SDL_Rect builtIn{100, 100, 300, 80}, themed{100, 100, 250, 70};
-    sandbox::writeFile(kToastFile, R"({"id":"a","message":"before","duration":60000,"x":100,"y":100})");
+    sandbox::writeFileAtOnce(kToastFile, R"({"id":"a","message":"before","duration":60000,"x":100,"y":100})");
     SDL_Surface* layer =
         toastLayerWhen([&](SDL_Surface* p) { return showsAt(p, kBackgroundColours[0], builtIn); });
     EXPECT_TRUE(showsAt(layer, kBackgroundColours[0], builtIn));
     SDL_FreeSurface(layer);
 
     // A folder that is not there: the file goes, the toast stays.
-    sandbox::writeFile(kThemeFile, "/tmp/no-such-theme");
+    sandbox::writeFileAtOnce(kThemeFile, "/tmp/no-such-theme");
     ASSERT_TRUE(gone(kThemeFile));
-    sandbox::writeFile(kToastFile, R"({"id":"b","message":"pass","duration":60000,"x":100,"y":400})");
+    sandbox::writeFileAtOnce(kToastFile, R"({"id":"b","message":"pass","duration":60000,"x":100,"y":400})");
     ASSERT_TRUE(gone(kToastFile));
     layer = toastLayerWhen([&](SDL_Surface* p) {
         return showsAt(p, kBackgroundColours[0], SDL_Rect{100, 100, 300, 380});
@@ -226,12 +230,12 @@ TEST_F(Daemon, ThemeFiles) {
 
     // A theme that is there (one line, a line end after it): every toast
     // dropped, the next drawn with its pictures.
-    sandbox::writeFile(kThemeFile, "/tmp/theme\nsecond line");
+    sandbox::writeFileAtOnce(kThemeFile, "/tmp/theme\nsecond line");
     ASSERT_TRUE(gone(kThemeFile));
     layer = toastLayerWhen([](SDL_Surface* p) { return osdtest::countOpaque(p) == 0; });
     EXPECT_EQ(osdtest::countOpaque(layer), 0);
     SDL_FreeSurface(layer);
-    sandbox::writeFile(kToastFile, R"({"message":"after","duration":60000,"x":100,"y":100})");
+    sandbox::writeFileAtOnce(kToastFile, R"({"message":"after","duration":60000,"x":100,"y":100})");
     layer = toastLayerWhen([&](SDL_Surface* p) { return showsAt(p, 0xFF0000EE, themed); });
     EXPECT_TRUE(showsAt(layer, 0xFF0000EE, themed));
     osdtest::keepPicture(layer, "daemon-toast-layer-themed");
@@ -241,17 +245,17 @@ TEST_F(Daemon, ThemeFiles) {
 TEST_F(Daemon, HostileToastFilesLeaveItRunning) {
     ASSERT_NO_FATAL_FAILURE(start());
     // Not JSON, then a font that is a FIFO, then the toast file a FIFO.
-    sandbox::writeFile(kToastFile, "{\"message\": \"broken");
+    sandbox::writeFileAtOnce(kToastFile, "{\"message\": \"broken");
     ASSERT_TRUE(gone(kToastFile));
     ASSERT_EQ(mkfifo("/tmp/font.fifo", 0644), 0);
-    sandbox::writeFile(kToastFile,
-                       R"({"message":"fifo font","font":"/tmp/font.fifo","duration":60000,"x":0,"y":0})");
+    sandbox::writeFileAtOnce(
+        kToastFile, R"({"message":"fifo font","font":"/tmp/font.fifo","duration":60000,"x":0,"y":0})");
     ASSERT_TRUE(gone(kToastFile));
     EXPECT_TRUE(syslog.waitFor("/tmp/font.fifo is not a regular file, not read"));
     ASSERT_EQ(mkfifo(kToastFile, 0644), 0);
     ASSERT_TRUE(gone(kToastFile));
     // Still there, and still taking toasts.
-    sandbox::writeFile(kToastFile, R"({"message":"fine","duration":60000,"x":500,"y":300})");
+    sandbox::writeFileAtOnce(kToastFile, R"({"message":"fine","duration":60000,"x":500,"y":300})");
     SDL_Surface* layer = toastLayerWhen([](SDL_Surface* p) {
         return showsAt(p, kBackgroundColours[0], SDL_Rect{500, 300, 300, 80});
     });

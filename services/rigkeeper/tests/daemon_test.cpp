@@ -52,8 +52,9 @@ TEST(RigkeeperDaemon, RunsWithoutAnyRadioAndTakesEveryRequest) {
     EXPECT_EQ(st.st_mode & 07777, 0777u);
 
     for (const char* name : kRequests) EXPECT_EQ(leaveSystemRequest(name), 0) << name;
+    // Values appear whole: one read while half written would be dropped.
     for (const char* name : {kSetVolume, kSetBrightness})
-        sandbox::writeFile(std::string("/tmp/system/") + name, "5\n");
+        sandbox::writeFileAtOnce(std::string("/tmp/system/") + name, "5\n");
     EXPECT_TRUE(
         sandbox::waitUntil([] { return folderEntries() == std::vector<std::string>{"status"}; }, 20000))
         << testing::PrintToString(folderEntries());
@@ -64,7 +65,7 @@ TEST(RigkeeperDaemon, RunsWithoutAnyRadioAndTakesEveryRequest) {
     EXPECT_NE(sandbox::readFile("/tmp/system/status").find("\"wifi\":\t0"), std::string::npos);
 
     // It goes on taking requests.
-    sandbox::writeFile("/tmp/system/set_volume", "9");
+    sandbox::writeFileAtOnce("/tmp/system/set_volume", "9");
     EXPECT_TRUE(syslog.waitFor("system set volume to 9"));
     EXPECT_TRUE(rigkeeper.running());
 }

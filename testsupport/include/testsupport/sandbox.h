@@ -42,6 +42,9 @@ const std::string& failureReason();
 
 // Files. Parent folders are created as needed; writes replace the file.
 void writeFile(const std::string& path, const std::string& content, unsigned mode = 0644);
+// Writes beside the file and renames it over, as the system's own writers
+// do: a program polling for the file never reads it empty or half written.
+void writeFileAtOnce(const std::string& path, const std::string& content, unsigned mode = 0644);
 std::string readFile(const std::string& path);
 bool exists(const std::string& path);
 void makeDirs(const std::string& path);
