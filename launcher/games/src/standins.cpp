@@ -6,33 +6,10 @@
 #include <string>
 #include <thread>
 
-#include "portico/games/catalogue.h"
 #include "portico/games/favourites.h"
-#include "portico/games/launch.h"
 #include "portico/games/romdb.h"
 #include "portico/games/search.h"
 #include "portico/scanning.h"
-
-// The catalogue: no folder is read.
-void loadEmusApps() {}
-
-void clearEmusApps() {
-    gRecentList.clear();
-    gEmuList.clear();
-    gBestEmuList.clear();
-    gPortList.clear();
-    gAppList.clear();
-}
-
-void handleAppItemList(void*, const char*, const char*, cJSON*) {}
-
-float getCpuSpeed() {
-    return 0;
-}
-
-float getCpuMaxSpeed() {
-    return 0;
-}
 
 // The ROM databases: no counts, nothing to bring up to date or remove.
 void read_roms_num(std::vector<EmuItem>&) {}
@@ -64,59 +41,6 @@ int removeDBAndKeymap(void*) {
 
 int send_remove_single_db_msg(void*) {
     return 60;
-}
-
-// Launching: no command script is written.
-int defemu_loadrom_internal(const char*, const char*, const char*, int, const char*, std::string, std::string,
-                            std::string) {
-    return -1;
-}
-
-int emu_loadrom_internal(const char*, EmuItem*, const char*, const char*, int, const char*, int) {
-    return -1;
-}
-
-int loadapp_internal(AppItem*, int) {
-    return -1;
-}
-
-EmuAction::EmuAction(EmuItem* emu, const char* label, const char* rompath, const char* imgpath, int type,
-                     bool gameFlag, int folderType, int launchIndex)
-    : Action(type),
-      mEmu(emu),
-      mImgPath(imgpath ? imgpath : ""),
-      mRomPath(rompath ? rompath : ""),
-      mLabel(label ? label : ""),
-      mGameFlag(gameFlag),
-      mFolderType(folderType),
-      mLaunchIndex(launchIndex) {}
-
-int EmuAction::dowork(void*) {
-    return -1;
-}
-
-int EmuAction::dowork2(void*) {
-    return 0;
-}
-
-int EmuAction::showdetail(void*, int) {
-    return -1;
-}
-
-bool EmuAction::showmenu() {
-    return mFolderType == 0;
-}
-
-int AppAction::dowork(void*) {
-    return loadapp_internal(mApp, mWinType);
-}
-
-int AppAction::showdetail(void*, int) {
-    return -1;
-}
-
-bool AppAction::showmenu() {
-    return true;
 }
 
 // Favourites and the home lists: no lists, nothing written.

@@ -30,6 +30,7 @@
 #include "portico/events.h"
 #include "portico/games/catalogue.h"
 #include "portico/games/favourites.h"
+#include "portico/games/recent.h"
 #include "portico/games/romdb.h"
 #include "portico/games/romfiles.h"
 #include "portico/input.h"
@@ -518,35 +519,6 @@ int startUp(int argc, char** argv, std::vector<KavlosWindow*>& stack) {
     installPowerOffDialogs();
     restoreWindows(stack);
     return -1;
-}
-
-int saveRecentList(const char* path) {
-    std::string text;
-    for (const RecentItem& item : gRecentList) {
-        cJSON* obj = cJSON_CreateObject();
-        cJSON_AddStringToObject(obj, "label", item.label.c_str());
-        if (!item.rompath.empty())
-            cJSON_AddStringToObject(obj, "rompath", item.rompath.c_str());
-        if (!item.imgpath.empty())
-            cJSON_AddStringToObject(obj, "imgpath", item.imgpath.c_str());
-        cJSON_AddStringToObject(obj, "launch", item.launch.c_str());
-        cJSON_AddNumberToObject(obj, "type", item.type);
-        char* line = cJSON_PrintUnformatted(obj);
-        cJSON_Delete(obj);
-        if (!line) {
-            tprintf("recent list cannot be built, %s kept\n", path);
-            return -1;
-        }
-        text += line;
-        text += "\n";
-        cJSON_free(line);
-    }
-    if (statora::replaceFile(path, text.c_str()) != 0) {
-        tprintf("open %s fail\n", path);
-        return -1;
-    }
-    sync();
-    return 0;
 }
 
 void detachSettings() {

@@ -17,6 +17,7 @@
 #include <testsupport/sandbox.h>
 
 #include "portico/games/catalogue.h"
+#include "portico/games/recent.h"
 #include "portico/start.h"
 #include "portico/system/bluetooth.h"
 #include "portico/system/store.h"

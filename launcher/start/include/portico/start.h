@@ -96,10 +96,6 @@ void shutDown(std::vector<KavlosWindow*>& stack);
 // and the Bluetooth answer reader told to stop, then the settings record
 // detached.
 void detachSettings();
-// The recent list, one JSON object a line, written through a new file
-// renamed over path (also when the list is empty); 0, or -1 with the old
-// file kept.
-int saveRecentList(const char* path);
 
 // Everything main does; its exit status.
 int porticoMain(int argc, char** argv);

@@ -86,7 +86,17 @@ void clearEmusApps();
 // The folder parser for applications (loadListFromDir): one AppItem per
 // valid config.json appended to list (a std::vector<AppItem>).
 void handleAppItemList(void* list, const char* dir, const char* sub, cJSON* config);
+// The folder parser for emulators: one EmuItem per valid config.json put
+// into list (a std::vector<EmuItem>) at its label's place; an earlier one
+// with the same launch goes.
+void handleEmuItemList(void* list, const char* dir, const char* sub, cJSON* config);
+// Reads folder's show.json, then every sub-folder's config.json into list as
+// applications. 0.
+int loadAppListFromDir(std::vector<AppItem>& list, const char* dir);
+// The index of the first entry whose launch begins text, or -1.
+int findAppIdx(const std::vector<AppItem>& list, const char* text);
 
-// The CPU's current and highest frequency in MHz; 0 when unreadable.
+// The CPU's current and highest frequency in MHz; 0 when unreadable or
+// when the first line is not a number.
 float getCpuSpeed();
 float getCpuMaxSpeed();

@@ -4,14 +4,46 @@
 // launcher again. The actions of game, folder, application and port rows.
 #pragma once
 
+#include <stddef.h>
+
 #include <string>
 
+#include <SDL2/SDL_rect.h>
 #include <panora/action.h>
 
 #include "portico/games/catalogue.h"
 
 // The command script; the launcher never deletes it.
 inline constexpr const char* kCommandScript = "/tmp/cmd_to_run.sh";
+// The longest command line the start scripts take, in bytes.
+inline constexpr size_t kCommandMax = 2047;
+// Where the swap in use is listed (a fixture in tests).
+extern const char* gSwapsFile;
+
+// The text as exactly one single-quoted shell word: a quote inside becomes
+// a closing quote, a backslash-escaped quote and an opening quote. Every
+// outside value in the command script goes through this.
+std::string shellWord(const std::string& text);
+// Whether a command line fits the start scripts' line.
+bool commandFits(const std::string& line);
+// Writes command into the command script. The result of closing it, or 0
+// when it does not open.
+int handlecmd_plain(const char* command);
+// "chmod a+x PROGRAM; [NET_PARAM=...] PROGRAM ROM": a configured emulator's
+// line; host when joining a netplay game, netplay when hosting one.
+std::string emulatorCommand(const std::string& program, const std::string& rompath, const char* host,
+                            int netplay);
+// "cd FOLDER; chmod a+x ./SCRIPT; ./SCRIPT": an application's line.
+std::string appCommand(const std::string& folder, const std::string& script);
+// The key layout for a game: button_config and the rotation flag, from the
+// key map setting.
+void setupKeymap();
+// Writes the netplay host file for a game this device hosts. 0, or -1 when
+// no wlan0 address is found or a file does not open.
+int createHostFile(const char* label, const char* rompath, const char* imgpath, int gametype,
+                   const char* gamelabel);
+// The game's picture under /mnt/SDCARD/Imgs when it exists, else fallback.
+std::string makeThumbPath(std::string& rompath, std::string& fallback);
 
 // Launches a ROM with a built-in system (type 5 to 15); the three texts
 // dress the loading screen. 62.
@@ -20,12 +52,23 @@ int defemu_loadrom_internal(const char* label, const char* rompath, const char* 
                             std::string effectsh);
 // Launches a ROM with a configured emulator; host is the host address when
 // joining a netplay game, else null; launchIndex -1 is the emulator's own
-// launch, else an entry of its launchlist. 62.
+// launch, else an entry of its launchlist. 62; -1 when the command line
+// would be too long (nothing written or recorded).
 int emu_loadrom_internal(const char* label, EmuItem* emu, const char* rompath, const char* imgpath, int type,
                          const char* host, int launchIndex);
 // Launches an application or port (type 3 or 47) and records it in the
-// recent list. 62; -1 when the app's launch holds no folder.
+// recent list. 62; -1 when the app's launch holds no folder or the line
+// would be too long.
 int loadapp_internal(AppItem* app, int type);
+
+// Where the launch-list popup stands for count choices: at most 8 rows of
+// 60 pixels, centred, and its panel picture for that many rows.
+struct LaunchListGeometry {
+    SDL_Rect rect;
+    int rows;
+    std::string background;
+};
+LaunchListGeometry launchListGeometry(int count);
 
 // The action of a game row or a game-folder row (owned by its row). It is
 // also what a favourites or recent row of a game carries: its type,
@@ -38,7 +81,7 @@ public:
 
     // Launches the game (62), or opens the folder.
     int dowork(void* row) override;
-    // The launch-list popup.
+    // The launch-list popup, pushed on the window stack (0).
     int dowork2(void* row) override;
     // The game detail window.
     int showdetail(void* row, int index) override;
