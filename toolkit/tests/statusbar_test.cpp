@@ -71,18 +71,7 @@ const TestIcon& icon(const std::string& name) {
 
 // The bounding box of the pixels of one colour (w 0 when none).
 SDL_Rect find(SDL_Surface* frame, Uint32 colour) {
-    int left = frame->w, top = frame->h, right = -1, bottom = -1;
-    for (int y = 0; y < frame->h; ++y) {
-        for (int x = 0; x < frame->w; ++x) {
-            if (headless::pixelAt(frame, x, y) == colour) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
-    return right < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+    return headless::boundsOf(frame, colour);
 }
 
 // Where a test icon lands when centred in the status icon box at (x, y).

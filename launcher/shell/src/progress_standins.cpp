@@ -1,7 +1,6 @@
-// Stand-ins for the background's cross-fade and the waiting animation until
-// the bars and the menu windows come: the theme background over the whole
-// screen, and under it the four dots with the text, a frame each 100 ms
-// until the job clears the busy flag.
+// A stand-in for the waiting animation until the menu windows come: the
+// theme background over the whole screen, and under it the four dots with
+// the text, a frame each 100 ms until the job clears the busy flag.
 #include <panora/hooks.h>
 #include <panora/screen.h>
 #include <panora/statusicons.h>
@@ -21,11 +20,6 @@ KavlonSurface* loadIcon(const char* name) {
 }
 
 }  // namespace
-
-void draw_back_internal(std::string, std::string, std::string) {
-    if (background)
-        background->render(nullptr, nullptr);
-}
 
 void drawprogress(const char* text, SDL_Rect rect, bool) {
     static const char* const kDots[] = {nullptr, "skin/progress-dot1.png", "skin/progress-dot2.png",

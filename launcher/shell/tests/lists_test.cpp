@@ -30,6 +30,7 @@
 #include "resfolder.h"
 #include "steppedclock.h"
 #include "testsupport/sandbox.h"
+#include "themescreen.h"
 
 namespace portico {
 namespace {
@@ -352,31 +353,15 @@ int textWidth(TTF_Font* font, const char* text) {
     return w;
 }
 
-class ListDrawing : public headless::ScreenTest {
+class ListDrawing : public ThemeScreenTest {
 protected:
     void SetUp() override {
-        resfolder::make();
-        ASSERT_TRUE(openScreen());
-        ASSERT_EQ(TTF_Init(), 0);
-        ASSERT_GE(InitKeyShm(&gShmInfo), 0);
-        setSystemLanguage("en.lang");
-        initLang();
-        init_def_skin(gDefaultTheme);
-        testing::internal::CaptureStdout();
-        bool loaded = init_skin(gDefaultTheme);
-        testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(loaded);
+        ThemeScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
         InitPinYinMap();
         sandbox::removeAll(kPictures);
         sandbox::makeDirs(kPictures);
-    }
-    void TearDown() override {
-        uninit_skin();
-        free(gThemePath);
-        gThemePath = nullptr;
-        UninitKeyShm(&gShmInfo);
-        TTF_Quit();
-        headless::ScreenTest::TearDown();
     }
     static void clear() {
         SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "panora/screen.h"
@@ -48,6 +49,21 @@ SDL_Surface* readWindow() {
 
 Uint32 pixelAt(SDL_Surface* image, int x, int y) {
     return static_cast<Uint32*>(image->pixels)[y * (image->pitch / 4) + x];
+}
+
+SDL_Rect boundsOf(SDL_Surface* image, Uint32 colour) {
+    int left = image->w, top = image->h, right = -1, bottom = -1;
+    for (int y = 0; y < image->h; ++y) {
+        for (int x = 0; x < image->w; ++x) {
+            if (pixelAt(image, x, y) != colour)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
 void keepFrame(SDL_Surface* image, const std::string& name) {

@@ -26,6 +26,9 @@ protected:
 SDL_Surface* readWindow();
 // One pixel of an ARGB8888 image.
 Uint32 pixelAt(SDL_Surface* image, int x, int y);
+// The bounding box of the pixels of one colour in an ARGB8888 image (w 0
+// when there are none).
+SDL_Rect boundsOf(SDL_Surface* image, Uint32 colour);
 // Saves an image as PNG into $PANORA_TEST_FRAMES (when set) under name, to
 // look at it; a no-op otherwise.
 void keepFrame(SDL_Surface* image, const std::string& name);
