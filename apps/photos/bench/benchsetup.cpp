@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "glimlens.h"
 #include "mediaview/app.h"
 #include "mediaview/browser.h"
+#include "mediaview/profile.h"
 #include "mediaview/skin.h"
 #include "mediaview/thumbdb.h"
 #include "mediaview/thumbs.h"
@@ -26,7 +26,7 @@ namespace {
 std::string sBase;
 }
 
-bool start(const char* name) {
+bool start(const char* name, const MediaProfile& profile, const char* programFolder) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     char folder[] = "/tmp/glimlens-bench-XXXXXX";
@@ -35,12 +35,12 @@ bool start(const char* name) {
         return false;
     }
     sBase = folder;
-    if (chdir(GLIMLENS_FOLDER) != 0 || SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0 ||
+    if (chdir(programFolder) != 0 || SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0 ||
         !ScreenInit(1280, 720, 32, 0)) {
         fprintf(stderr, "%s: no screen: %s\n", name, SDL_GetError());
         return false;
     }
-    setMediaProfile(photoProfile());
+    setMediaProfile(profile);
     gUserPath = sBase;
     gThemePath = strdup("./");
     initDefLang();
@@ -68,6 +68,14 @@ void stop() {
 
 const std::string& base() {
     return sBase;
+}
+
+int pressKey(KavlonWindow& window, int code) {
+    SDL_Event event = {};
+    event.type = SDL_USEREVENT;
+    event.user.code = code;
+    SDL_PushEvent(&event);
+    return window.eventHandling();
 }
 
 double nowMs() {

@@ -1,23 +1,31 @@
-// What the viewer's benchmarks share: a headless screen on the software
-// renderer, glimlens's program folder as the working folder with the
-// viewer's skin and strings, a base folder of their own under /tmp (with
-// its thumbnail database), and the thumbnail worker.
+// What the benchmarks of the programs on the media-view core share: a
+// headless screen on the software renderer, the program's folder as the
+// working folder with its skin and strings, a base folder of their own under
+// /tmp (with its thumbnail database), and the thumbnail worker.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+class KavlonWindow;
 class PhotoBrowserWindow;
+struct MediaProfile;
 
 namespace benchsetup {
 
-// Opens all of it; false (with a message) when the screen does not open.
+// Opens all of it for the program of profile, whose folder is
+// programFolder; false (with a message) when the screen does not open.
+bool start(const char* name, const MediaProfile& profile, const char* programFolder);
+// The same for glimlens.
 bool start(const char* name);
 // Closes it and removes the base folder.
 void stop();
 // The base folder.
 const std::string& base();
+
+// The key (an input code) handed to window as the frame loop hands it.
+int pressKey(KavlonWindow& window, int code);
 
 // Milliseconds of a monotonic clock.
 double nowMs();

@@ -65,12 +65,8 @@ int main() {
         auto* texture = static_cast<KavlonSurface*>(gPhotoCache.get(path));
         for (int round = 0; round < 4; ++round) {
             for (int code : keys()) {
-                SDL_Event event = {};
-                event.type = SDL_USEREVENT;
-                event.user.code = code;
                 double t0 = benchsetup::nowMs();
-                SDL_PushEvent(&event);
-                window.eventHandling();
+                benchsetup::pressKey(window, code);
                 window.draw();
                 ScreenUpdateAndFlip();
                 double t1 = benchsetup::nowMs();

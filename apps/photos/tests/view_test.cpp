@@ -104,18 +104,29 @@ TEST_F(ViewMath, OpeningZoomByModeRotationAndProfile) {
     }
 }
 
-TEST_F(ViewMath, LastChoiceKeepsTheScaleAndPanButStartsAtTheFitScale) {
+TEST_F(ViewMath, LastChoiceKeepsTheScaleAndPanButStartsAsTheDefaultMode) {
     gZoomMode = 3;
     float x = -1, y = -1;
     applyOpeningZoom(4000, 3000, x, y);
-    EXPECT_DOUBLE_EQ(gCurScale, 0.24);  // not 0, which would draw nothing
-    EXPECT_EQ(x, -1);
+    EXPECT_DOUBLE_EQ(gCurScale, 0.24);  // the fit scale, not 0, which would draw nothing
+    EXPECT_EQ(x, 0);
     gCurScale = 1.5;
     x = 37.5;
     applyOpeningZoom(2000, 1000, x, y);
     EXPECT_DOUBLE_EQ(gCurScale, 1.5);
     EXPECT_EQ(x, 37.5);
     EXPECT_DOUBLE_EQ(gFitScale, 0.64);
+
+    // The reader's default mode fits the page's width; turned a quarter,
+    // the pan starts at the turned page's top.
+    setMediaProfile(fixture::pagesProfile());
+    gCurScale = 0;
+    gCurRotateDegree = 90;
+    x = y = -1;
+    applyOpeningZoom(2105, 1488, x, y);
+    EXPECT_DOUBLE_EQ(gCurScale, 720.0 / 1488);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 0);
 }
 
 TEST_F(ViewMath, SpanOfTheScreenAlongAnAxis) {
@@ -239,11 +250,7 @@ protected:
     }
     void TearDown() override {
         mView.reset();
-        for (KavlonWindow* window : gUIWindows) delete window;
-        gUIWindows.clear();
-        for (KavlonWindow* window : gPopupList) delete window;
-        gPopupList.clear();
-        sRemovedFiles.clear();
+        dropOpenedWindows();
         gCurRotateDegree = 0;
         browserscreen::BrowserScreen::TearDown();
     }
@@ -270,14 +277,7 @@ protected:
         mView = std::make_unique<FullscreenPhotoWindow>(shown, parent);
     }
     // One frame of the view, read back.
-    SDL_Surface* readFrame(const std::string& keep = "") {
-        mView->draw();
-        SDL_Surface* image = headless::readWindow();
-        if (!keep.empty())
-            headless::keepFrame(image, keep);
-        ScreenUpdateAndFlip();
-        return image;
-    }
+    SDL_Surface* readFrame(const std::string& keep = "") { return frameOf(*mView, keep); }
     void drawView() {
         mView->draw();
         ScreenUpdateAndFlip();

@@ -18,10 +18,6 @@ extern const char* const bookFileType[9];
 // What makes the core the book reader.
 const MediaProfile& bookProfile();
 
-// The key of a page of the open document in the full-page caches: "DOC"
-// and the 0-based page index.
-std::string pageIndexKey(int page);
-
 // A document's cover as its thumbnails' source: page 0 at 32 dpi.
 SDL_Surface* renderCover(const std::string& path);
 

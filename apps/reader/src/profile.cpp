@@ -2,8 +2,10 @@
 
 #include "docdecode.h"
 #include "mediaview/settings.h"
+#include "mediaview/settingwin.h"
 #include "mediaview/skin.h"
 #include "mediaview/strings.h"
+#include "pageview.h"
 #include "pagewick.h"
 
 const char* const bookFileType[9] = {".jpg", ".pdf", ".epub", ".xps", ".mobi",
@@ -19,9 +21,9 @@ constexpr auto kStrings = joinStrings(
 static_assert(std::size(kStrings) == 36 - STRING_PHOTOVIEWER, "strings 8 to 35");
 
 const SettingKey kSettings[] = {
-    {"list_mode", &gListMode, nullptr},
-    {"zoom_mode", &gZoomMode, nullptr},
-    {"show_map", &gShowMap, nullptr},
+    {"list_mode", &gListMode, nullptr, 3},
+    {"zoom_mode", &gZoomMode, nullptr, 4},
+    {"show_map", &gShowMap, nullptr, 2},
     {"show_zoom_scale", nullptr, &gShowZoomScale},
     {"show_information_bar", nullptr, &gShowInformationBar},
 };
@@ -37,8 +39,12 @@ void closeContext() {
     doc_term_context();
 }
 
-SDL_Surface* renderPage(void* document, int page) {
-    return doc_decode_page(document, page, 0);
+const SettingRow kSettingRows[] = {SettingRow::Zoom, SettingRow::View, SettingRow::Map, SettingRow::ZoomScale,
+                                   SettingRow::InformationBar};
+
+KavlonWindow* openDocument(const std::string& path, PhotoBrowserWindow* parent) {
+    std::string shown = path;
+    return new FullscreenPageWindow(shown, parent);
 }
 
 const MediaProfile kBookProfile = {
@@ -69,21 +75,23 @@ const MediaProfile kBookProfile = {
     .keepDecoded = false,
     .menuOpened = openContext,
     .menuClosed = nullptr,
-    .openFile = nullptr,
+    .openFile = openDocument,
+    // Zoom modes 0 and 1 are the photo viewer's swapped: the page's width
+    // first.
+    .zoomStarts = {ZoomStart::FitWidth, ZoomStart::FitScreen, ZoomStart::Original, ZoomStart::LastChoice},
+    .zoomOrder = {0, 1, 2, 3},
+    .zoomLabels = {STRING_DEFAULT_ZOOM, STRING_MATCH_SCREEN, kOriginalSizeLabel, STRING_LAST_CHOICE},
+    .settingRows = kSettingRows,
+    .settingRowCount = std::size(kSettingRows),
+    .propertyDetails = fileTimeRows,
     .singleFileOpening = openContext,
     .workerStopped = closeContext,
-    .pageKey = pageIndexKey,
-    .decodePage = renderPage,
 };
 
 }  // namespace
 
 const MediaProfile& bookProfile() {
     return kBookProfile;
-}
-
-std::string pageIndexKey(int page) {
-    return "DOC" + std::to_string(page);
 }
 
 SDL_Surface* renderCover(const std::string& path) {

@@ -3,6 +3,7 @@
 // picture, page jobs and their keys, and the context outliving the worker.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "docdecode.h"
@@ -10,6 +11,7 @@
 #include "gate.h"
 #include "mediaview/thumbdb.h"
 #include "mediaview/thumbs.h"
+#include "pageview.h"
 #include "pagewick.h"
 #include "reader.h"
 #include "testsupport/background.h"
@@ -119,10 +121,13 @@ struct Held : BGWorker {
 TEST_F(Thumbs, OnePageJobPerKeyAndPagesUnderTheirKeys) {
     std::string path = kBase + "/three.pdf";
     ASSERT_TRUE(documents::writePdf(path, {documents::a4(0xFF0000), sized(842, 595), documents::a4()}));
-    DocHandle doc = doc_open(path.c_str());
-    ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(pageIndexKey(0), "DOC0");
-    EXPECT_EQ(pageIndexKey(12), "DOC12");
+    auto doc = std::make_shared<OpenedDocument>(doc_open(path.c_str()), 7);
+    ASSERT_NE(doc->handle(), nullptr);
+    char key[128];
+    FullscreenPageWindow::genPageIndexKey(12, key);
+    EXPECT_STREQ(key, "DOC12");
+    EXPECT_EQ(doc->pageKey(0), "DOC0@7");
+    EXPECT_EQ(doc->pageKey(12), "DOC12@7");
 
     gBGWorker = new BGWorkThread(100);
     Gate gate;
@@ -130,24 +135,30 @@ TEST_F(Thumbs, OnePageJobPerKeyAndPagesUnderTheirKeys) {
     ASSERT_TRUE(sandbox::waitUntil([&] { return gate.reached(); }));
     EXPECT_TRUE(retrievePage(doc, 1));
     EXPECT_FALSE(retrievePage(doc, 1));  // its key is in work
-    EXPECT_TRUE(isInWork("DOC1"));
+    EXPECT_TRUE(isInWork("DOC1@7"));
     EXPECT_TRUE(retrievePage(doc, 5));  // past the end: the broken picture
     gate.open();
-    ASSERT_TRUE(sandbox::waitUntil([&] { return !isInWork("DOC1") && !isInWork("DOC5"); }, 30000));
+    ASSERT_TRUE(sandbox::waitUntil([&] { return !isInWork("DOC1@7") && !isInWork("DOC5@7"); }, 30000));
 
     // At the full-page scale, 2.5.
-    SDL_Point page = sizeIn(gPhotoSurfaceCache, "DOC1");
+    SDL_Point page = sizeIn(gPhotoSurfaceCache, "DOC1@7");
     EXPECT_NEAR(page.x, 2105, 1);
     EXPECT_NEAR(page.y, 1488, 1);
-    EXPECT_EQ(sizeIn(gPhotoSurfaceCache, "DOC5").x, 140);
+    EXPECT_EQ(sizeIn(gPhotoSurfaceCache, "DOC5@7").x, 140);
 
     // A page rendered already is left as it is.
-    void* kept = gPhotoSurfaceCache.get("DOC1");
+    void* kept = gPhotoSurfaceCache.get("DOC1@7");
     reader::runJob(new LoadSurfaceWorker(doc, 1));
-    EXPECT_EQ(gPhotoSurfaceCache.get("DOC1"), kept);
+    EXPECT_EQ(gPhotoSurfaceCache.get("DOC1@7"), kept);
+
+    // Closed, the document is asked for nothing and its jobs render nothing.
+    doc->markClosed();
+    EXPECT_FALSE(retrievePage(doc, 2));
+    reader::runJob(new LoadSurfaceWorker(doc, 2));
+    EXPECT_EQ(gPhotoSurfaceCache.get("DOC2@7"), nullptr);
+    EXPECT_FALSE(isInWork("DOC2@7"));
     delete gBGWorker;
     gBGWorker = nullptr;
-    doc_close(doc);
 }
 
 TEST_F(Thumbs, TheContextOutlivesTheJobsAtExit) {

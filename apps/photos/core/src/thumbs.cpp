@@ -338,9 +338,9 @@ void LoadDBWorker::work() {
     yieldToUiThread();
 }
 
-LoadSurfaceWorker::LoadSurfaceWorker(void* document, int page)
-    : MediaJob(mediaProfile().pageKey ? mediaProfile().pageKey(page) : std::string()),
-      mDoc(document),
+LoadSurfaceWorker::LoadSurfaceWorker(PageDocumentRef document, int page)
+    : MediaJob(document ? document->pageKey(page) : std::string()),
+      mDoc(std::move(document)),
       mPageIndex(page),
       mKind(Kind::Page) {}
 
@@ -359,21 +359,25 @@ void LoadSurfaceWorker::work() {
 
 void LoadSurfaceWorker::renderPage() {
     // A page already rendered stays where it is (putting it again under its
-    // own key would release it).
-    if (gPhotoSurfaceCache.get(mPath))
+    // own key would release it); a closed document's page is not wanted.
+    if (!mDoc || mDoc->closed() || gPhotoSurfaceCache.get(mPath))
         return;
-    const MediaProfile& profile = mediaProfile();
-    SDL_Surface* page = profile.decodePage ? profile.decodePage(mDoc, mPageIndex) : nullptr;
+    SDL_Surface* page = mDoc->renderPage(mPageIndex);
+    if (mDoc->closed()) {
+        if (page)
+            SDL_FreeSurface(page);
+        return;
+    }
     if (!page)
         page = getErrSurface();
     if (SDL_Surface* kept = fitTextureLimit(page))
         gPhotoSurfaceCache.put(mPath, kept);
 }
 
-bool retrievePage(void* document, int page) {
-    if (!mediaProfile().pageKey)
+bool retrievePage(const PageDocumentRef& document, int page) {
+    if (!document || document->closed())
         return false;
-    std::string key = mediaProfile().pageKey(page);
+    std::string key = document->pageKey(page);
     if (isInWork(key) || !markInWork(key))
         return false;
     auto* job = new LoadSurfaceWorker(document, page);

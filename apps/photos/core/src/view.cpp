@@ -160,8 +160,12 @@ void applyOpeningZoom(int texW, int texH, float& offsetX, float& offsetY) {
     gMatchHeightScale = static_cast<double>(kViewH) / texH;
     bool quarter = gCurRotateDegree == 90 || gCurRotateDegree == 270;
     gFitWidthScale = quarter ? gMatchHeightScale : gMatchWidthScale;
-    ZoomStart start =
-        gZoomMode >= 0 && gZoomMode < 4 ? mediaProfile().zoomStarts[gZoomMode] : ZoomStart::FitScreen;
+    const ZoomStart* starts = mediaProfile().zoomStarts;
+    ZoomStart start = gZoomMode >= 0 && gZoomMode < 4 ? starts[gZoomMode] : ZoomStart::FitScreen;
+    // The first picture of a run has no scale to keep: it opens as the
+    // default mode (0) opens.
+    if (start == ZoomStart::LastChoice && gCurScale <= 0)
+        start = starts[0] == ZoomStart::LastChoice ? ZoomStart::FitScreen : starts[0];
     switch (start) {
         case ZoomStart::FitScreen:
             gCurScale = gFitScale;
@@ -177,9 +181,6 @@ void applyOpeningZoom(int texW, int texH, float& offsetX, float& offsetY) {
             offsetX = offsetY = 0;
             break;
         case ZoomStart::LastChoice:
-            // The first picture of a run has no scale to keep.
-            if (gCurScale <= 0)
-                gCurScale = gFitScale;
             break;
     }
 }

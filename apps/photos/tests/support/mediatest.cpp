@@ -11,6 +11,7 @@
 
 #include "events.h"
 #include "mediaview/app.h"
+#include "mediaview/options.h"
 #include "mediaview/settings.h"
 #include "mediaview/skin.h"
 #include "mediaview/thumbdb.h"
@@ -178,6 +179,23 @@ std::string BrowserScreen::cursorAndPage() {
     return std::to_string(menu.getPos()) + " " + std::to_string(menu.getFirst()) + "-" +
            std::to_string(menu.getLast()) + " grid " + std::to_string(menu.mGridLayout->mCurrentPos) + "@" +
            std::to_string(menu.mGridLayout->mPageStartPos);
+}
+
+SDL_Surface* BrowserScreen::frameOf(KavlonWindow& window, const std::string& keep) {
+    window.draw();
+    SDL_Surface* image = headless::readWindow();
+    if (!keep.empty())
+        headless::keepFrame(image, keep);
+    ScreenUpdateAndFlip();
+    return image;
+}
+
+void BrowserScreen::dropOpenedWindows() {
+    for (KavlonWindow* window : gUIWindows) delete window;
+    gUIWindows.clear();
+    for (KavlonWindow* window : gPopupList) delete window;
+    gPopupList.clear();
+    sRemovedFiles.clear();
 }
 
 }  // namespace mediatest

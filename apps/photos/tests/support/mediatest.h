@@ -59,6 +59,12 @@ protected:
     int hat(Uint8 direction);
     // "list-index first-last grid cursor@page-start".
     std::string cursorAndPage();
+    // The windows the program's own windows opened (menus, dialogs, the
+    // setting and property windows) deleted, and the removal list emptied.
+    static void dropOpenedWindows();
+    // One frame of window drawn and read back (kept as a PNG under keep
+    // when named), then presented; the caller frees it.
+    static SDL_Surface* frameOf(KavlonWindow& window, const std::string& keep = "");
 
     std::unique_ptr<PhotoBrowserWindow> mWindow;
     std::string mBase;

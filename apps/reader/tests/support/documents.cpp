@@ -24,6 +24,7 @@ float channel(unsigned rgb, int shift) {
 void drawPage(fz_context* ctx, fz_device* dev, const Page& page, fz_font* font) {
     fz_path* volatile path = nullptr;
     fz_text* volatile text = nullptr;
+    fz_path* volatile drawing = nullptr;
     fz_try(ctx) {
         path = fz_new_path(ctx);
         fz_rectto(ctx, path, 0, 0, page.width, page.height);
@@ -40,9 +41,23 @@ void drawPage(fz_context* ctx, fz_device* dev, const Page& page, fz_font* font) 
             const float ink[3] = {0.1f, 0.1f, 0.15f};
             fz_fill_text(ctx, dev, text, fz_identity, fz_device_rgb(ctx), ink, 1, fz_default_color_params);
         }
+        if (page.drawing) {
+            // Boxes and curves across the lower half, stroked.
+            drawing = fz_new_path(ctx);
+            for (int i = 0; i < 12; ++i) {
+                float x = 40 + i * (page.width - 80) / 12, y = page.height * 0.55f;
+                fz_rectto(ctx, drawing, x, y, x + 30, y + 30 + i * 8);
+                fz_moveto(ctx, drawing, x, page.height - 40);
+                fz_curveto(ctx, drawing, x + 20, y, x + 60, page.height, x + 90, y + 40);
+            }
+            const float line[3] = {0.6f, 0.1f, 0.2f};
+            fz_stroke_path(ctx, dev, drawing, &fz_default_stroke_state, fz_identity, fz_device_rgb(ctx), line,
+                           1, fz_default_color_params);
+        }
     }
     fz_always(ctx) {
         fz_drop_text(ctx, text);
+        fz_drop_path(ctx, drawing);
         fz_drop_path(ctx, path);
     }
     fz_catch(ctx) fz_rethrow(ctx);

@@ -11,12 +11,14 @@
 namespace documents {
 
 // One page: its size in points, its colour (0xRRGGBB) over the whole page,
-// and lines of text drawn on it from the top left.
+// lines of text drawn on it from the top left, and when drawing is set
+// stroked boxes and curves over its lower half.
 struct Page {
     float width = 595;
     float height = 842;
     unsigned rgb = 0xFFFFFF;
     std::vector<std::string> lines;
+    bool drawing = false;
 };
 
 // An A4 portrait page (595 x 842 points) of one colour.

@@ -145,11 +145,6 @@ struct MediaProfile {
     // Run at exit once the background worker has been deleted (no job runs
     // or waits any more); may be null.
     void (*workerStopped)() = nullptr;
-    // Pages of an open document (documents only; null elsewhere): the key
-    // of a page in the full-picture caches, and the page rendered (a new
-    // surface, or null when it cannot be). Worker thread for the render.
-    std::string (*pageKey)(int page) = nullptr;
-    SDL_Surface* (*decodePage)(void* document, int page) = nullptr;
 };
 
 // The zoom label that is the text "100%".

@@ -10,6 +10,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_set>
@@ -110,23 +112,44 @@ public:
     void work() override;
 };
 
+// An open document as its page jobs see it. The view that opened it and
+// each page job queued for it hold it (PageDocumentRef); the last holder
+// releases it, so closing never waits for the worker. Once closed its jobs
+// render nothing, and its page keys are its own: a page that finishes late
+// never lands under a key of the next document.
+class PageDocument {
+public:
+    virtual ~PageDocument() = default;
+    // The key of page in the full-picture caches.
+    virtual std::string pageKey(int page) const = 0;
+    // Page rendered: a new surface, or null when it cannot be. Worker thread.
+    virtual SDL_Surface* renderPage(int page) = 0;
+
+    bool closed() const { return mClosed.load(std::memory_order_acquire); }
+    // The view is done with it: jobs not yet at work render nothing.
+    void markClosed() { mClosed.store(true, std::memory_order_release); }
+
+private:
+    std::atomic<bool> mClosed{false};
+};
+using PageDocumentRef = std::shared_ptr<PageDocument>;
+
 // A thumbnail job decodes a file and makes its thumbnails, storing the grid
 // thumbnail in the database; the decoded source stays in the full-picture
 // cache when the profile keeps it. A page job renders one page of an open
-// document (the profile's decodePage) into the full-picture surface cache
-// under its page key, unless that key is cached already.
+// document into the full-picture surface cache under its page key, unless
+// that key is cached already or the document was closed.
 class LoadSurfaceWorker : public MediaJob {
 public:
     enum class Kind { Thumbnail, Page };
     // A thumbnail job for a file.
     explicit LoadSurfaceWorker(std::string path) : MediaJob(std::move(path)), mKind(Kind::Thumbnail) {}
-    // A page job: document stays open until the job has finished or was
-    // dropped.
-    LoadSurfaceWorker(void* document, int page);
+    // A page job: it holds document until it has finished or was dropped.
+    LoadSurfaceWorker(PageDocumentRef document, int page);
     void work() override;
     Kind kind() const { return mKind; }
 
-    void* mDoc = nullptr;
+    PageDocumentRef mDoc;
     int mPageIndex = 0;
 
 private:
@@ -136,7 +159,7 @@ private:
 
 // UI thread: asks for page of document unless a job for its key is queued
 // or running; true when a job was queued. Returns at once.
-bool retrievePage(void* document, int page);
+bool retrievePage(const PageDocumentRef& document, int page);
 
 // The decoding job's steps, for jobs of the program's own: the thumbnails
 // of path made from source (grid thumbnail stored in the database and cached,

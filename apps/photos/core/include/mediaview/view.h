@@ -74,9 +74,8 @@ int turnedDegree(int degree, bool clockwise);
 // The scales of a texW x texH texture (the turned copy when turned), and the
 // zoom the settings ask for on opening: gFitScale, gMatchWidthScale,
 // gMatchHeightScale and gFitWidthScale set, gCurScale and the offsets by the
-// profile's start of gZoomMode. The stored scale kept by the last-choice
-// mode is taken as the fit scale while it is not set yet (the first picture
-// of a run).
+// profile's start of gZoomMode. While the last-choice mode has no scale to
+// keep yet (the first picture of a run), the picture opens as in mode 0.
 void applyOpeningZoom(int texW, int texH, float& offsetX, float& offsetY);
 
 // The information bar's zoom label: "Match Screen(24%)" near the fit scale,
