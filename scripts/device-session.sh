@@ -27,6 +27,38 @@ wait_for() {
         tries=$((tries + 1))
     done
 }
+# run_media_app NAME PROGRAM FOLDER BASE SETTINGS MODE FILE CACHE: a program
+# of the media-view core (the photo viewer, the book reader) in its program
+# folder /mnt/SDCARD/Apps/NAME, with the skin and fonts of FOLDER, as the
+# launcher starts apps. Headless it runs three times for a few seconds, each
+# time keeping its last frame (KAVLON_FRAME_FILE) as $sim/NAME-MODE.png: the
+# grid, then the list (SETTINGS asks for list mode), then MODE, the view of
+# BASE/FILE ("-f"); then the size of BASE's cache (named CACHE) and the
+# settings written at exit. In a window it runs until it is left.
+run_media_app() {
+    media_app=/mnt/SDCARD/Apps/$1
+    mkdir -p "$media_app"
+    cp -r "$3/skin" "$3/regular.ttf" "$3/full.ttf" "$media_app/"
+    if [ "${SDL_VIDEODRIVER:-}" = offscreen ]; then
+        for mode in grid list "$6"; do
+            [ "$mode" = list ] && printf '{"list_mode": 1}' >"$5"
+            (cd "$media_app" && name=$1 && program=$2 && file=$4/$7 &&
+                if [ "$mode" = "$6" ]; then set -- -f "$file"; else set --; fi &&
+                SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" KAVLON_FRAME_FILE="$sim/$name-$mode.png" \
+                exec "$program" "$@" >"$sim/$name-$mode.log" 2>&1) &
+            pid=$!
+            wait_for 5 test -e "$sim/$1-$mode.png"
+            sleep 3
+            kill "$pid" 2>/dev/null
+            wait "$pid"
+            echo "$1 ended ($?); its $mode frame: $sim/$1-$mode.png"
+        done
+        echo "$8: $(wc -c <"$4/.kavlon_thumb.db") bytes;" \
+            "settings written at exit: $(tr -d '\n\t' <"$5")"
+    else
+        (cd "$media_app" && SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" exec "$2")
+    fi
+}
 stop_all() {
     # shellcheck disable=SC2086
     [ -n "$running" ] && kill $running 2>/dev/null
