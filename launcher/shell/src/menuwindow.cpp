@@ -16,6 +16,7 @@
 #include "portico/events.h"
 #include "portico/filebrowser.h"
 #include "portico/games/catalogue.h"
+#include "portico/games/detail.h"
 #include "portico/games/favourites.h"
 #include "portico/games/romdb.h"
 #include "portico/games/search.h"
@@ -118,6 +119,17 @@ EmuItem* emulatorLaunchedBy(const std::string& saved) {
     return nullptr;
 }
 
+// The list a game's detail page steps through: the menu window's below it.
+ListMenu* listOfMenuWindow(WindowCore* window) {
+    auto* menuWindow = dynamic_cast<MenuWindow*>(window);
+    return menuWindow ? menuWindow->mMenu : nullptr;
+}
+
+void offerListToDetails() {
+    if (!GameDetailWindow::sListOfWindow)
+        GameDetailWindow::sListOfWindow = listOfMenuWindow;
+}
+
 const char* stringOf(cJSON* obj, const char* key, bool* present = nullptr) {
     cJSON* item = cJSON_GetObjectItemCaseSensitive(obj, key);
     if (present)
@@ -144,9 +156,13 @@ StoreHooks& storeHooks() {
 }  // namespace portico
 
 MenuWindow::MenuWindow(const char* title, int type, void* arg)
-    : KavlosWindow(-1, type), mArg(arg), mTitleText(title ? title : "") {}
+    : KavlosWindow(-1, type), mArg(arg), mTitleText(title ? title : "") {
+    offerListToDetails();
+}
 
-MenuWindow::MenuWindow(int title, int type, void* arg) : KavlosWindow(title, type), mArg(arg) {}
+MenuWindow::MenuWindow(int title, int type, void* arg) : KavlosWindow(title, type), mArg(arg) {
+    offerListToDetails();
+}
 
 KavlosWindow* makeMenuWindow(int title, int type) {
     return new MenuWindow(title, type, nullptr);

@@ -23,6 +23,7 @@
 #include "portico/dialogs.h"
 #include "portico/events.h"
 #include "portico/games/catalogue.h"
+#include "portico/games/detail.h"
 #include "portico/games/favourites.h"
 #include "portico/games/romdb.h"
 #include "portico/games/search.h"
@@ -336,6 +337,9 @@ TEST_F(MenuWindowTest, RightEdgeOpensTheFocusedGamesDetailsInGameLists) {
             EXPECT_EQ(action->detailRow, list->getItemByIndex(1));
         }
         EXPECT_EQ(window.mMenu, list);
+        // The detail page opened from it steps through this list.
+        ASSERT_NE(GameDetailWindow::sListOfWindow, nullptr);
+        EXPECT_EQ(GameDetailWindow::sListOfWindow(&window), list);
     }
 }
 
