@@ -26,6 +26,7 @@
 #include "portico/games/catalogue.h"
 #include "portico/games/launch.h"
 #include "portico/games/romfiles.h"
+#include "portico/input.h"
 #include "portico/menuwindow.h"
 #include "portico/progress.h"
 #include "portico/scanning.h"
@@ -159,6 +160,13 @@ TEST_F(FileBrowserTest, FolderEventKeepsItsPathWhenTheListingIsGone) {
     browser.LoadDir();
     EXPECT_EQ(browser.eventHandling(), -1);
     EXPECT_EQ(labelsOf(browser), (std::vector<std::string>{"..", "deeper", "b.gba"}));
+}
+
+TEST_F(FileBrowserTest, FolderEventNoBrowserTakesIsReleased) {
+    // Read by a window that asks for no event: the path's copy is freed
+    // (the leak check of the test run would report it otherwise).
+    ASSERT_TRUE(postDirChange((kBase + "/sub").c_str()));
+    EXPECT_EQ(wait_event(), EVENT_CHDIR);
 }
 
 TEST_F(FileBrowserTest, RowIconsByKind) {
