@@ -16,11 +16,13 @@
 #include <vector>
 
 #include <panora/inputcore.h>
+#include <panora/screen.h>
 #include <panora/textmenu.h>
 #include <statora/features.h>
 #include <statora/keyshm.h>
 
 #include "events.h"
+#include "headless.h"
 #include "portico/dialogs.h"
 #include "portico/events.h"
 #include "portico/games/catalogue.h"
@@ -208,7 +210,12 @@ TEST_F(FileBrowserTest, RowIconsByKind) {
     EXPECT_EQ(many.getFirst(), 0);
     EXPECT_EQ(many.getLast(), 5);
     for (int i = 0; i < 8; ++i) many.moveForward();
+    background->render(nullptr, nullptr);
     many.draw();
+    ScreenUpdateAndFlip();
+    SDL_Surface* frame = headless::readWindow();
+    headless::keepFrame(frame, "filebrowser-rows.png");
+    SDL_FreeSurface(frame);
     EXPECT_EQ(many.getFirst(), 3);
     EXPECT_EQ(many.getLast(), 8);
 }
