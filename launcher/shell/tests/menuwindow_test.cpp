@@ -1,7 +1,8 @@
 // The menu window over the built-in theme: the popup menus by window type,
 // row kind and search, the keys it answers itself, the title, the saved and
 // restored state, the list position it records on leaving, and the frames
-// of the waiting animation and of restored windows.
+// of the waiting animation (restored windows' frames: the start-up's
+// tests).
 #include "portico/menuwindow.h"
 
 #include <cjson/cJSON.h>
@@ -604,54 +605,6 @@ TEST_F(MenuWindowTest, WaitingAnimationRunsUntilTheJobIsDone) {
     SDL_FreeSurface(frame);
     sTotalCount.store(0);
     sScanningCount.store(0);
-}
-
-// A menu window as the start-up restores it from the window state file.
-std::unique_ptr<KavlosWindow> restored(const char* element) {
-    auto state = std::unique_ptr<cJSON, void (*)(cJSON*)>(cJSON_Parse(element), cJSON_Delete);
-    std::unique_ptr<KavlosWindow> window(makeMenuWindow(cJSON_GetObjectItem(state.get(), "title")->valueint,
-                                                        cJSON_GetObjectItem(state.get(), "type")->valueint));
-    window->restoreState(state.get());
-    window->init();
-    return window;
-}
-
-// Pixels of area that differ between two frames.
-int differing(SDL_Surface* a, SDL_Surface* b, SDL_Rect area) {
-    int n = 0;
-    for (int y = area.y; y < area.y + area.h; ++y)
-        for (int x = area.x; x < area.x + area.w; ++x)
-            n += headless::pixelAt(a, x, y) != headless::pixelAt(b, x, y);
-    return n;
-}
-
-TEST_F(MenuWindowTest, RestoredWindowsDrawTheirTitleAndBars) {
-    auto frameOf = [](KavlosWindow* window) {
-        if (window)
-            window->draw();
-        else if (background)
-            background->render(nullptr, nullptr);
-        ScreenUpdateAndFlip();
-        return headless::readWindow();
-    };
-    SDL_Surface* bare = frameOf(nullptr);
-    auto settings = restored(R"({"title": 40, "type": 40, "currpos": 0, "pagestart": 0, "pageend": 0})");
-    SDL_Surface* system = frameOf(settings.get());
-    auto folder = restored(R"({"title": -1, "type": 23, "ppath": "A"})");
-    SDL_Surface* a = frameOf(folder.get());
-    headless::keepFrame(system, "menuwindow-restored.png");
-
-    const SDL_Rect navTitle = {110, 15, 500, 50};
-    const SDL_Rect statusBar = {0, 670, 1280, 50};
-    // Title and bars stand over the background; another title, other ink.
-    EXPECT_GT(differing(bare, system, navTitle), 100);
-    EXPECT_GT(differing(bare, system, statusBar), 100);
-    EXPECT_GT(differing(a, system, navTitle), 100);
-    // A window without a list answers the back key.
-    EXPECT_EQ(feed(*settings, ::KEY_B), STACK_CLOSE);
-    for (SDL_Surface* frame : {bare, system, a}) SDL_FreeSurface(frame);
-    settings->quit();
-    folder->quit();
 }
 
 }  // namespace

@@ -1,16 +1,22 @@
 // Menu windows as the start-up brings them back from the window state file:
-// every type without a class of its own is a MenuWindow with its saved keys,
-// and each draws its title and the bars over the theme's background.
+// every type without a class of its own is a MenuWindow with its saved keys;
+// each draws its title and the bars over the theme's background and, having
+// no list yet, answers the back key.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <panora/screen.h>
+#include <statora/keycodes.h>
+#include <statora/keyshm.h>
 
 #include "../../shell/tests/themescreen.h"
+#include "events.h"
 #include "headless.h"
+#include "portico/events.h"
 #include "portico/menuwindow.h"
 #include "portico/start.h"
 #include "portico/theme.h"
@@ -70,6 +76,13 @@ TEST_F(RestoredMenuWindows, DrawTheirTitleAndBars) {
         EXPECT_GT(differing(bare.get(), frame, statusBar), 100);
     }
     EXPECT_GT(differing(first.get(), second.get(), navTitle), 100);
+    // Without a list a window answers only the back key.
+    SetKeyShm(&gShmInfo, MONITOR_B_CONFIRM, 0);
+    for (auto [key, answer] : {std::pair{+::KEY_A, -1}, std::pair{+::KEY_B, +STACK_CLOSE}}) {
+        events::flush();
+        events::push(events::user(key));
+        EXPECT_EQ(settings->eventHandling(), answer) << key;
+    }
     testing::internal::CaptureStdout();
     freeWindows(stack);
     testing::internal::GetCapturedStdout();
