@@ -24,7 +24,9 @@
 #include <vector>
 
 #include <panora/devstatus.h>
+#include <panora/screen.h>
 
+#include "../../shell/tests/themescreen.h"
 #include "events.h"
 #include "headless.h"
 #include "images.h"
@@ -131,11 +133,11 @@ EmuItem emulator(const char* label) {
     return emu;
 }
 
-class Lobby : public headless::ScreenTest {
+// With the built-in theme, so that the lobby draws as on the device.
+class Lobby : public ThemeScreenTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(openScreen());
-        ASSERT_GE(InitKeyShm(&gShmInfo), 0);
+        ThemeScreenTest::SetUp();
         SetKeyShm(&gShmInfo, MONITOR_NETPLAY_MODE, 0);
         clearEmusApps();
         gEmuList = {emulator("Sample"), emulator("Samurai"), emulator("Twin")};
@@ -151,7 +153,7 @@ protected:
         clearEmusApps();
         gBuiltInEmuList.clear();
         events::flush();
-        headless::ScreenTest::TearDown();
+        ThemeScreenTest::TearDown();
     }
     // A lobby whose listener is bound and takes datagrams in, empty.
     HallMenu& start() {
@@ -706,4 +708,61 @@ TEST_F(Lobby, JoiningABuiltInSystem) {
     const std::string script = sandbox::readFile(kCommandScript);
     EXPECT_NE(script.find(" -C " + shellWord("127.0.0.2")), std::string::npos) << script;
     EXPECT_NE(script.find(shellWord("/mnt/SDCARD/Roms/FC/Moon.nes")), std::string::npos) << script;
+}
+
+TEST_F(Lobby, GamesOfAHostScriptComeAndGo) {
+    sandbox::removeAll("/mnt/SDCARD/Imgs");
+    sandbox::removeAll(kCommandScript);
+    images::savePng(images::solid(64, 48, 0xFF3060A0), "/tmp/hostcard/Imgs/FC/Moon.png");
+    HallMenu& lobby = start();
+    sandbox::Background host(
+        {"python3", KAVLON_SOURCE_DIR "/launcher/games/sim/netplay-host.py", "--address", "127.0.0.2",
+         "--card", "/tmp/hostcard", "--period-ms", "200", "Moon|Imgs/FC/Moon.png|Roms/FC/Moon.nes|Sample",
+         "Star|Imgs/FC/Star.png|Roms/FC/Star.nes|Samurai"},
+        "/tmp/netplay-host.log");
+    ASSERT_TRUE(intakeUntil(lobby, "Moon")) << host.output();
+    ASSERT_TRUE(intakeUntil(lobby, "Star")) << host.output();
+    EXPECT_EQ(labels(lobby), (std::vector<std::string>{"Moon", "Star"}));
+    EXPECT_EQ(rowOf(lobby, "Star")->getSubLabel(), "Samurai 127.0.0.2");
+    // The picture comes from the host's card to this one.
+    ASSERT_TRUE(sandbox::waitUntil([&] { return rowOf(lobby, "Moon")->getLabelIcon() != nullptr; }, 20000))
+        << host.output();
+    EXPECT_EQ(sandbox::readFile("/mnt/SDCARD/Imgs/FC/Moon.png"),
+              sandbox::readFile("/tmp/hostcard/Imgs/FC/Moon.png"));
+
+    lobby.restorePos(0, 0, 1);
+    EXPECT_EQ(lobby.select(), portico::STACK_QUIT);
+    EXPECT_NE(sandbox::readFile(kCommandScript).find("NET_PARAM='-C 127.0.0.2'"), std::string::npos);
+
+    // The host stops announcing: its games go once 3000 ms have passed.
+    host.stop();
+    lobby.onUnhandledEvent(portico::EVENT_NEW_MESSAGE);
+    sNow += 3000;
+    lobby.refresh();
+    EXPECT_EQ(labels(lobby).size(), 2u);
+    sNow += 1;
+    lobby.refresh();
+    EXPECT_EQ(labels(lobby).size(), 0u);
+}
+
+TEST_F(Lobby, DrawsFivePictureRowsAPage) {
+    const Uint32 colour = 0xFF3060A0;
+    images::savePng(images::solid(45, 45, colour), "/mnt/SDCARD/Imgs/FC/Moon.png");
+    HallMenu& lobby = start();
+    for (int i = 1; i <= 7; ++i)
+        sendFrom(message("Game " + std::to_string(i), "127.0.0.2", "Imgs/FC/Moon.png"), "127.0.0.2");
+    ASSERT_TRUE(intakeUntil(lobby, "Game 7"));
+    ASSERT_EQ(lobby.getListNum(), 7);
+    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(gRenderer);
+    lobby.draw();
+    SDL_Surface* frame = headless::readWindow();
+    headless::keepFrame(frame, "netplay_lobby");
+    // The pictures stand in the list area, one a row, scaled to 90 x 90.
+    const SDL_Rect pictures = headless::boundsOf(frame, colour);
+    SDL_FreeSurface(frame);
+    EXPECT_EQ(pictures.w, 90);
+    EXPECT_GE(pictures.y, 80);
+    EXPECT_LE(pictures.y + pictures.h, 80 + 580);
+    EXPECT_GT(pictures.h, 4 * 116);
 }
