@@ -346,31 +346,26 @@ int BTMenu::getListNum() {
     return static_cast<int>(mItems.size());
 }
 
-int BTMenu::moveForward() {
+void BTMenu::step(int direction) {
     const int count = getListNum();
     if (count == 0) {
         mCursor = -1;
-        return 0;
+        return;
     }
-    for (int step = 0; step < count; ++step) {
-        mCursor = mCursor + 1 < count ? mCursor + 1 : 0;
+    for (int tried = 0; tried < count; ++tried) {
+        mCursor = mCursor < 0 || mCursor >= count ? 0 : (mCursor + direction + count) % count;
         if (mItems[static_cast<size_t>(mCursor)]->focusable())
-            break;
+            return;
     }
+}
+
+int BTMenu::moveForward() {
+    step(1);
     return 0;
 }
 
 int BTMenu::moveBackward() {
-    const int count = getListNum();
-    if (count == 0) {
-        mCursor = -1;
-        return 0;
-    }
-    for (int step = 0; step < count; ++step) {
-        mCursor = mCursor > 0 && mCursor <= count ? mCursor - 1 : count - 1;
-        if (mItems[static_cast<size_t>(mCursor)]->focusable())
-            break;
-    }
+    step(-1);
     return 0;
 }
 
@@ -546,22 +541,12 @@ void BTMenu::draw() {
     const int count = getListNum();
     if (count == 0)
         return;
-    if (mFirst == 0 && mLast == 0)
-        mLast = kBtVisibleRows - 1;
-    if (mCursor < mFirst) {
-        mFirst = mCursor;
-        mLast = mFirst + kBtVisibleRows - 1;
-    }
-    if (mCursor > mLast) {
-        mLast = mCursor;
-        mFirst = mCursor - (kBtVisibleRows - 1);
-    }
+    fitVisibleRange(kBtVisibleRows);
+    // A heading on top is shown with the rows below it.
     if (mFirst == 1 && !mItems[0]->focusable()) {
         mFirst = 0;
-        mLast = kBtVisibleRows - 1;
+        mLast = std::min(kBtVisibleRows, count) - 1;
     }
-    mFirst = std::max(mFirst, 0);
-    mLast = std::min(mLast, count - 1);
     for (int i = mFirst; i <= mLast; ++i) {
         BTItem* row = mItems[static_cast<size_t>(i)];
         SDL_Rect rect = {kBtListArea.x, kBtListArea.y + (i - mFirst) * kBtRowHeight, kBtListArea.w,

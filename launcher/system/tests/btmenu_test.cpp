@@ -25,10 +25,10 @@
 #include "portico/progress.h"
 #include "portico/theme.h"
 #include "portico/window.h"
-#include "resfolder.h"
 #include "steppedclock.h"
 #include "testsupport/background.h"
 #include "testsupport/sandbox.h"
+#include "themescreen.h"
 
 namespace {
 
@@ -41,20 +41,12 @@ constexpr const char* kB = "BB:BB:BB:BB:BB:02";
 constexpr const char* kC = "CC:CC:CC:CC:CC:03";
 constexpr const char* kD = "DD:DD:DD:DD:DD:04";
 
-class BtPage : public headless::ScreenTest {
+class BtPage : public ThemeScreenTest {
 protected:
     void SetUp() override {
-        resfolder::make();
-        ASSERT_TRUE(openScreen());
+        ThemeScreenTest::SetUp();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER | SDL_INIT_EVENTS), 0);
-        ASSERT_EQ(TTF_Init(), 0);
-        ASSERT_GE(InitKeyShm(&gShmInfo), 0);
         SetKeyShm(&gShmInfo, MONITOR_B_CONFIRM, 0);
-        setSystemLanguage("en.lang");
-        initLang();
-        init_def_skin(gDefaultTheme);
-        bool loaded = init_skin(gDefaultTheme);
-        ASSERT_TRUE(loaded);
         fakebt::resetClient();
         fakebt::shortenTimings();
         sandbox::removeAll(kBtAudioAddressFile);
@@ -67,16 +59,22 @@ protected:
         clearPopupList();
         gWinList = nullptr;
         fakebt::resetClient();
-        uninit_skin();
-        free(gThemePath);
-        gThemePath = nullptr;
-        UninitKeyShm(&gShmInfo);
-        TTF_Quit();
-        headless::ScreenTest::TearDown();
+        ThemeScreenTest::TearDown();
     }
     static void setBluetooth(bool on) {
         sBluetoothEnable = 1;
         SetKeyShm(&gShmInfo, MONITOR_BLUETOOTH_SWITCH, on ? 1 : 0);
+    }
+    // Paired devices A (connected) and B and a scanned C: rows switch 0,
+    // heading 1, A 2, B 3, heading 4, C 5.
+    static void showThreeDevices(BTMenu& menu) {
+        pthread_mutex_lock(&sLock);
+        sNewDevList = {device(kC, "phone", "Phone", false)};
+        pthread_mutex_unlock(&sLock);
+        menu.handleEvent(EVENT_BLUETOOTH_ITEM);
+    }
+    static void pairTwo() {
+        setCurrent({device(kA, "audio-card", "Speaker", true), device(kB, "input-gaming", "Pad", false)});
     }
     void closeWindows() {
         for (KavlosWindow* window : mWindows) {
@@ -126,7 +124,7 @@ protected:
 
 TEST_F(BtPage, OpensWithTheDevicesAndAScanOrWithTheSwitchAlone) {
     fakebt::Manager manager;
-    setCurrent({device(kA, "audio-card", "Speaker", true), device(kB, "input-gaming", "Pad", false)});
+    pairTwo();
     pthread_mutex_lock(&sLock);
     sNewDevList = {device(kC, "phone", "Phone", false)};
     pthread_mutex_unlock(&sLock);
@@ -156,7 +154,7 @@ TEST_F(BtPage, OpensWithTheDevicesAndAScanOrWithTheSwitchAlone) {
 
 TEST_F(BtPage, EventsKeepTheRowsAndGroups) {
     fakebt::Manager manager;
-    setCurrent({device(kA, "audio-card", "Speaker", true), device(kB, "input-gaming", "Pad", false)});
+    pairTwo();
     BTMenu menu;
     const std::string a1 = std::string("1 ") + kA + " Speaker 1", b1 = std::string("1 ") + kB + " Pad 0";
 
@@ -220,13 +218,9 @@ TEST_F(BtPage, EventsKeepTheRowsAndGroups) {
 }
 
 TEST_F(BtPage, MovesSkipHeadingsAndWrapAround) {
-    setCurrent({device(kA, "audio-card", "Speaker", true), device(kB, "input-gaming", "Pad", false)});
+    pairTwo();
     BTMenu menu;
-    pthread_mutex_lock(&sLock);
-    sNewDevList = {device(kC, "phone", "Phone", false)};
-    pthread_mutex_unlock(&sLock);
-    menu.handleEvent(EVENT_BLUETOOTH_ITEM);
-    // switch 0, heading 1, A 2, B 3, heading 4, C 5.
+    showThreeDevices(menu);
     struct Step {
         int key;
         int cursor;
@@ -244,12 +238,9 @@ TEST_F(BtPage, MovesSkipHeadingsAndWrapAround) {
 }
 
 TEST_F(BtPage, MenuAndChoosingOnEachKindOfRow) {
-    setCurrent({device(kA, "audio-card", "Speaker", true), device(kB, "input-gaming", "Pad", false)});
+    pairTwo();
     BTMenu menu;
-    pthread_mutex_lock(&sLock);
-    sNewDevList = {device(kC, "phone", "Phone", false)};
-    pthread_mutex_unlock(&sLock);
-    menu.handleEvent(EVENT_BLUETOOTH_ITEM);
+    showThreeDevices(menu);
 
     struct Case {
         const char* what;

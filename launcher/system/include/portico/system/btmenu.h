@@ -189,6 +189,8 @@ public:
 
 private:
     BTDevice* newDevice(const device_info_t& device, int group, bool mine);
+    // The next focusable row in direction (1 or -1), wrapping around.
+    void step(int direction);
     // Keeps the cursor on a focusable row after rows went.
     void keepCursorOnRow();
     void pushProgress(int title, int (*work)(void*));
