@@ -103,6 +103,14 @@ protected:
     static void pump(BTMenu& menu) {
         for (int code : events::takeUserCodes()) menu.handleEvent(code);
     }
+    // Pumps the events until the page has shown a notice (a connect or
+    // remove answer's).
+    bool noticeAfterEvents(BTMenu& menu) {
+        return sandbox::waitUntil([&] {
+            pump(menu);
+            return topWindow<NotifyWindow>() != nullptr;
+        });
+    }
     template <class Window>
     Window* topWindow() {
         return mWindows.empty() ? nullptr : dynamic_cast<Window*>(mWindows.back());
@@ -356,7 +364,11 @@ TEST_F(BtPage, PairAndRemoveWaitForTheirOwnAnswerAndElseWriteStop) {
             EXPECT_EQ(sCheckCurrentDevices.load(), 0);
             // The other answer has come and gone; the wait goes on until the
             // clock passes 20 s.
-            ASSERT_TRUE(sandbox::waitUntil([&] { return !events::takeUserCodes().empty(); }));
+            const int otherEvent = c.pair ? EVENT_BLUETOOTH_REMOVED : EVENT_BLUETOOTH_CONNECT_FAIL;
+            ASSERT_TRUE(sandbox::waitUntil([&] {
+                const std::vector<int> codes = events::takeUserCodes();
+                return std::find(codes.begin(), codes.end(), otherEvent) != codes.end();
+            }));
             EXPECT_FALSE(done.load());
             mClock.advance(kBtPairWaitMs + 1);
         }
@@ -490,8 +502,9 @@ TEST_F(BtPage, SessionWithTheManagerListsConnectsAndRemovesAndTheAudioFileFollow
         EXPECT_EQ(dialog->handleOK(), STACK_CLOSE_TOP);
         delete dialog;  // closed by 63 while the progress dialog runs
         runQueuedProgress();
-        pump(menu);
-        closeWindows();  // the notice
+        // The answer's event may come after the wait has ended.
+        EXPECT_TRUE(noticeAfterEvents(menu));
+        closeWindows();
     };
     // The headset from Other Devices: paired, connected, its audio address left.
     connect(4);
@@ -520,7 +533,7 @@ TEST_F(BtPage, SessionWithTheManagerListsConnectsAndRemovesAndTheAudioFileFollow
     EXPECT_EQ(dialog->handleOK(), STACK_CLOSE_TOP);
     delete dialog;
     runQueuedProgress();
-    pump(menu);
+    EXPECT_TRUE(noticeAfterEvents(menu));
     closeWindows();
     EXPECT_EQ(rows(menu), (std::vector<std::string>{"switch", "129", c1, "130", c2, d2}));
     EXPECT_FALSE(sandbox::exists(kBtAudioAddressFile));
