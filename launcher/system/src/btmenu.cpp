@@ -393,6 +393,9 @@ int BTMenu::handleEvent(int key) {
     if (row->groupnumber() != kBtMyDevices)
         return row->handleEvent(KEY_MENU_KEY);
     auto* menu = new portico::TextMenu("skin/bg-menu-item.png", nullptr, 1, 0);
+    menu->setXOffset(20);
+    menu->setDrawNum(false);
+    menu->setDrawStatNum(false);
     menu->insertItem(new TextMenuItem(getLangStr(kTextRemove), nullptr,
                                       newRemoveDialog(static_cast<BTDevice*>(row)->addr), true));
     SDL_Rect area = kRemovePopupArea;

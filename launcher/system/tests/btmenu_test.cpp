@@ -523,6 +523,11 @@ TEST_F(BtPage, SessionWithTheManagerListsConnectsAndRemovesAndTheAudioFileFollow
     ASSERT_EQ(menu.handleEvent(KEY_MENU_KEY), -1);
     auto* popup = topWindow<PopUpWindow>();
     ASSERT_NE(popup, nullptr);
+    popup->draw();
+    if (SDL_Surface* frame = headless::readWindow()) {
+        headless::keepFrame(frame, "btmenu-remove.png");
+        SDL_FreeSurface(frame);
+    }
     auto* row = static_cast<TextMenuItemProvider*>(popup->getMenu()->getItemByIndex(0));
     EXPECT_EQ(row->getAction()->dowork(row), STACK_CLOSE_TOP);
     closeWindows();  // the popup, closed by 63
