@@ -2,14 +2,15 @@
 // for half of them, every tenth name Chinese), beside a floor measured in the
 // same run on the same folder: a bare readdir of it plus one transaction of
 // prepared inserts of the rows the build made, into a fresh file. The flush
-// at the end of a build is timed apart and left out of the ratio. Wall time,
-// the best of a few rounds.
+// at the end of a build is timed apart and left out of the ratio. The CPU
+// time of the building thread, the best of a few rounds.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,22 +26,33 @@
 namespace {
 
 constexpr int kSizes[] = {1000, 5000, 10000, 20000, 50000};
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
+
+// CPU time of this thread, so that other programs on a loaded machine do not
+// count (the work is on this one thread; files on tmpfs wait for nothing).
+double cpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
 
 double nowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-double gFlushMs = 0;
+// The flush, in wall time (it waits for the disk) and in CPU time (taken
+// out of the build's).
+double gFlushMs = 0, gFlushCpuMs = 0;
 void timedFlush(const std::string& folder) {
-    double t0 = nowMs();
+    double t0 = nowMs(), c0 = cpuMs();
     int fd = open(folder.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
         syncfs(fd);
         close(fd);
     }
     gFlushMs += nowMs() - t0;
+    gFlushCpuMs += cpuMs() - c0;
 }
 
 const char* const kHan[] = {"\xe9\xad\x82", "\xe6\x96\x97", "\xe7\xbd\x97", "\xe6\x8b\xb3", "\xe7\x9a\x87"};
@@ -121,7 +133,7 @@ std::vector<Row> readRows(const EmuItem& emu) {
 // transaction through one prepared statement.
 double floorMs(const std::string& roms, const std::string& file, const std::vector<Row>& rows) {
     unlink(file.c_str());
-    double t0 = nowMs();
+    double t0 = cpuMs();
     size_t names = 0;
     if (DIR* d = opendir(roms.c_str())) {
         while (readdir(d)) ++names;
@@ -150,7 +162,7 @@ double floorMs(const std::string& roms, const std::string& file, const std::vect
     sqlite3_finalize(st);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    double ms = nowMs() - t0;
+    double ms = cpuMs() - t0;
     unlink(file.c_str());
     return names > rows.size() ? ms : -1;
 }
@@ -163,13 +175,16 @@ int main() {
         return 1;
     InitPinYinMap();
     gRomDatabaseFlush = timedFlush;
-    char root[] = "/tmp/romindex-bench-XXXXXX";
+    // On tmpfs: the figures are the work of the build, not of a disk shared
+    // with other programs.
+    char root[] = "/dev/shm/romindex-bench-XXXXXX";
     if (!mkdtemp(root)) {
         fprintf(stderr, "romindex_bench: no temporary folder\n");
         return 1;
     }
     int status = 0;
     fprintf(stderr, "%8s %10s %10s %7s %9s\n", "files", "build ms", "floor ms", "ratio", "flush ms");
+    fprintf(stderr, "(CPU ms of the building thread; the flush in wall ms, on tmpfs)\n");
     for (int files : kSizes) {
         const std::string roms = std::string(root) + "/Roms" + std::to_string(files);
         const std::string imgs = std::string(root) + "/Imgs" + std::to_string(files);
@@ -188,10 +203,10 @@ int main() {
         std::vector<Row> rows;
         for (int round = 0; round < kRounds; ++round) {
             unlink(romDatabaseFile(emu).c_str());
-            gFlushMs = 0;
-            double t0 = nowMs();
+            gFlushMs = gFlushCpuMs = 0;
+            double t0 = cpuMs();
             made = CreateRomDatabase(emu, nullptr, nullptr, ".", "", "en.lang", nullptr);
-            double ms = nowMs() - t0 - gFlushMs;
+            double ms = cpuMs() - t0 - gFlushCpuMs;
             if (ms < best) {
                 best = ms;
                 flush = gFlushMs;

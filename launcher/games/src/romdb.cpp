@@ -18,6 +18,7 @@
 #include <iterator>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -50,6 +51,8 @@ constexpr const char* kGamelistSuffixes[] = {
     ".gba", ".agb", ".gbz", ".pbp", ".iso", ".cue", ".gb",  ".gbc", ".pce",
 };
 constexpr size_t kDispMax = 127;
+// How long a build waits for a list's connection that is reading the file.
+constexpr int kBusyWaitMs = 3000;
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -100,7 +103,8 @@ public:
     int rc() const { return mRc; }
     sqlite3_stmt* get() { return mStmt; }
     void bind(int index, const std::string& text) {
-        sqlite3_bind_text(mStmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        // The texts outlive the step that reads them (reset follows it).
+        sqlite3_bind_text(mStmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     }
     void bind(int index, int value) { sqlite3_bind_int(mStmt, index, value); }
     int step() { return mRc = sqlite3_step(mStmt); }
@@ -158,17 +162,19 @@ std::string parentOf(const std::string& path) {
 // made, which turns the inserts off.
 bool remakeTable(sqlite3* db, const std::string& table) {
     const std::string name = sqlIdentifier(table);
+    // One commit for both (each commit waits for the card).
+    exec(db, __LINE__, "BEGIN");
     exec(db, __LINE__, "DROP TABLE IF EXISTS " + name);
     const std::string create =
         "CREATE TABLE " + name +
         " (id INTEGER PRIMARY KEY AUTOINCREMENT, disp TEXT NOT NULL, path TEXT NOT NULL,"
         " imgpath TEXT NOT NULL, type INTEGER DEFAULT 0, ppath TEXT NOT NULL,"
         " pinyin TEXT NOT NULL, cpinyin TEXT NOT NULL, opinyin TEXT NOT NULL)";
-    if (sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    bool made = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!made)
         logError(__LINE__, db);
-        return false;
-    }
-    return true;
+    exec(db, __LINE__, "COMMIT");
+    return made;
 }
 
 // The index of the list's page query, made once the rows are in.
@@ -258,26 +264,61 @@ struct Scan {
     EmuItem& emu;
     RomDbCallback onItemAdded;
     RowWriter& rows;
-    std::unordered_set<std::string> pictures;  // names in the picture folder
-    long gameMs = 0;
+    // The picture folder read once: each name without its suffix, with the
+    // first of kPictureSuffixes it has.
+    std::unordered_map<std::string, int> pictures;
+    Clock::duration gameTime{};
     int total = 0;
+
+    void readPictures() {
+        std::vector<Entry> entries;
+        readEntries(emu.imgpath, entries);
+        pictures.reserve(entries.size());
+        for (const Entry& entry : entries) {
+            size_t dot = entry.name.rfind('.');
+            if (entry.folder || dot == std::string::npos)
+                continue;
+            for (int i = 0; i < static_cast<int>(std::size(kPictureSuffixes)); ++i) {
+                if (entry.name.compare(dot, std::string::npos, kPictureSuffixes[i]) != 0)
+                    continue;
+                auto [at, added] = pictures.emplace(entry.name.substr(0, dot), i);
+                if (!added && i < at->second)
+                    at->second = i;
+            }
+        }
+    }
+
+    std::string pictureOf(const std::string& base) const {
+        if (emu.imgpath.empty())
+            return "";
+        auto found = pictures.find(base);
+        return emu.imgpath + "/" + base + kPictureSuffixes[found == pictures.end() ? 0 : found->second];
+    }
 };
 
-std::string pictureOf(const Scan& scan, const std::string& base) {
-    const std::string& folder = scan.emu.imgpath;
-    if (folder.empty())
-        return "";
-    for (const char* suffix : kPictureSuffixes) {
-        if (scan.pictures.count(base + suffix))
-            return folder + "/" + base + suffix;
+// The names of one folder as read, looked up by name once some file needs
+// it (a ".bin" asking for its ".cue").
+class FolderNames {
+public:
+    explicit FolderNames(const std::vector<Entry>& entries) : mEntries(entries) {}
+    bool has(const std::string& name) {
+        if (!mMade) {
+            mNames.reserve(mEntries.size());
+            for (const Entry& entry : mEntries) mNames.insert(entry.name);
+            mMade = true;
+        }
+        return mNames.count(name) != 0;
     }
-    return folder + "/" + base + ".png";
-}
 
-// Whether the folder scan leaves the regular file name out; names holds the
-// names of its folder.
-bool skipped(const EmuItem& emu, const std::string& name, const std::string& dir,
-             const std::unordered_set<std::string>& names) {
+private:
+    const std::vector<Entry>& mEntries;
+    std::unordered_set<std::string> mNames;
+    bool mMade = false;
+};
+
+// Whether the folder scan leaves the regular file name out; names are those
+// of its folder.
+bool skipped(const EmuItem& emu, const std::string& name, const std::string& dir, FolderNames& names) {
     if (emu.hidebios && startsWith(name, "[BIOS]"))
         return true;
     if (startsWith(name, "neogeo.zip") || startsWith(name, "gngeo_data.zip") || startsWith(name, "COPYING") ||
@@ -293,7 +334,7 @@ bool skipped(const EmuItem& emu, const std::string& name, const std::string& dir
     }
     if (startsWith(extension, ".bin")) {
         std::string cue = name.substr(0, dot) + ".cue";
-        if (names.count(cue)) {
+        if (names.has(cue)) {
             tprintf("%s/%s exists, hide %s/%s\n", dir.c_str(), cue.c_str(), dir.c_str(), name.c_str());
             return true;
         }
@@ -312,21 +353,22 @@ void addGame(Scan& scan, const std::string& dir, const std::string& name, const 
     Clock::time_point start = Clock::now();
     const std::string base = baseNameOf(name);
     const std::string initials = initialsOf(base);
-    std::string pinyin = initials, cpinyin = initials;
+    std::string pinyin, cpinyin;
     if (scan.emu.shortname) {
-        if (const char* title = GetGameName("en.lang", base.c_str()))
-            pinyin = initialsOf(title);
-        if (const char* title = GetGameName("ch.lang", base.c_str()))
-            cpinyin = initialsOf(title);
+        const char* english = GetGameName("en.lang", base.c_str());
+        const char* chinese = GetGameName("ch.lang", base.c_str());
+        pinyin = english ? initialsOf(english) : initials;
+        cpinyin = chinese ? initialsOf(chinese) : initials;
     }
-    if (scan.rows.insert(base, dir + "/" + name, pictureOf(scan, base), 0, ppath, pinyin, cpinyin,
-                         initials)) {
+    const bool own = !scan.emu.shortname;
+    if (scan.rows.insert(base, dir + "/" + name, scan.pictureOf(base), 0, ppath, own ? initials : pinyin,
+                         own ? initials : cpinyin, initials)) {
         ++level;
         ++scan.total;
     }
     if (scan.onItemAdded)
         scan.onItemAdded(&scan.emu);
-    scan.gameMs += msSince(start);
+    scan.gameTime += Clock::now() - start;
 }
 
 // One folder level: the games of dir, and at the top level the folders
@@ -336,9 +378,7 @@ int handleDir(Scan& scan, const std::string& dir, bool inSubFolder) {
     std::vector<Entry> entries;
     if (!readEntries(dir, entries))
         return 0;
-    std::unordered_set<std::string> names;
-    names.reserve(entries.size());
-    for (const Entry& entry : entries) names.insert(entry.name);
+    FolderNames names(entries);
     const std::string ppath = inSubFolder ? getbasename(dir) : ".";
     int level = 0;
     for (const Entry& entry : entries) {
@@ -430,17 +470,28 @@ int importGames(xml_node<>* gameList, const std::string& folder, EmuItem& emu, R
     return inserted;
 }
 
+// A connection of this file's: waits a while for a list's connection that
+// is reading, and sorts the index of a build in memory, in one run up to
+// some 100k games.
+void setUp(sqlite3* db) {
+    sqlite3_busy_timeout(db, kBusyWaitMs);
+    exec(db, __LINE__, "PRAGMA temp_store = MEMORY");
+    exec(db, __LINE__, "PRAGMA cache_size = -8192");
+}
+
 // Deletes a database file that cannot be used and opens it anew.
 sqlite3* openFresh(const std::string& file) {
     unlink(file.c_str());
     unlink((file + "-journal").c_str());
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     tprintf("open again %s : %s\n", file.c_str(), db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         return nullptr;
     }
+    setUp(db);
     return db;
 }
 
@@ -541,10 +592,11 @@ int readFromXML(EmuItem& emu, const std::string& gamelist, const std::string& ro
     Clock::time_point start = Clock::now();
     const std::string table = romFolder + "_roms";
     const std::string folder = parentOf(gamelist);
-    bool tableMade = db && remakeTable(db, table);
     tprintf("read xml from %s\n", gamelist.c_str());
+    // Without a gamelist the folder scan, which makes its own table, follows.
     if (gamelist.empty() || !fileExists(gamelist))
         return 0;
+    bool tableMade = db && remakeTable(db, table);
     if (db)
         exec(db, __LINE__, "BEGIN");
     int inserted = 0;
@@ -589,18 +641,12 @@ int readFromFS(EmuItem& emu, const std::string& romFolder, RomDbCallback onItemA
     long gameMs;
     {
         RowWriter rows(db, table, tableMade);
-        Scan scan{emu, onItemAdded, rows, {}, 0, 0};
-        if (!emu.imgpath.empty()) {
-            std::vector<Entry> pictures;
-            readEntries(emu.imgpath, pictures);
-            scan.pictures.reserve(pictures.size());
-            for (Entry& picture : pictures) {
-                if (!picture.folder)
-                    scan.pictures.insert(std::move(picture.name));
-            }
-        }
+        Scan scan{emu, onItemAdded, rows, {}, {}, 0};
+        if (!emu.imgpath.empty())
+            scan.readPictures();
         top = handleDir(scan, emu.rompath, false);
-        gameMs = scan.gameMs;
+        gameMs =
+            static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(scan.gameTime).count());
         if (tableMade)
             makePageIndex(db, table, emu.shortname != 0);
     }
@@ -621,7 +667,10 @@ int CreateRomDatabase(EmuItem& emu, RomDbCallback beforeRebuild, RomDbCallback o
     const std::string folder = ppath.empty() ? "." : ppath;
 
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK)
+        setUp(db);
     int count = 0;
     if (rc != SQLITE_OK) {
         tprintf("open db %s fail: %s\n", file.c_str(), db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
