@@ -651,7 +651,8 @@ int readFromFS(EmuItem& emu, const std::string& romFolder, RomDbCallback onItemA
             makePageIndex(db, table, emu.shortname != 0);
     }
     exec(db, __LINE__, "COMMIT");
-    tprintf("%d items added cost %ldms (games %ldms)\n", top, msSince(start), gameMs);
+    tprintf("%d items added cost %ldms\n", top, msSince(start));
+    tprintf("games took %ldms of it\n", gameMs);
     gRomDatabaseFlush(emu.rompath);
     tprintf("total cost %ldms\n", msSince(start));
     return top;
