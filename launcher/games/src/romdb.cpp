@@ -63,6 +63,9 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 
 std::string initialsOf(const std::string& text) {
+    // ASCII is its own initials.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return text;
     char* initials = GetPinyinInitials2(text.c_str());
     std::string out = initials ? initials : "";
     free(initials);
@@ -288,12 +291,22 @@ struct Scan {
         }
     }
 
-    std::string pictureOf(const std::string& base) const {
+    // The picture of a game (in picture, reused from game to game).
+    const std::string& pictureOf(const std::string& base) {
+        picture.clear();
         if (emu.imgpath.empty())
-            return "";
+            return picture;
         auto found = pictures.find(base);
-        return emu.imgpath + "/" + base + kPictureSuffixes[found == pictures.end() ? 0 : found->second];
+        picture.append(emu.imgpath).append("/").append(base);
+        picture.append(kPictureSuffixes[found == pictures.end() ? 0 : found->second]);
+        return picture;
     }
+    // The path of a file (in path, reused likewise).
+    const std::string& pathOf(const std::string& dir, const std::string& name) {
+        path.assign(dir).append("/").append(name);
+        return path;
+    }
+    std::string picture, path;
 };
 
 // The names of one folder as read, looked up by name once some file needs
@@ -361,8 +374,8 @@ void addGame(Scan& scan, const std::string& dir, const std::string& name, const 
         cpinyin = chinese ? initialsOf(chinese) : initials;
     }
     const bool own = !scan.emu.shortname;
-    if (scan.rows.insert(base, dir + "/" + name, scan.pictureOf(base), 0, ppath, own ? initials : pinyin,
-                         own ? initials : cpinyin, initials)) {
+    if (scan.rows.insert(base, scan.pathOf(dir, name), scan.pictureOf(base), 0, ppath,
+                         own ? initials : pinyin, own ? initials : cpinyin, initials)) {
         ++level;
         ++scan.total;
     }
@@ -641,7 +654,7 @@ int readFromFS(EmuItem& emu, const std::string& romFolder, RomDbCallback onItemA
     long gameMs;
     {
         RowWriter rows(db, table, tableMade);
-        Scan scan{emu, onItemAdded, rows, {}, {}, 0};
+        Scan scan{emu, onItemAdded, rows, {}, {}, 0, {}, {}};
         if (!emu.imgpath.empty())
             scan.readPictures();
         top = handleDir(scan, emu.rompath, false);
