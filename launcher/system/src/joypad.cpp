@@ -218,6 +218,10 @@ void JoypadTestWindow::onSample(bool right, int x, int y) {
     std::lock_guard<std::mutex> hold(mLock);
     if (!right)
         mLeftFrameSeen = true;
+    struct Counted {
+        std::atomic<int>& frames;
+        ~Counted() { ++frames; }
+    } counted{mFrames};
     if (mState == LIVE) {
         mLive[right ? 1 : 0] = {x, y};
         return;

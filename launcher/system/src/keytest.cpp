@@ -21,7 +21,9 @@ namespace {
 
 // The launcher's key code of each pad button (0..8).
 constexpr int kButtonKeys[PAD_BUTTON_COUNT] = {
-    portico::KEY_B, portico::KEY_A, portico::KEY_Y, portico::KEY_X, portico::KEY_HOTKEY1, portico::KEY_HOTKEY2, portico::KEY_SELECT_COIN, portico::KEY_START, portico::KEY_MENU_KEY};
+    portico::KEY_B,           portico::KEY_A,       portico::KEY_Y,
+    portico::KEY_X,           portico::KEY_HOTKEY1, portico::KEY_HOTKEY2,
+    portico::KEY_SELECT_COIN, portico::KEY_START,   portico::KEY_MENU_KEY};
 
 // Where each button's image goes on the panel picture, by key code - 1.
 constexpr SDL_Point kButtonPlaces[18] = {

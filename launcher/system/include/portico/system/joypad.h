@@ -122,6 +122,8 @@ public:
     bool resultUsable();
     SDL_Point live(bool right);
     portico::StickSamples samples();
+    // The frames the threads have handed on so far.
+    int framesSeen() const { return mFrames.load(); }
 
     // A half's thread and its port.
     struct Half {
@@ -153,6 +155,7 @@ private:
     portico::StickSamples mSamples;
     uint64_t mPhaseStart = 0;
     std::atomic<bool> mLeftFrameSeen{false};
+    std::atomic<int> mFrames{0};
     char mText[64] = {};
 };
 
