@@ -14,6 +14,7 @@
 #include <panora/screen.h>
 #include <statora/keyshm.h>
 
+#include "answers.h"
 #include "events.h"
 #include "headless.h"
 #include "portico/events.h"
@@ -284,26 +285,6 @@ TEST_F(HardwareTestScreen, StressRowRunsTheTestGameOnlyWhenItIsThere) {
     for (int i = 3; i >= 0; --i) stored = stored << 8 | static_cast<uint8_t>(start[static_cast<size_t>(i)]);
     EXPECT_GE(stored, before);
     EXPECT_LE(stored, before + 60);
-}
-
-// Feeds the events one at a time and returns the window's answer to each.
-// SDL's poll may stop at its sentinel before a freshly pushed event, so a
-// window that stays is asked again while events wait.
-template <class Window>
-std::vector<int> answers(Window& window, const std::vector<SDL_Event>& input) {
-    std::vector<int> codes;
-    for (const SDL_Event& event : input) {
-        events::push(event);
-        int code = -1;
-        for (int i = 0; i < 3 && code == -1; ++i) {
-            SDL_PumpEvents();
-            if (i > 0 && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0)
-                break;
-            code = window.eventHandling();
-        }
-        codes.push_back(code);
-    }
-    return codes;
 }
 
 struct LcdCase {
