@@ -441,23 +441,21 @@ int SDCardTestWindow::eventHandling() {
                   mWriteBytes.load() == whole && mReadBytes.load() == whole ? kTestPass : kTestFail);
 }
 
+// One line of the card test: the speed once the part is done and timed,
+// else the bytes so far.
+void SDCardTestWindow::drawPart(int y, bool done, int ms, int bytes, const char* name, const char* soFar) {
+    if (done && ms > 0) {
+        const double speed = bytes * 1000.0 / (ms * 1048576.0);
+        snprintf(mText, sizeof mText, "%s speed %.2f MB/s", name, speed);
+        tprintf("m%sMS is %d, speed %.2f\n", name[0] == 'w' ? "Write" : "Read", ms, speed);
+    } else {
+        snprintf(mText, sizeof mText, "%s %d bytes", soFar, bytes);
+    }
+    DrawString(gListFontLarge, SDL_Rect{0, y, 1280, 80}, mText, gListColorTxt, 1, false, false);
+}
+
 void SDCardTestWindow::draw() {
     drawBackground();
-    const int writeMs = mWriteMS.load(), readMs = mReadMS.load();
-    if (mWriteDone.load() && writeMs > 0) {
-        const double speed = mWriteBytes.load() * 1000.0 / (writeMs * 1048576.0);
-        snprintf(mText, sizeof mText, "write speed %.2f MB/s", speed);
-        tprintf("mWriteMS is %d, speed %.2f\n", writeMs, speed);
-    } else {
-        snprintf(mText, sizeof mText, "writed %d bytes", mWriteBytes.load());
-    }
-    DrawString(gListFontLarge, SDL_Rect{0, 240, 1280, 80}, mText, gListColorTxt, 1, false, false);
-    if (mReadDone.load() && readMs > 0) {
-        const double speed = mReadBytes.load() * 1000.0 / (readMs * 1048576.0);
-        snprintf(mText, sizeof mText, "read speed %.2f MB/s", speed);
-        tprintf("mReadMS is %d, speed %.2f\n", readMs, speed);
-    } else {
-        snprintf(mText, sizeof mText, "readed %d bytes", mReadBytes.load());
-    }
-    DrawString(gListFontLarge, SDL_Rect{0, 340, 1280, 80}, mText, gListColorTxt, 1, false, false);
+    drawPart(240, mWriteDone.load(), mWriteMS.load(), mWriteBytes.load(), "write", "writed");
+    drawPart(340, mReadDone.load(), mReadMS.load(), mReadBytes.load(), "read", "readed");
 }

@@ -140,7 +140,7 @@ int heightOr(KavlonSurface* image, int fallback) {
 
 }  // namespace
 
-JoypadTestWindow::JoypadTestWindow() : KavlosWindow(152, 41) {
+JoypadTestWindow::JoypadTestWindow() : HardwareTestWindow(152, 41) {
     for (int i = 0; i < IMG_COUNT; ++i) mImages[i] = LoadKavlonSurface(gThemePath, kImageFiles[i]);
     mLeft.port = kLeftStickPort;
     mLeft.name = "left_thread";

@@ -87,7 +87,7 @@ const char* const KeyTestWindow2::kImageFiles[IMG_COUNT] = {
     "skin/iotesting-key-fn.png",
 };
 
-KeyTestWindow2::KeyTestWindow2(int title, int type) : KavlosWindow(title, type) {
+KeyTestWindow2::KeyTestWindow2(int title, int type) : HardwareTestWindow(title, type) {
     for (int i = 0; i < IMG_COUNT; ++i) mImages[i] = LoadKavlonSurface(gThemePath, kImageFiles[i]);
     int fd = ::open(kKeyTestModeFlag, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd >= 0)

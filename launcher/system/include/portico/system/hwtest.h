@@ -117,10 +117,11 @@ public:
     int mStressRunSeconds = 0;
 };
 
-// The test windows: type 52, no title, 60 to close, -1 to stay.
+// The hardware test windows (type 52, no title, unless said), which keep no
+// state and need no set-up: 60 to close, -1 to stay.
 class HardwareTestWindow : public KavlosWindow {
 public:
-    HardwareTestWindow() : KavlosWindow(-1, 52) {}
+    explicit HardwareTestWindow(int title = -1, int type = 52) : KavlosWindow(title, type) {}
     void quit() override {}
     void init() override {}
     void saveState(cJSON*) override {}
@@ -213,12 +214,13 @@ public:
 private:
     static int work(void* window);
     void refreshEvery100ms(bool force);
+    void drawPart(int y, bool done, int ms, int bytes, const char* name, const char* soFar);
 };
 
 // The button test "IO Testing": the pressed buttons over the panel picture,
 // the motor while L and R are held, the function switch; MENU + START
 // closes it. The flag kKeyTestModeFlag exists while it does.
-class KeyTestWindow2 : public KavlosWindow {
+class KeyTestWindow2 : public HardwareTestWindow {
 public:
     // Loads the images, creates the flag.
     KeyTestWindow2(int title, int type);
@@ -226,11 +228,6 @@ public:
     ~KeyTestWindow2() override;
     int eventHandling() override;
     void draw() override;
-    void quit() override {}
-    void init() override {}
-    void saveState(cJSON*) override {}
-    int restoreState(cJSON*) override { return 0; }
-    void refresh() override {}
 
     // Images: the 18 buttons by key code - 1, then the joystick, the
     // background, the MENU and START tips, the vibration and the function

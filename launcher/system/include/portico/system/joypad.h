@@ -17,6 +17,7 @@
 #include <panora/surface.h>
 
 #include "calibration.h"
+#include "portico/system/hwtest.h"
 #include "portico/window.h"
 
 namespace portico {
@@ -73,7 +74,7 @@ SpotAxis spotAxis(int v, int minimum, int maximum, int zero, int padSize, int sp
 
 }  // namespace portico
 
-class JoypadTestWindow : public KavlosWindow {
+class JoypadTestWindow : public HardwareTestWindow {
 public:
     // States: 0 live; 1 to 4 the left stick's wait for motion, sweep, rest
     // and result; 5 to 8 the right stick's.
@@ -100,11 +101,6 @@ public:
 
     int eventHandling() override;
     void draw() override;
-    void quit() override {}
-    void init() override {}
-    void saveState(cJSON*) override {}
-    int restoreState(cJSON*) override { return 0; }
-    void refresh() override {}
 
     // The stick choice popup. -1.
     int handleOK();
