@@ -287,6 +287,24 @@ TEST_F(HardwareTestScreen, StressRowRunsTheTestGameOnlyWhenItIsThere) {
     EXPECT_LE(stored, before + 60);
 }
 
+TEST_F(HardwareTestScreen, AnLcdResultShowsInTheNextMenu) {
+    {
+        Menu menu;
+        menu.mCursor = portico::TEST_LCD;
+        EXPECT_EQ(menu.select(), -1);
+        ASSERT_EQ(stack.size(), 1u);
+        EXPECT_EQ(answers(*stack.back(), {events::keyUp(SDLK_RIGHT), events::keyUp(SDLK_SPACE)}),
+                  (std::vector<int>{-1, 60}));
+    }
+    for (int& s : gTestStatus) s = 0;
+    Menu menu;
+    EXPECT_EQ(gTestStatus[portico::TEST_LCD], 1);
+    drawMenu(menu);
+    const SDL_Rect green = colourBox({0, 200, 0, 255});
+    EXPECT_GE(green.y, 80 + 96);
+    EXPECT_LE(green.y + green.h, 80 + 2 * 96);
+}
+
 struct LcdCase {
     const char* name;
     std::vector<SDL_Event> input;
@@ -575,6 +593,10 @@ TEST_F(HardwareTestButtons, DrawsPressedKeysAndClearsReleasedMarks) {
     EXPECT_EQ(window.mKeyPressed[KEY_A], 1);
     SDL_Surface* shot = headless::readWindow();
     headless::keepFrame(shot, "hwtest-buttons");
+    // The built-in theme lights a held button in its accent colour: A at
+    // its place on the panel, B (released) not.
+    EXPECT_EQ(headless::pixelAt(shot, 1015, 362) & 0xFFFFFF, 0x36FFA0u);
+    EXPECT_NE(headless::pixelAt(shot, 945, 432) & 0xFFFFFF, 0x36FFA0u);
     SDL_FreeSurface(shot);
 }
 
