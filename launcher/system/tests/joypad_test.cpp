@@ -29,6 +29,11 @@ using portico::spotAxis;
 using portico::StickSamples;
 using W = JoypadTestWindow;
 
+// A calibration's values in file order.
+std::vector<int> fields(const PadCalibration& c) {
+    return {c.x_min, c.x_max, c.y_min, c.y_max, c.x_zero, c.y_zero};
+}
+
 StickSamples pairs(const std::vector<std::pair<int, int>>& list) {
     StickSamples s;
     for (auto [x, y] : list) {
@@ -79,10 +84,9 @@ TEST(JoypadMaths, CalcCenterTakesTheLimitsAndTheMeanOfTheRim) {
     }
     PadCalibration result = {};
     calcCenter(sweep, result);
-    EXPECT_EQ(result.x_min, 1200);
-    EXPECT_EQ(result.x_max, 2800);
-    EXPECT_EQ(result.y_min, 1400);
-    EXPECT_EQ(result.y_max, 3000);
+    const std::vector<int> limits = fields(result);
+    EXPECT_EQ(std::vector<int>(limits.begin(), limits.begin() + 4),
+              (std::vector<int>{1200, 2800, 1400, 3000}));
     EXPECT_NEAR(result.x_zero, 2000, 2);
     EXPECT_NEAR(result.y_zero, 2200, 2);
     EXPECT_EQ(sweep.x.size(), 72u);
@@ -143,12 +147,7 @@ TEST(JoypadMaths, FileTextIsReadBackByTheDaemonsReader) {
               "x_min=1000\nx_max=3000\ny_min=1100\ny_max=2800\nx_zero=2000\ny_zero=1900\n");
     PadCalibration back = {};
     pk_cal_from_text(portico::calibrationText(cal).c_str(), &back);
-    EXPECT_EQ(back.x_min, 1000);
-    EXPECT_EQ(back.x_max, 3000);
-    EXPECT_EQ(back.y_min, 1100);
-    EXPECT_EQ(back.y_max, 2800);
-    EXPECT_EQ(back.x_zero, 2000);
-    EXPECT_EQ(back.y_zero, 1900);
+    EXPECT_EQ(fields(back), fields(cal));
 }
 
 // The window on the headless screen; its threads run only where a test
@@ -242,11 +241,8 @@ TEST_F(JoypadWindow, LeftCalibrationRunsToItsSavedFile) {
     w.onSample(false, 2000, 2200);
     ASSERT_EQ(w.state(), W::LEFT_REST);
     EXPECT_TRUE(w.samples().x.empty());
-    const PadCalibration swept = w.result();
-    EXPECT_EQ(swept.x_min, 1200);
-    EXPECT_EQ(swept.x_max, 2800);
-    EXPECT_EQ(swept.y_min, 1400);
-    EXPECT_EQ(swept.y_max, 3000);
+    const std::vector<int> swept = fields(w.result());
+    EXPECT_EQ(std::vector<int>(swept.begin(), swept.begin() + 4), (std::vector<int>{1200, 2800, 1400, 3000}));
 
     // The back key does nothing meanwhile.
     EXPECT_EQ(w.handleCancel(), -1);
@@ -450,12 +446,7 @@ TEST_F(JoypadSerial, CalibratesTheLeftStickFromItsPort) {
     EXPECT_EQ(w.handleCancel(), -1);
     PadCalibration saved = {};
     pk_read_cal_config(portico::kLeftCalibrationFile, &saved);
-    EXPECT_EQ(saved.x_min, 1200);
-    EXPECT_EQ(saved.x_max, 2800);
-    EXPECT_EQ(saved.y_min, 1400);
-    EXPECT_EQ(saved.y_max, 3000);
-    EXPECT_EQ(saved.x_zero, 2010);
-    EXPECT_EQ(saved.y_zero, 2190);
+    EXPECT_EQ(fields(saved), (std::vector<int>{1200, 2800, 1400, 3000, 2010, 2190}));
     EXPECT_TRUE(sandbox::exists(portico::kPadrelayRestartFlag));
 }
 
