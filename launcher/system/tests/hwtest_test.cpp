@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@
 #include "headless.h"
 #include "portico/events.h"
 #include "portico/games/launch.h"
+#include "portico/input.h"
 #include "portico/theme.h"
+#include "portico/window.h"
 #include "steppedclock.h"
 #include "testsupport/background.h"
 #include "testsupport/sandbox.h"
@@ -519,8 +522,6 @@ TEST_P(HardwareTestKeys, Marks) {
     EXPECT_EQ(removed, GetParam().removed);
 }
 
-using namespace portico;
-
 INSTANTIATE_TEST_SUITE_P(
     Events, HardwareTestKeys,
     ::testing::Values(
@@ -529,28 +530,33 @@ INSTANTIATE_TEST_SUITE_P(
                  events::keyDown(SDLK_LALT), events::keyDown(SDLK_RETURN), events::keyDown(SDLK_RCTRL),
                  events::keyDown(SDLK_e), events::keyDown(SDLK_t), events::keyDown(SDLK_POWER),
                  events::keyDown(SDLK_VOLUMEUP), events::keyDown(SDLK_VOLUMEDOWN), events::keyDown(SDLK_UP)},
-                {KEY_A, KEY_B, KEY_X, KEY_Y, KEY_UP, KEY_START, KEY_SELECT_COIN, KEY_HOTKEY3, KEY_HOTKEY4,
-                 TEST_KEY_PWR, TEST_KEY_VOL_UP, TEST_KEY_VOL_DOWN},
+                {portico::KEY_A, portico::KEY_B, portico::KEY_X, portico::KEY_Y, portico::KEY_UP,
+                 portico::KEY_START, portico::KEY_SELECT_COIN, portico::KEY_HOTKEY3, portico::KEY_HOTKEY4,
+                 portico::TEST_KEY_PWR, portico::TEST_KEY_VOL_UP, portico::TEST_KEY_VOL_DOWN},
                 {}},
         KeyCase{"KeyboardRelease",
                 {events::keyDown(SDLK_TAB), events::keyDown(SDLK_BACKSPACE), events::keyUp(SDLK_TAB),
                  events::keyDown(SDLK_F5)},
-                {KEY_HOTKEY2},
-                {KEY_HOTKEY1}},
+                {portico::KEY_HOTKEY2},
+                {portico::KEY_HOTKEY1}},
         KeyCase{"PadButtons",
                 {events::buttonDown(0), events::buttonDown(1), events::buttonDown(2), events::buttonDown(3),
                  events::buttonDown(6), events::buttonDown(7), events::buttonDown(8), events::buttonUp(3)},
-                {KEY_A, KEY_B, KEY_Y, KEY_START, KEY_SELECT_COIN, KEY_MENU_KEY},
-                {KEY_X}},
+                {portico::KEY_A, portico::KEY_B, portico::KEY_Y, portico::KEY_START, portico::KEY_SELECT_COIN,
+                 portico::KEY_MENU_KEY},
+                {portico::KEY_X}},
         KeyCase{"Triggers",
                 {events::axis(2, 32767), events::axis(5, 100), events::axis(5, 0)},
                 {},
-                {KEY_HOTKEY4}},
+                {portico::KEY_HOTKEY4}},
         KeyCase{"Hat",
                 {events::hat(SDL_HAT_UP), events::hat(SDL_HAT_RIGHT), events::hat(SDL_HAT_RIGHTDOWN)},
-                {KEY_UP, KEY_RIGHT},
+                {portico::KEY_UP, portico::KEY_RIGHT},
                 {}},
-        KeyCase{"HatCentre", {events::hat(SDL_HAT_LEFT), events::hat(SDL_HAT_CENTERED)}, {}, {KEY_LEFT}}),
+        KeyCase{"HatCentre",
+                {events::hat(SDL_HAT_LEFT), events::hat(SDL_HAT_CENTERED)},
+                {},
+                {portico::KEY_LEFT}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HardwareTestButtons, LAndRTogetherRunTheMotor) {
@@ -587,10 +593,10 @@ TEST_F(HardwareTestButtons, MenuAndStartCloseIt) {
 TEST_F(HardwareTestButtons, DrawsPressedKeysAndClearsReleasedMarks) {
     KeyTestWindow2 window(147, 52);
     answers(window, {events::keyDown(SDLK_SPACE), events::keyDown(SDLK_LCTRL), events::keyUp(SDLK_LCTRL)});
-    ASSERT_EQ(window.mKeyRemoved[KEY_B], 1);
+    ASSERT_EQ(window.mKeyRemoved[portico::KEY_B], 1);
     window.draw();
-    EXPECT_EQ(window.mKeyRemoved[KEY_B], 0);
-    EXPECT_EQ(window.mKeyPressed[KEY_A], 1);
+    EXPECT_EQ(window.mKeyRemoved[portico::KEY_B], 0);
+    EXPECT_EQ(window.mKeyPressed[portico::KEY_A], 1);
     SDL_Surface* shot = headless::readWindow();
     headless::keepFrame(shot, "hwtest-buttons");
     // The built-in theme lights a held button in its accent colour: A at
@@ -598,6 +604,88 @@ TEST_F(HardwareTestButtons, DrawsPressedKeysAndClearsReleasedMarks) {
     EXPECT_EQ(headless::pixelAt(shot, 1015, 362) & 0xFFFFFF, 0x36FFA0u);
     EXPECT_NE(headless::pixelAt(shot, 945, 432) & 0xFFFFFF, 0x36FFA0u);
     SDL_FreeSurface(shot);
+}
+
+}  // namespace
+
+namespace {
+
+// The factory menu as a menu window of type 19 shows it, in the launcher's
+// frame loop: the list takes the launcher's input; MENU leaves the launcher,
+// START opens the button test (as the system menu's row does).
+class MenuHost : public KavlosWindow {
+public:
+    MenuHost() : KavlosWindow(-1, 19) {}
+    int eventHandling() override {
+        const int code = wait_event();
+        if (code == portico::KEY_MENU_KEY)
+            return portico::STACK_QUIT;
+        if (code == portico::KEY_START)
+            return OpenHWTestAction(0).dowork(nullptr);
+        return code > 0 && code <= portico::TEST_KEY_VOL_DOWN ? menu.handleEvent(code) : -1;
+    }
+    void draw() override { menu.draw(); }
+    void quit() override {}
+    void init() override {}
+    void saveState(cJSON*) override {}
+    int restoreState(cJSON*) override { return 0; }
+    void refresh() override {}
+    HardwareTestMenu menu;
+};
+
+// One step per frame, run after the frame: a look at the frame just shown
+// (drawn before that frame's input was handled), then what goes into the
+// queue for the next frame.
+struct FrameStep {
+    std::vector<SDL_Event> input;
+    std::function<void()> check;
+};
+
+TEST_F(HardwareTestScreen, FrameLoopRecordsAnLcdResultAndShowsHeldButtons) {
+    sandbox::writeFile(portico::kRumbleGpio, "0");
+    stepped::SteppedClock clock;
+    auto* host = new MenuHost();
+    bool litA = false, flagWhileOpen = false;
+    std::vector<FrameStep> steps = {
+        {{events::user(portico::KEY_DOWN)}, nullptr},  // (a key held down would repeat)
+        {{events::keyUp(SDLK_SPACE)}, nullptr},        // the LCD test
+        {{events::keyUp(SDLK_LEFT)}, nullptr},
+        {{events::keyUp(SDLK_SPACE)}, nullptr},   // passed
+        {{events::keyUp(SDLK_RETURN)}, nullptr},  // the button test
+        {{events::keyDown(SDLK_SPACE)}, nullptr},
+        {{events::keyDown(SDLK_ESCAPE)}, nullptr},
+        // The frame drawn after A went down.
+        {{events::keyUp(SDLK_RETURN)},  // MENU + START: closed
+         [&] {
+             SDL_Surface* shot = headless::readWindow();
+             headless::keepFrame(shot, "hwtest-loop-buttons");
+             litA = (headless::pixelAt(shot, 1015, 362) & 0xFFFFFF) == 0x36FFA0u;
+             SDL_FreeSurface(shot);
+             flagWhileOpen = sandbox::exists(portico::kKeyTestModeFlag);
+         }},
+        {{events::keyUp(SDLK_ESCAPE)}, nullptr},  // MENU: leave
+    };
+    size_t next = 0;
+    clock.onSleep([&] {
+        if (next >= steps.size())
+            return;
+        FrameStep& step = steps[next++];
+        if (step.check)
+            step.check();
+        for (const SDL_Event& event : step.input) events::push(event);
+    });
+    std::vector<KavlosWindow*> windows = {host};
+    stack.clear();
+    runWindows(windows);
+    gWinList = &stack;
+    EXPECT_EQ(next, steps.size());
+    EXPECT_TRUE(windows.empty());
+    EXPECT_EQ(readStatus()[portico::TEST_LCD], 1);
+    EXPECT_TRUE(litA);
+    EXPECT_TRUE(flagWhileOpen);
+    EXPECT_FALSE(sandbox::exists(portico::kKeyTestModeFlag));
+    EXPECT_NE(sandbox::readFile(portico::kWindowStateFile).find("\"type\":\t19"), std::string::npos)
+        << sandbox::readFile(portico::kWindowStateFile);
 }
 
 }  // namespace
