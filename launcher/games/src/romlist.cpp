@@ -8,6 +8,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <string>
 
@@ -70,6 +71,10 @@ public:
     LRUCache* rowCache = nullptr;
     LRUCache* imgCache = nullptr;
     EmuItem* emu = nullptr;
+    // The list's count of cache purges when the job was queued: rows of a
+    // job queued before a purge (a deleted game's) are not stored after it.
+    const std::atomic<int>* purges = nullptr;
+    int purgesAtQueue = 0;
 
 private:
     std::string key(int index) const { return keyPrefix + "_" + search + "_" + std::to_string(index); }
@@ -148,7 +153,7 @@ void DBCacheWorker::work() {
             continue;
         const std::string rowKey = key(start + i);
         // A row the UI thread may be drawing is never replaced.
-        if (rowCache->get(rowKey)) {
+        if (purges->load(std::memory_order_acquire) != purgesAtQueue || rowCache->get(rowKey)) {
             delete item;
             continue;
         }
@@ -203,6 +208,7 @@ std::string DBCachedTextMenu::sortColumn() const {
 }
 
 void DBCachedTextMenu::emptyCaches() {
+    mPurges.fetch_add(1, std::memory_order_acq_rel);
     mRowCache.clear();
     mImgCache.clear();
 }
@@ -239,6 +245,8 @@ void DBCachedTextMenu::fetch(int start, int count) {
     job->rowCache = &mRowCache;
     job->imgCache = &mImgCache;
     job->emu = mEmu;
+    job->purges = &mPurges;
+    job->purgesAtQueue = mPurges.load(std::memory_order_acquire);
     mWorker->addWorker(job);
 }
 

@@ -4,6 +4,7 @@
 // databases. The workers clear sScanning (portico/scanning.h) when done.
 #pragma once
 
+#include <atomic>
 #include <list>
 #include <memory>
 #include <string>
@@ -190,6 +191,7 @@ private:
     std::string mFolder;  // the ppath shown, "." at the top
     LRUCache mRowCache;
     LRUCache mImgCache;
+    std::atomic<int> mPurges{0};  // emptyCaches calls
     std::shared_ptr<Shared> mDb;
     std::unique_ptr<BGWorkThread> mWorker;  // stopped first
 };
