@@ -22,6 +22,7 @@
 
 #include <panora/pinyin.h>
 
+#include "benchfiles.h"
 #include "portico/games/catalogue.h"
 #include "portico/games/romdb.h"
 
@@ -44,24 +45,10 @@ bool makeCard(const std::string& roms, int files) {
         const int k = (i * 7919) % files;  // in no order, as a card holds them
         snprintf(name, sizeof name, "%s/%c%c Game (Rev %d) %06d.nes", roms.c_str(), 'A' + k % 26,
                  'a' + (k / 26) % 26, k % 4, k);
-        const int fd = open(name, O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        if (fd < 0)
+        if (!benchfiles::touch(name))
             return false;
-        close(fd);
     }
     return true;
-}
-
-void removeTree(const std::string& dir) {
-    if (DIR* d = opendir(dir.c_str())) {
-        std::vector<std::string> names;
-        while (dirent* entry = readdir(d))
-            if (entry->d_name[0] != '.' || entry->d_name[1] > '.')
-                names.push_back(entry->d_name);
-        closedir(d);
-        for (const std::string& name : names) unlink((dir + "/" + name).c_str());
-    }
-    rmdir(dir.c_str());
 }
 
 // The six rows from offset, fetched by the list's worker into its cache.
@@ -147,8 +134,8 @@ int main() {
         sqlite3_close(db);
         list.reset();
     }
-    removeTree(roms);
-    removeTree(root);
+    benchfiles::removeTree(roms);
+    benchfiles::removeTree(root);
     SDL_Quit();
     return status;
 }
