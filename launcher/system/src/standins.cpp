@@ -6,18 +6,7 @@
 #include "portico/system/store.h"
 #include "portico/system/wifi.h"
 
-// Wi-Fi: the radio stays as it is.
-int s_do_scan = 0;
-int s_do_wait_dhcp = 0;
-int g_wifi_busy = 0;
-
-void switch2WpaMode(int) {}
-
-void swicth2ApMode() {}
-
-void rx_wifi_do_scan() {}
-
-void rx_wifi_do_list_network() {}
+#include <statora/logger.h>
 
 // Bluetooth: no answers are read, so no device list ever arrives.
 void* bt_thread(void*) {
@@ -28,3 +17,10 @@ void getBluetoothDevices() {}
 
 // The store: nothing to clear.
 void initStoreRecords(const char*) {}
+
+// The keyboard: none yet, so a protected network cannot be given a password.
+WindowCore* newWifiKeyboard(int, Action* action, int, const std::string&) {
+    tprintf("no keyboard for the wifi password\n");
+    delete action;
+    return nullptr;
+}
