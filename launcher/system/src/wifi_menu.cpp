@@ -98,6 +98,17 @@ void pushWindow(KavlosWindow* window) {
     gWinList->push_back(window);
 }
 
+// Pushes a floating window over the screen as it is now (its snapshot taken
+// unless it has one); deleted when there is no stack.
+void pushFloating(FloatWindow* window) {
+    if (!window->snapshot())
+        window->init();
+    if (gWinList)
+        gWinList->push_back(window);
+    else
+        delete window;
+}
+
 void pushNotice(const char* text) {
     pushWindow(new NotifyWindow(text, getLangStr(kTextOk), nullptr));
 }
@@ -136,6 +147,17 @@ int addNetwork() {
         break;
     }
     return id;
+}
+
+// Runs "command ID" on the saved network named ssid, then saves the
+// configuration; nothing for a network that is not saved.
+void onSavedNetwork(const std::string& ssid, const char* command) {
+    int id = rx_wifi_find_network_id(ssid.c_str());
+    if (id < 0)
+        return;
+    runWpaCli({command, idText(id)});
+    runWpaCli({"save_config"});
+    ::sync();
 }
 
 // Runs the work action under a progress dialog titled title that owns it,
@@ -455,26 +477,14 @@ int WifiItemAction::dowork(void*) {
                              new WifiDialogAction(new WifiRemoveAction(mRecord.ssid), kTextForget), true));
         SDL_Rect rect = kPopupMenuRect;
         menu->updateRectAndNum(rect, 3);
-        auto* popup = new PopUpWindow(kTextWifi, menu, "skin/bg-menu-04.png");
-        if (!popup->snapshot())
-            popup->init();
-        if (gWinList)
-            gWinList->push_back(popup);
-        else
-            delete popup;
+        pushFloating(new PopUpWindow(kTextWifi, menu, "skin/bg-menu-04.png"));
     } else if (mRecord.secured) {
         WindowCore* keyboard =
             newWifiKeyboard(kTextWifi, new WifiConnectDialogAction(mRecord), kTextConnect, "");
         if (keyboard)
             pushWindow(keyboard);
     } else {
-        auto* dialog = new ProgressDialog(kTextWifi, new WifiConnectAction(mRecord, "", false), true);
-        if (!dialog->snapshot())
-            dialog->init();
-        if (gWinList)
-            gWinList->push_back(dialog);
-        else
-            delete dialog;
+        pushFloating(new ProgressDialog(kTextWifi, new WifiConnectAction(mRecord, "", false), true));
     }
     return -1;
 }
@@ -590,24 +600,14 @@ int WifiConnectAction::dowork(void*) {
 WifiReconnectAction::WifiReconnectAction(const char* ssid) : Action(-1), mSsid(ssid ? ssid : "") {}
 
 int WifiReconnectAction::dowork(void*) {
-    int id = rx_wifi_find_network_id(mSsid.c_str());
-    if (id >= 0) {
-        runWpaCli({"select_network", idText(id)});
-        runWpaCli({"save_config"});
-        ::sync();
-    }
+    onSavedNetwork(mSsid, "select_network");
     return -1;
 }
 
 WifiRemoveAction::WifiRemoveAction(const char* ssid) : Action(-1), mSsid(ssid ? ssid : "") {}
 
 int WifiRemoveAction::dowork(void*) {
-    int id = rx_wifi_find_network_id(mSsid.c_str());
-    if (id >= 0) {
-        runWpaCli({"remove_network", idText(id)});
-        runWpaCli({"save_config"});
-        ::sync();
-    }
+    onSavedNetwork(mSsid, "remove_network");
     rx_wifi_do_list_network();
     postEvent(EVENT_WIFI_REMOVED, "Failed to push wifi removed event\n");
     return -1;
