@@ -13,7 +13,7 @@
 #include <statora/logger.h>
 
 #include "events.h"
-#include "fakewpa.h"
+#include "fakesupplicant.h"
 #include "portico/events.h"
 #include "portico/system/wifi.h"
 #include "testsupport/sandbox.h"
@@ -36,16 +36,27 @@ WifiNetworkRecord network(const char* ssid, bool secured) {
     return record;
 }
 
+// The real wpa_cli in the build tree, or "" when the machine has none.
+std::string realWpaCli() {
+#ifdef KAVLON_REAL_WPA_CLI
+    return sandbox::exists(KAVLON_REAL_WPA_CLI) ? KAVLON_REAL_WPA_CLI : "";
+#else
+    return "";
+#endif
+}
+
 class WifiControl : public testing::Test {
 protected:
     void SetUp() override {
-        if (fakewpa::realWpaCli().empty())
+        if (realWpaCli().empty())
             GTEST_SKIP() << "no wpa_cli on this machine (package wpasupplicant)";
+        ASSERT_TRUE(supplicant.ok()) << supplicant.error();
         ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
         events::flush();
         ASSERT_GE(InitKeyShm(&gShmInfo), 0);
         SetKeyShm(&gShmInfo, MONITOR_HOSTAP_SWITCH, 1);
-        fakewpa::useRealWpaCli();
+        // The real one in PATH, its calls still recorded.
+        sandbox::fakeTool("wpa_cli", "exec '" + realWpaCli() + "' \"$@\"");
         setWifiClock(&clock);
         s_do_wait_dhcp = 0;
         g_wifi_busy = 0;

@@ -1,11 +1,12 @@
 // A stand-in for wpa_supplicant's control interface: the datagram socket
-// "/etc/wifi/sockets/wlan0", served by a thread of the test that answers
-// each command from a script and records it. Debian's wpa_cli (copied into
-// the build tree, since the sandbox puts a recording stub in its place)
-// talks to it as to the daemon.
+// "/etc/wifi/sockets/wlan0", served by a thread of its own that answers each
+// command from a script (or a model of the daemon) and records it. Debian's
+// wpa_cli talks to it as to the daemon: the Wi-Fi tests (which copy wpa_cli
+// into the build tree, since their sandbox puts a recording stub in its
+// place) and the simulated device's Wi-Fi check use it.
 #pragma once
 
-#include <gtest/gtest.h>
+#include <errno.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -14,44 +15,37 @@
 #include <atomic>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "testsupport/sandbox.h"
+#include <sys/stat.h>
 
 namespace fakewpa {
 
+inline constexpr const char* kSocketDir = "/etc/wifi/sockets";
 inline constexpr const char* kSocket = "/etc/wifi/sockets/wlan0";
-
-// The real wpa_cli in the build tree, or "" when the machine has none.
-inline std::string realWpaCli() {
-#ifdef KAVLON_REAL_WPA_CLI
-    return sandbox::exists(KAVLON_REAL_WPA_CLI) ? KAVLON_REAL_WPA_CLI : "";
-#else
-    return "";
-#endif
-}
-
-// Makes "wpa_cli" in PATH the real one (still recorded as a fake tool's
-// calls are).
-inline void useRealWpaCli() {
-    sandbox::fakeTool("wpa_cli", "exec '" + realWpaCli() + "' \"$@\"");
-}
 
 class Supplicant {
 public:
-    Supplicant() {
-        sandbox::makeDirs("/etc/wifi/sockets");
+    // What the daemon answers to a command before the script is asked; no
+    // value leaves it to the script. Runs on the serving thread.
+    using Model = std::function<std::optional<std::string>(const std::string& command)>;
+
+    explicit Supplicant(Model model = nullptr) : model_(std::move(model)) {
+        ::mkdir("/etc/wifi", 0755);
+        ::mkdir(kSocketDir, 0755);
         ::unlink(kSocket);
         fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         strncpy(address.sun_path, kSocket, sizeof address.sun_path - 1);
         bound_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        EXPECT_TRUE(bound_) << strerror(errno);
+        error_ = bound_ ? 0 : errno;
         if (bound_)
             thread_ = std::thread([this] { serve(); });
     }
@@ -65,6 +59,10 @@ public:
     }
     Supplicant(const Supplicant&) = delete;
     Supplicant& operator=(const Supplicant&) = delete;
+
+    // Whether the socket is there; else why not.
+    bool ok() const { return bound_; }
+    std::string error() const { return strerror(error_); }
 
     // The answer to every command whose first word is `word`.
     void answer(const std::string& word, const std::string& reply) {
@@ -97,8 +95,11 @@ public:
 
 private:
     std::string replyTo(const std::string& command) {
+        std::optional<std::string> modelled = model_ ? model_(command) : std::nullopt;
         std::lock_guard lock(mutex_);
         commands_.push_back(command);
+        if (modelled)
+            return *modelled;
         const std::string word = command.substr(0, command.find(' '));
         auto queued = once_.find(word);
         if (queued != once_.end() && !queued->second.empty()) {
@@ -131,8 +132,10 @@ private:
         }
     }
 
+    Model model_;
     int fd_ = -1;
     bool bound_ = false;
+    int error_ = 0;
     std::atomic<bool> stop_{false};
     std::thread thread_;
     std::mutex mutex_;
