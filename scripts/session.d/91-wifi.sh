@@ -6,8 +6,11 @@
 # networks are listed, the open one connects by its row, the protected one
 # with a passphrase (given as the keyboard gives it) through its PSK. The
 # lists are kept as $sim/wifi-list.png, wifi-open.png and wifi-protected.png.
+# (The sandbox has a recording stub in wpa_cli's place; the build keeps a
+# copy of the real one.)
 wifisim="$build/launcher/system/wifisim"
-if [ -x "$wifisim" ] && [ -d /usr/kavlon/res/skin ] && [ -x /usr/sbin/wpa_cli ]; then
+wpa_cli="$build/launcher/system/realtools/wpa_cli"
+if [ -x "$wifisim" ] && [ -d /usr/kavlon/res/skin ] && [ -x "$wpa_cli" ]; then
     echo "--- Wi-Fi: start-up modes and the Wi-Fi list against a fake wpa_supplicant"
     tools="$sim/wifi-tools"
     mkdir -p "$tools"
@@ -16,8 +19,10 @@ if [ -x "$wifisim" ] && [ -d /usr/kavlon/res/skin ] && [ -x /usr/sbin/wpa_cli ];
         printf '#!/bin/sh\necho "%s $*" >>"$WIFI_TOOL_LOG"\n' "$tool" >"$tools/$tool"
         chmod +x "$tools/$tool"
     done
-    (cd /usr/kavlon/bin && WIFI_TOOL_LOG="$sim/wifi-startup.log" PATH="$tools:/usr/sbin:$PATH" \
-        SDL_VIDEODRIVER=dummy exec "$wifisim" "$sim") >"$sim/wifisim.log" 2>&1
+    printf '#!/bin/sh\nexec "%s" "$@"\n' "$wpa_cli" >"$tools/wpa_cli"
+    chmod +x "$tools/wpa_cli"
+    (cd /usr/kavlon/bin && WIFI_TOOL_LOG="$sim/wifi-startup.log" PATH="$tools:$PATH" \
+        SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software exec "$wifisim" "$sim") >"$sim/wifisim.log" 2>&1
     status=$?
     echo "start-up's radio commands:"
     sed 's/^/  /' "$sim/wifi-startup.log"
