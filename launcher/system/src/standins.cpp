@@ -19,6 +19,14 @@ void rx_wifi_do_scan() {}
 
 void rx_wifi_do_list_network() {}
 
+// The keyboard closes; nothing connects (the typed text goes nowhere).
+WifiConnectDialogAction::WifiConnectDialogAction(const WifiNetworkRecord& record)
+    : Action(0), mRecord(record) {}
+
+int WifiConnectDialogAction::dowork(void*) {
+    return 63;
+}
+
 // Bluetooth: no answers are read, so no device list ever arrives.
 void* bt_thread(void*) {
     return nullptr;

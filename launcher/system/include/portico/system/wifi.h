@@ -70,4 +70,31 @@ class HotspotMenu;
 // WifiConnectDialogAction (a copy of the network's record) connects with the
 // typed text under a progress dialog titled 111 and returns 63.
 class PopupImeAction;
-class WifiConnectDialogAction;
+
+// One network of a scan or of the saved list, as wpa_cli reports it
+// (zero-filled before a line is parsed into it).
+struct WifiNetworkRecord {
+    int32_t stage;
+    int32_t status;  // saved networks: 0, 3 current, 4 disabled
+    char ssid[64];
+    char ip[24];
+    int32_t signal;  // dBm; -127 without a number
+    int32_t linkSpeed;
+    int32_t noise;
+    int32_t frequency;  // MHz
+    int32_t networkId;  // saved networks: wpa_supplicant's id
+    char bssid[24];
+    char flags[128];
+    int32_t secured;  // the flags name WPA or WEP
+    int32_t current;  // the network of the live connection
+};
+
+// The keyboard's action for one network: dowork(text) takes the typed text
+// (NUL-terminated, or null for none) as the passphrase, queues the progress
+// dialog that connects and returns 63.
+class WifiConnectDialogAction : public Action {
+public:
+    explicit WifiConnectDialogAction(const WifiNetworkRecord& record);
+    int dowork(void* text) override;
+    WifiNetworkRecord mRecord;
+};
