@@ -6,8 +6,6 @@
 #include "portico/system/store.h"
 #include "portico/system/wifi.h"
 
-#include <statora/logger.h>
-
 // Bluetooth: no answers are read, so no device list ever arrives.
 void* bt_thread(void*) {
     return nullptr;
@@ -17,10 +15,3 @@ void getBluetoothDevices() {}
 
 // The store: nothing to clear.
 void initStoreRecords(const char*) {}
-
-// The keyboard: none yet, so a protected network cannot be given a password.
-WindowCore* newWifiKeyboard(int, Action* action, int, const std::string&) {
-    tprintf("no keyboard for the wifi password\n");
-    delete action;
-    return nullptr;
-}
