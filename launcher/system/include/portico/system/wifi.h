@@ -11,7 +11,6 @@
 #pragma once
 
 #include <stdint.h>
-#include <sys/types.h>
 
 #include <atomic>
 #include <string>
@@ -23,7 +22,6 @@
 #include <panora/listmenu.h>
 #include <panora/settingmenu.h>
 #include <panora/surface.h>
-#include <panora/windowcore.h>
 #include <services/clock.h>
 
 // --- Radio modes ------------------------------------------------------------
