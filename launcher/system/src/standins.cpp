@@ -15,3 +15,24 @@ void getBluetoothDevices() {}
 
 // The store: nothing to clear.
 void initStoreRecords(const char*) {}
+
+// The store: no index, no categories, no list.
+DB_STORE_SERVER* MarketCacheUpdate(bool) {
+    return nullptr;
+}
+
+int updatemarket(void*) {
+    return 60;
+}
+
+std::vector<void*> storeCategories(DB_STORE_SERVER*) {
+    return {};
+}
+
+const char* storeCategoryName(const void*) {
+    return "";
+}
+
+ListMenu* newMarketMenu(DB_STORE_SERVER*) {
+    return nullptr;
+}
