@@ -6,13 +6,6 @@
 #include "portico/system/store.h"
 #include "portico/system/wifi.h"
 
-// Bluetooth: no answers are read, so no device list ever arrives.
-void* bt_thread(void*) {
-    return nullptr;
-}
-
-void getBluetoothDevices() {}
-
 // The store: nothing to clear.
 void initStoreRecords(const char*) {}
 
