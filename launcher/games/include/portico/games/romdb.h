@@ -10,6 +10,7 @@
 #include <panora/textmenu.h>
 
 #include "portico/games/catalogue.h"
+#include "portico/lists.h"
 
 // Sets each emulator's romsnum from its database ("%s romsnum = %d\n"); an
 // emulator without a readable database keeps 0.
@@ -25,8 +26,9 @@ int send_remove_single_db_msg(void* data);
 
 // The ROM list of one emulator or built-in system over its database,
 // filtered by search when that is not empty. Created empty; filled by
-// prepare_rom_browser_menu_thread.
-class DBCachedTextMenu : public TextMenuDrawer {
+// prepare_rom_browser_menu_thread. The launcher's drawer, with its preview
+// pane.
+class DBCachedTextMenu : public portico::TextMenuDrawer {
 public:
     DBCachedTextMenu(const char* label, EmuItem* emu, int type, std::string search, const char* focusBg,
                      const char* normalBg);

@@ -65,3 +65,6 @@ int getSpecifcBTDev(const char* kind, std::string& address);
 // The Bluetooth list (window type 29); it runs its own thread "btmonitor"
 // watching the Bluetooth switch.
 class BTMenu;
+// A new Bluetooth list for its menu window, which owns it.
+class ListMenu;
+ListMenu* newBTMenu();
