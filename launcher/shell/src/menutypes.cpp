@@ -73,6 +73,14 @@ KavlonSurface* themeImage(const char* name) {
 
 }  // namespace
 
+RomWinIdx romListPosition(const std::string& rompath, const std::string& ppath, const RomWinIdx& fallback) {
+    const std::string key = ppath.empty() ? rompath : rompath + "/" + ppath;
+    for (const RomWinIdx& idx : gRomIdxs)
+        if (idx.rompath == key)
+            return idx;
+    return fallback;
+}
+
 void runListWorker(int (*worker)(void*), void* data, ScanningData& record) {
     sScanning.store(1, std::memory_order_release);
     SDL_Thread* thread = SDL_CreateThread(worker, "rombrowser", data);
@@ -144,13 +152,9 @@ void emulatorRomList(MenuWindow& window) {
     runListWorker(prepare_rom_browser_menu_thread, &data, record);
     window.mMenu = list;
 
-    const std::string key = window.mPPath.empty() ? emu->rompath : emu->rompath + "/" + window.mPPath;
-    for (const RomWinIdx& idx : gRomIdxs)
-        if (idx.rompath == key) {
-            list->restorePos(idx.pos, idx.start, idx.end);
-            return;
-        }
-    list->restorePos(window.mCurrPos, window.mPageStart, window.mPageEnd);
+    const RomWinIdx at = romListPosition(emu->rompath, window.mPPath,
+                                         {"", window.mCurrPos, window.mPageStart, window.mPageEnd});
+    list->restorePos(at.pos, at.start, at.end);
 }
 
 ListMenu* fileBrowser(MenuWindow& window) {

@@ -12,6 +12,7 @@
 #include <panora/listmenu.h>
 
 #include "portico/settingmenu.h"
+#include "portico/window.h"
 
 struct ScanningData;
 
@@ -80,6 +81,11 @@ std::string wlanText(const NetIfOps& net);
 SettingMenu* newSystemInfoMenu();
 // The kernel text of the last information page.
 const char* kernelVersionText();
+
+// Where an emulator's ROM list of rompath (and the sub-folder ppath when
+// not empty) opens: the first entry of gRomIdxs for "rompath[/ppath]",
+// else fallback.
+RomWinIdx romListPosition(const std::string& rompath, const std::string& ppath, const RomWinIdx& fallback);
 
 // Runs worker(data) on the SDL thread "rombrowser" while the wait screen
 // of record shows, and joins it: sScanning is set before the thread starts
