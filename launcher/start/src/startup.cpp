@@ -447,6 +447,9 @@ void restoreWindows(std::vector<KavlosWindow*>& stack) {
     tprintf("try to restore\n");
     loopHooks().mainWindow = [] { return gMainWindow; };
     installMenuTypeHooks();
+    // The list positions before the windows: a restored ROM list opens
+    // where its folder was left.
+    readListPositions();
     if (restoreFromStateFile(stack) == 0) {
         tprintf("nothing to restore\n");
         tprintf("create tab main window\n");
@@ -455,7 +458,6 @@ void restoreWindows(std::vector<KavlosWindow*>& stack) {
         gMainWindow->init();
         stack.push_back(gMainWindow);
     }
-    readListPositions();
 }
 
 int startUp(int argc, char** argv, std::vector<KavlosWindow*>& stack) {
