@@ -31,8 +31,6 @@ namespace portico {
 
 namespace {
 
-constexpr const char* kRomRowFocusBg = "skin/list-item-1line-sort-bg-f.png";
-constexpr const char* kRomRowNormalBg = "skin/list-item-1line-sort-bg-n.png";
 constexpr const char* kSwitchOn = "skin/sw-on.png";
 constexpr const char* kSwitchOff = "skin/sw-off.png";
 constexpr const char* kZoneFolder = "/usr/share/zoneinfo";
@@ -117,8 +115,8 @@ ListMenu* builtInSystemList(MenuWindow& window) {
                                          emu.background, emu.themecolor, emu.effectsh);
     sTotalCount.store(0);
     sScanningCount.store(0);
-    auto* list = new DBCachedTextMenu(emu.label.c_str(), &emu, window.type, window.mSearchStr, kRomRowFocusBg,
-                                      kRomRowNormalBg);
+    auto* list = new DBCachedTextMenu(emu.label.c_str(), &emu, window.type, window.mSearchStr, kFocusRowBg,
+                                      kNormalRowBg);
     list->setDrawPreview(true);
     list->setEmptyTextInListArea(false);
     SDL_Rect area = {0, 80, 970, 530};
@@ -142,7 +140,7 @@ void emulatorRomList(MenuWindow& window) {
         scanningRecord(23, nullptr, emu->label.c_str(), emu->background, emu->themecolor, emu->effectsh);
     sTotalCount.store(0);
     auto* list =
-        new DBCachedTextMenu(emu->label.c_str(), emu, 23, window.mSearchStr, kRomRowFocusBg, kRomRowNormalBg);
+        new DBCachedTextMenu(emu->label.c_str(), emu, 23, window.mSearchStr, kFocusRowBg, kNormalRowBg);
     list->setDrawPreview(true);
     list->setEmptyTextInListArea(!window.mPPath.empty());
     SDL_Rect area = {0, 80, 970, 580};
