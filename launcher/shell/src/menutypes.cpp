@@ -22,6 +22,7 @@
 #include "portico/menuwindow.h"
 #include "portico/scanning.h"
 #include "portico/system/bluetooth.h"
+#include "portico/system/hwtest.h"
 #include "portico/system/pages.h"
 #include "portico/system/store.h"
 #include "portico/system/wifi.h"
@@ -79,19 +80,6 @@ RomWinIdx romListPosition(const std::string& rompath, const std::string& ppath, 
     return fallback;
 }
 
-void runListWorker(int (*worker)(void*), void* data, ScanningData& record) {
-    sScanning.store(1, std::memory_order_release);
-    SDL_Thread* thread = SDL_CreateThread(worker, "rombrowser", data);
-    if (!thread) {
-        tprintf("cannot start rombrowser: %s\n", SDL_GetError());
-        worker(data);
-        sScanning.store(0, std::memory_order_release);
-        return;
-    }
-    draw_rom_browser_scanning_anim(&record);
-    SDL_WaitThread(thread, nullptr);
-}
-
 }  // namespace portico
 
 using namespace portico;
@@ -113,8 +101,6 @@ ListMenu* builtInSystemList(MenuWindow& window) {
     EmuItem& emu = gBuiltInEmuList[static_cast<size_t>(i)];
     ScanningData record = scanningRecord(window.type, emu.rompath.c_str(), getLangStr(kBuiltInTitles[i]),
                                          emu.background, emu.themecolor, emu.effectsh);
-    sTotalCount.store(0);
-    sScanningCount.store(0);
     auto* list = new DBCachedTextMenu(emu.label.c_str(), &emu, window.type, window.mSearchStr, kFocusRowBg,
                                       kNormalRowBg);
     list->setDrawPreview(true);
@@ -122,7 +108,7 @@ ListMenu* builtInSystemList(MenuWindow& window) {
     SDL_Rect area = {0, 80, 970, 530};
     list->setRect(area);
     PrepareRomBrowserData data{list, &emu, window.type, window.mPPath, window.mSearchStr};
-    runListWorker(prepare_rom_browser_menu_thread, &data, record);
+    runRomBrowserWorker(prepare_rom_browser_menu_thread, &data, record, true);
     return list;
 }
 
@@ -138,7 +124,6 @@ void emulatorRomList(MenuWindow& window) {
     sScanning.store(1, std::memory_order_release);
     ScanningData record =
         scanningRecord(23, nullptr, emu->label.c_str(), emu->background, emu->themecolor, emu->effectsh);
-    sTotalCount.store(0);
     auto* list =
         new DBCachedTextMenu(emu->label.c_str(), emu, 23, window.mSearchStr, kFocusRowBg, kNormalRowBg);
     list->setDrawPreview(true);
@@ -147,7 +132,7 @@ void emulatorRomList(MenuWindow& window) {
     list->setRect(area);
     list->setSidePaging(window.mPPath.empty());
     PrepareRomBrowserData data{list, emu, 23, window.mPPath, window.mSearchStr};
-    runListWorker(prepare_rom_browser_menu_thread, &data, record);
+    runRomBrowserWorker(prepare_rom_browser_menu_thread, &data, record, true);
     window.mMenu = list;
 
     const RomWinIdx at = romListPosition(emu->rompath, window.mPPath,
@@ -160,7 +145,7 @@ ListMenu* fileBrowser(MenuWindow& window) {
     auto* list = new FileBrowserMenu(sdcardOfOtherPlatform() ? kOtherSystemMount : "/mnt/");
     ScanningData record =
         scanningRecord(4, nullptr, nullptr, window.mBackground, window.mThemeColor, window.mEffectSh);
-    runListWorker(prepare_file_browser_thread, list, record);
+    runRomBrowserWorker(prepare_file_browser_thread, list, record, false);
     return list;
 }
 
@@ -176,7 +161,7 @@ ListMenu* storeList(MenuWindow& window) {
     sScanning.store(1, std::memory_order_release);
     ScanningData record =
         scanningRecord(30, nullptr, nullptr, window.mBackground, window.mThemeColor, window.mEffectSh);
-    runListWorker(market_update_cache, nullptr, record);
+    runRomBrowserWorker(market_update_cache, nullptr, record, false);
     return storeHooks().marketMenu(storeHooks().index(false));
 }
 
@@ -228,7 +213,7 @@ ListMenu* listOfType(MenuWindow& window) {
         case 17:
             return newSystemInfoMenu();
         case 19:
-            return newHardwareTestMenu();
+            return new HardwareTestMenu();
         case 22:
             return languagePage();
         case 24:

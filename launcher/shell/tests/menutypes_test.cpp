@@ -28,6 +28,7 @@
 #include "portico/games/romdb.h"
 #include "portico/menuwindow.h"
 #include "portico/scanning.h"
+#include "portico/system/hwtest.h"
 #include "portico/system/pages.h"
 #include "testsupport/sandbox.h"
 #include "themescreen.h"
@@ -382,9 +383,10 @@ TEST_F(MenuTypesTest, PagesOfTheSettingsAndTheStandIns) {
     ASSERT_NE(dateTime, nullptr);
     EXPECT_NE(dateTime->mSwitchOff, nullptr);
     // Types whose lists are not there yet, and types without a list.
-    for (int type : {1, 2, 19, 24, 25, 29, 31, 35, 36, 37, 38, 39, 40, 44, 49, 50, 99})
+    for (int type : {1, 2, 24, 25, 29, 31, 35, 36, 37, 38, 39, 40, 44, 49, 50, 99})
         EXPECT_EQ(open(type).mMenu, nullptr) << type;
     EXPECT_NE(open(34).mMenu, nullptr);
+    EXPECT_NE(dynamic_cast<HardwareTestMenu*>(open(19).mMenu), nullptr);
 }
 
 // A worker that takes its time: it sees sScanning set, and the caller gets
@@ -396,7 +398,7 @@ TEST_F(MenuTypesTest, ListWorkerRunsWithTheFlagSetAndIsJoined) {
     } job;
     ScanningData record{4, nullptr, nullptr, "", "", ""};
     sScanning.store(0);
-    runListWorker(
+    runRomBrowserWorker(
         [](void* data) {
             auto* j = static_cast<Job*>(data);
             j->flagAtStart = sScanning.load();
@@ -405,7 +407,7 @@ TEST_F(MenuTypesTest, ListWorkerRunsWithTheFlagSetAndIsJoined) {
             sScanning.store(0);
             return 0;
         },
-        &job, record);
+        &job, record, false);
     EXPECT_EQ(job.flagAtStart.load(), 1);
     EXPECT_TRUE(job.done.load());
     EXPECT_EQ(sScanning.load(), 0);

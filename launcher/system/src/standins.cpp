@@ -21,13 +21,6 @@ void rx_wifi_do_scan() {}
 
 void rx_wifi_do_list_network() {}
 
-// Bluetooth: no answers are read, so no device list ever arrives.
-void* bt_thread(void*) {
-    return nullptr;
-}
-
-void getBluetoothDevices() {}
-
 // The store: nothing to clear.
 void initStoreRecords(const char*) {}
 
@@ -75,10 +68,6 @@ ListMenu* newHotspotMenu() {
 }
 
 ListMenu* newBTMenu() {
-    return nullptr;
-}
-
-ListMenu* newHardwareTestMenu() {
     return nullptr;
 }
 

@@ -1,8 +1,8 @@
 // What the menu windows show by type (MenuWindow::init): the system
-// information page, the worker pattern of the lists prepared while the wait
-// screen shows, and the pieces of portico the shell reaches through hooks
+// information page and the pieces of portico the shell reaches through hooks
 // (the emulator grid, the mount table, the battery temperature switch),
-// which the start-up sets. UI thread.
+// which the start-up sets. The prepared lists run on the game library's
+// worker pattern (runRomBrowserWorker). UI thread.
 #pragma once
 
 #include <net/if.h>
@@ -13,8 +13,6 @@
 
 #include "portico/settingmenu.h"
 #include "portico/window.h"
-
-struct ScanningData;
 
 // The firmware version shown on the information page ("/etc/version", at
 // most 63 characters).
@@ -86,11 +84,5 @@ const char* kernelVersionText();
 // not empty) opens: the first entry of gRomIdxs for "rompath[/ppath]",
 // else fallback.
 RomWinIdx romListPosition(const std::string& rompath, const std::string& ppath, const RomWinIdx& fallback);
-
-// Runs worker(data) on the SDL thread "rombrowser" while the wait screen
-// of record shows, and joins it: sScanning is set before the thread starts
-// and the worker clears it. A thread that cannot start runs the worker
-// here.
-void runListWorker(int (*worker)(void*), void* data, ScanningData& record);
 
 }  // namespace portico

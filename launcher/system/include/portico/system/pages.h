@@ -66,7 +66,6 @@ class ThemeMenu;
 class HardwareTestMenu;
 
 // New pages for their menu windows, which own them, by window type.
-ListMenu* newHardwareTestMenu();                             // 19
 ListMenu* newLanguageMenu(std::vector<LanguageDesc> langs);  // 22
 ListMenu* newThemeMenu();                                    // 24
 ListMenu* newSettingDispalyMenu();                           // 36
