@@ -188,7 +188,10 @@ SettingMenu* newSystemInfoMenu() {
     const std::string serial = sources.serial ? sources.serial().substr(0, 31) : "";
     menu->insertSettingItem(kSerialLabel, serial.c_str());
 
-    snprintf(s_fw_version, sizeof s_fw_version, "%s", readUpTo(sources.version, 256).c_str());
+    // One line: the file's own line end would draw as a glyph of its own.
+    std::string version = readUpTo(sources.version, 256);
+    version = version.substr(0, version.find_first_of("\r\n"));
+    snprintf(s_fw_version, sizeof s_fw_version, "%s", version.c_str());
     menu->insertSettingItem(kVersionLabel, s_fw_version);
     menu->insertSettingItem(kUiVersionLabel, buildDateText(sources.buildDate).c_str());
     snprintf(sKernelVersion, sizeof sKernelVersion, "%s", kernelText(readUpTo(sources.kernel, 512)).c_str());

@@ -136,7 +136,7 @@ protected:
         info.net = {fakeOpen, fakeQuery, fakeClose};
         info.serial = fakeSerial;
         info.buildDate = "Dec  8 2026";
-        sandbox::writeFile(info.version, "2.0.1");
+        sandbox::writeFile(info.version, "2.0.1\n");
         sandbox::writeFile(
             info.kernel,
             "Linux version 4.9.191 (dev@build) (gcc 7.3) #12 SMP PREEMPT Thu Nov 3 10:22:01 CST "
