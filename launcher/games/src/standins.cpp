@@ -11,6 +11,22 @@
 #include "portico/games/search.h"
 #include "portico/scanning.h"
 
+MultiDBCachedTextMenu::MultiDBCachedTextMenu(std::string) : TextMenuDrawer(nullptr, nullptr, 6, 0) {}
+
+MultiDBCachedTextMenu::~MultiDBCachedTextMenu() = default;
+
+void* MultiDBCachedTextMenu::getItemByIndex(int) {
+    return nullptr;
+}
+
+int MultiDBCachedTextMenu::getListNum() {
+    return 0;
+}
+
+void MultiDBCachedTextMenu::restorePos(int cursor, int first, int last) {
+    TextMenuDrawer::restorePos(cursor, first, last);
+}
+
 // Search: no window is queued.
 int PopupSearchIME::dowork(void*) {
     return -1;
