@@ -16,6 +16,7 @@
 #include "portico/settings.h"
 #include "portico/theme.h"
 #include "portico/toast.h"
+#include "rowdraw.h"
 
 using namespace portico;
 
@@ -33,14 +34,6 @@ constexpr int kLabelX = 40;
 // its own length.
 bool builtInThemeCurrent() {
     return gThemePath && strncmp(gThemePath, kPorticoResourceDir, strlen(gThemePath)) == 0;
-}
-
-// Draws image at x, centred vertically in rect.
-void drawCentredVertically(KavlonSurface* image, int x, const SDL_Rect& rect) {
-    if (!image)
-        return;
-    SDL_Rect at = {x, rect.y + (rect.h - image->getHeight()) / 2, image->getWidth(), image->getHeight()};
-    image->render(nullptr, &at);
 }
 
 void handOver(const std::string& text) {
@@ -89,13 +82,12 @@ SettingIconItem::~SettingIconItem() {
 }
 
 void SettingIconItem::draw(SDL_Rect& rect, bool focused) {
-    drawCentredVertically(focused && focusable() ? mFocusBg : mNormalBg, rect.x, rect);
+    drawImageAt(focused && focusable() ? mFocusBg : mNormalBg, rect.x, rect);
     if (mIcon) {
-        drawCentredVertically(mIcon, rect.x + kIconX, rect);
+        drawImageAt(mIcon, rect.x + kIconX, rect);
         return;
     }
-    DrawString(gListFontTxt, SDL_Rect{rect.x + kLabelX, rect.y, rect.w - kLabelX, rect.h}, mLabel.c_str(),
-               gListColorTxt, 3, false, false);
+    drawRowText(mLabel.c_str(), rect.x + kLabelX, rect);
 }
 
 ThemeMenu::ThemeMenu()
