@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include <panora/hooks.h>
 #include <panora/screen.h>
 #include <statora/keyshm.h>
 

@@ -55,10 +55,6 @@ protected:
             sandbox::removeAll(path);
         sandbox::makeDirs("/tmp/kavlon_osd");
         sandbox::makeDirs("/tmp/kavlon_music");
-        // The tick, which the built-in theme lacks, in the launcher's own
-        // folder.
-        sandbox::writeFile(resfolder::kRes + "/skin/tick-focused.png",
-                           sandbox::readFile(resfolder::kRes + "/skin/sw-on.png"));
         theme("Blue", R"({"name": "Blue", "preview": "skin/preview.png"})");
         sandbox::writeFile(kThemes + "/Blue/skin/preview.png", "picture");
         theme(kQuoted, R"({"name": "Quoted", "preview": "/mnt/SDCARD/Previews/a\"b\\c.png"})");
