@@ -30,6 +30,7 @@
 #include "portico/system/themes.h"
 #include "portico/theme.h"
 #include "portico/window.h"
+#include "simscreen.h"
 
 namespace {
 
@@ -41,18 +42,15 @@ void note(const char* format, const std::string& text = "") {
 }
 
 void saveFrame(ListMenu& menu, const std::string& path) {
-    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(gRenderer);
-    if (background)
-        background->render(nullptr, nullptr);
-    menu.draw();
-    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (frame &&
-        SDL_RenderReadPixels(gRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, frame->pixels, frame->pitch) ==
-            0 &&
-        IMG_SavePNG(frame, path.c_str()) == 0)
+    const bool saved = simscreen::saveFrame(
+        [&] {
+            if (background)
+                background->render(nullptr, nullptr);
+            menu.draw();
+        },
+        path);
+    if (saved)
         note("saved %s", path);
-    SDL_FreeSurface(frame);
 }
 
 std::string readText(const char* path) {
@@ -138,18 +136,8 @@ int checkFactoryReset() {
 
 int main(int argc, char** argv) {
     const std::string folder = argc > 1 ? argv[1] : ".";
-    if (InitKeyShm(&gShmInfo) < 0 || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) < 0 || TTF_Init() < 0 ||
-        !ScreenInit(1280, 720, 32, 0)) {
-        fprintf(stderr, "systemsim: no screen: %s\n", SDL_GetError());
+    if (!simscreen::open("systemsim"))
         return 2;
-    }
-    setSystemLanguage("en.lang");
-    initLang();
-    init_def_skin(gDefaultTheme);
-    if (!init_skin(gDefaultTheme)) {
-        fprintf(stderr, "systemsim: no theme in ../res/\n");
-        return 2;
-    }
     std::vector<KavlosWindow*> stack;
     gWinList = &stack;
     int failures = checkTheme(folder);
@@ -157,10 +145,6 @@ int main(int argc, char** argv) {
     failures += checkFactoryReset();
     freeWindows(stack);
     gWinList = nullptr;
-    uninit_skin();
-    ScreenUninit();
-    TTF_Quit();
-    SDL_Quit();
-    UninitKeyShm(&gShmInfo);
+    simscreen::close();
     return failures ? 1 : 0;
 }

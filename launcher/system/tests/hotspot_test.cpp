@@ -16,14 +16,15 @@
 #include <services/clock.h>
 #include <statora/keyshm.h>
 
+#include "pagescreen.h"
 #include "portico/dialogs.h"
 #include "portico/events.h"
 #include "portico/keyboard.h"
 #include "portico/system/hostapd.h"
 #include "portico/window.h"
+#include "recordedprocs.h"
 #include "testsupport/background.h"
 #include "testsupport/sandbox.h"
-#include "themescreen.h"
 
 namespace {
 
@@ -34,21 +35,6 @@ const std::string kFull =
     "interface=wlan0\nssid=KAVLON-AP\nchannel=6\nwpa_passphrase=40917263\nwpa=3\nwpa_key_mgmt=WPA-PSK\n"
     "wpa_pairwise=TKIP\nrsn_pairwise=CCMP\n";
 const std::vector<std::string> kStartHostapd = {"hostapd", "/etc/wifi/hostapd.conf", "-B"};
-
-std::vector<std::pair<std::string, int>> sRunning;
-std::vector<std::pair<int, int>> sSignals;
-
-int findRecorded(const char* name) {
-    for (const auto& [running, pid] : sRunning)
-        if (running == name)
-            return pid;
-    return -1;
-}
-
-int signalRecorded(int pid, int sig) {
-    sSignals.emplace_back(pid, sig);
-    return 0;
-}
 
 // text with its first from replaced by to.
 std::string swapped(std::string text, const std::string& from, const std::string& to) {
@@ -67,11 +53,10 @@ bool calledProgram(const std::string& program) {
     return false;
 }
 
-class Hotspot : public ThemeScreenTest {
+class Hotspot : public PageScreenTest {
 protected:
     void SetUp() override {
-        ThemeScreenTest::SetUp();
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER | SDL_INIT_EVENTS), 0);
+        PageScreenTest::SetUp();
         saved = gWifiProcessOps;
         gWifiProcessOps = {findRecorded, signalRecorded};
         sRunning.clear();
@@ -80,17 +65,12 @@ protected:
         sandbox::writeFile(kConf, kFull);
         SetKeyShm(&gShmInfo, MONITOR_HOSTAP_SWITCH, 0);
         SetKeyShm(&gShmInfo, MONITOR_WIFI_SWITCH, 0);
-        gWinList = &mWindows;
         sandbox::clearAllToolCalls();
     }
     void TearDown() override {
-        for (KavlosWindow* w : mWindows) delete w;
-        mWindows.clear();
-        clearPopupList();
-        gWinList = nullptr;
         gWifiProcessOps = saved;
         setWifiClock(nullptr);
-        ThemeScreenTest::TearDown();
+        PageScreenTest::TearDown();
     }
     // The write action's result for text under key, with what it logged.
     static int save(const std::string& key, const char* text, std::string* log) {
@@ -107,7 +87,6 @@ protected:
 
     WifiProcessOps saved{};
     services::SteppedClock clock;
-    std::vector<KavlosWindow*> mWindows;
 };
 
 TEST_F(Hotspot, SavingTypedValues) {

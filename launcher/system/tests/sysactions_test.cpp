@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "pagescreen.h"
 #include "portico/dialogs.h"
 #include "portico/events.h"
 #include "portico/games/catalogue.h"
@@ -21,7 +22,6 @@
 #include "portico/system/hostapd.h"
 #include "portico/window.h"
 #include "testsupport/sandbox.h"
-#include "themescreen.h"
 
 namespace {
 
@@ -86,12 +86,10 @@ std::map<std::string, std::string> files() {
     return out;
 }
 
-class SystemActions : public ThemeScreenTest {
+class SystemActions : public PageScreenTest {
 protected:
     void SetUp() override {
-        ThemeScreenTest::SetUp();
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER | SDL_INIT_EVENTS), 0);
-        SetKeyShm(&gShmInfo, MONITOR_B_CONFIRM, 0);
+        PageScreenTest::SetUp();
         powerOffSleep = [](unsigned) {};
         for (const char* root : {"/mnt/SDCARD", "/mnt/UDISK", "/mnt/romwinidx.json", "/etc/wifi"})
             sandbox::removeAll(root);
@@ -106,17 +104,12 @@ protected:
         gRecentList = {RecentItem{"Moon Harbour", "/mnt/SDCARD/Roms/FC/Moon Harbour.nes", "", "", 23}};
         gFavoriteChanged = 0;
         gRecentListChanged = 0;
-        gWinList = &mWindows;
         sandbox::clearAllToolCalls();
     }
     void TearDown() override {
-        for (KavlosWindow* w : mWindows) delete w;
-        mWindows.clear();
-        clearPopupList();
-        gWinList = nullptr;
         gEmuList.clear();
         gRecentList.clear();
-        ThemeScreenTest::TearDown();
+        PageScreenTest::TearDown();
     }
     DialogWindow* pushedDialog() {
         if (mWindows.size() != 1)
@@ -133,7 +126,6 @@ protected:
         progress->quit();
         clearPopupList();
     }
-    std::vector<KavlosWindow*> mWindows;
 };
 
 TEST_F(SystemActions, DialogsAndTheirWork) {
