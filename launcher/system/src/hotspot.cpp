@@ -220,3 +220,7 @@ void HotspotMenu::draw() {
 int HotspotMenu::onUnhandledEvent(int) {
     return -1;
 }
+
+ListMenu* newHotspotMenu() {
+    return new HotspotMenu();
+}

@@ -14,6 +14,7 @@
 #include "portico/lang.h"
 #include "portico/lists.h"
 #include "portico/settings.h"
+#include "portico/system/pages.h"
 #include "portico/theme.h"
 #include "portico/toast.h"
 #include "rowdraw.h"
@@ -66,11 +67,6 @@ std::string themePreviewDocument(const std::string& path) {
         ToastFields{"default", kThemePreviewToastId, kPreviewX, kPreviewY, " ", path.c_str(), false});
 }
 
-const SettingFamily& launcherSettingFamily() {
-    static const SettingFamily sFamily = {&listFamily(), STACK_CLOSE, false};
-    return sFamily;
-}
-
 }  // namespace portico
 
 SettingIconItem::SettingIconItem(Action* action, KavlonSurface* focusBg, KavlonSurface* normalBg,
@@ -90,17 +86,13 @@ void SettingIconItem::draw(SDL_Rect& rect, bool focused) {
     drawRowText(mLabel.c_str(), rect.x + kLabelX, rect);
 }
 
-ThemeMenu::ThemeMenu()
-    : SettingMenu(launcherSettingFamily()),
-      mTick(LoadKavlonSurface(gThemePath, kTickImage)),
-      mFocusBg(LoadKavlonSurface(gThemePath, kSettingRowFocusBg)),
-      mNormalBg(LoadKavlonSurface(gThemePath, kSettingRowNormalBg)) {
-    auto* builtIn = new SettingItem(mFocusBg, mNormalBg, getLangStr(kTextDefault), nullptr, nullptr);
+ThemeMenu::ThemeMenu() : mTick(LoadKavlonSurface(gThemePath, kTickImage)) {
+    auto* builtIn = new SettingItem(focusBg(), normalBg(), getLangStr(kTextDefault), nullptr, nullptr);
     if (builtInThemeCurrent())
         builtIn->mRightIcon = mTick;
     insertSettingItem(builtIn);
     for (const ThemeItem& theme : gThemeList) {
-        auto* row = new SettingItem(mFocusBg, mNormalBg, theme.name.c_str(), nullptr, nullptr);
+        auto* row = new SettingItem(focusBg(), normalBg(), theme.name.c_str(), nullptr, nullptr);
         if (gThemePath && theme.path == gThemePath)
             row->mRightIcon = mTick;
         insertSettingItem(row);
@@ -110,8 +102,6 @@ ThemeMenu::ThemeMenu()
 ThemeMenu::~ThemeMenu() {
     clearItemList();
     delete mTick;
-    delete mFocusBg;
-    delete mNormalBg;
 }
 
 int ThemeMenu::handleEvent(int key) {
@@ -171,21 +161,15 @@ void ThemeMenu::showPreview() {
     writeToast(themePreviewDocument(path));
 }
 
-LanguageMenu::LanguageMenu(std::vector<LanguageDesc> langs)
-    : SettingMenu(launcherSettingFamily()),
-      mLangs(std::move(langs)),
-      mFocusBg(LoadKavlonSurface(gThemePath, kSettingRowFocusBg)),
-      mNormalBg(LoadKavlonSurface(gThemePath, kSettingRowNormalBg)) {
+LanguageMenu::LanguageMenu(std::vector<LanguageDesc> langs) : mLangs(std::move(langs)) {
     for (const LanguageDesc& lang : mLangs) {
         KavlonSurface* icon = lang.icon.empty() ? nullptr : LoadKavlonSurface(gThemePath, lang.icon.c_str());
-        insertSettingItem(new SettingIconItem(nullptr, mFocusBg, mNormalBg, icon, lang.lang));
+        insertSettingItem(new SettingIconItem(nullptr, focusBg(), normalBg(), icon, lang.lang));
     }
 }
 
 LanguageMenu::~LanguageMenu() {
     clearItemList();
-    delete mFocusBg;
-    delete mNormalBg;
 }
 
 int LanguageMenu::select() {
@@ -195,4 +179,12 @@ int LanguageMenu::select() {
     ThemeItem* theme = findTheme(gThemePath);
     change_lang_font(theme ? *theme : gDefaultTheme);
     return STACK_CLOSE;
+}
+
+ListMenu* newThemeMenu() {
+    return new ThemeMenu();
+}
+
+ListMenu* newLanguageMenu(std::vector<LanguageDesc> langs) {
+    return new LanguageMenu(std::move(langs));
 }

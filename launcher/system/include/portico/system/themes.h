@@ -15,6 +15,8 @@
 #include <panora/settingmenu.h>
 #include <panora/surface.h>
 
+#include "portico/settingmenu.h"
+
 namespace portico {
 
 // Where the theme goes for the on-screen display daemon and the music
@@ -24,9 +26,6 @@ inline constexpr const char* kOsdThemeHandOver = "/tmp/kavlon_osd/theme_file";
 inline constexpr const char* kMusicThemeHandOver = "/tmp/kavlon_music/theme_file";
 inline constexpr const char* kThemePreviewToastId = "com.kavlon.osd.msg.themepreview";
 inline constexpr const char* kTickImage = "skin/tick-focused.png";
-// The setting pages' long rows.
-inline constexpr const char* kSettingRowFocusBg = "skin/bg-list-long-a.png";
-inline constexpr const char* kSettingRowNormalBg = "skin/bg-list-long-n.png";
 // The background's name that makes the next frame load it again.
 inline constexpr const char* kBackgroundChanged = "__background_changed__";
 
@@ -34,10 +33,6 @@ inline constexpr const char* kBackgroundChanged = "__background_changed__";
 std::string themeHandOverText(const std::string& themePath);
 // The preview toast's document for the picture at path.
 std::string themePreviewDocument(const std::string& path);
-
-// The launcher's setting pages: the back key and X give 60; a row's action
-// result stays in the page.
-const SettingFamily& launcherSettingFamily();
 
 }  // namespace portico
 
@@ -58,8 +53,9 @@ public:
 };
 
 // Row 0 the built-in theme ("Default"), then one row per theme of
-// gThemeList; the tick on the current theme's row.
-class ThemeMenu : public SettingMenu {
+// gThemeList; the tick on the current theme's row; the rows on the page's
+// long-row backgrounds.
+class ThemeMenu : public portico::SettingMenu {
 public:
     ThemeMenu();
     ~ThemeMenu() override;
@@ -79,14 +75,10 @@ public:
     void showPreview();
 
     KavlonSurface* mTick;
-
-private:
-    KavlonSurface* mFocusBg;
-    KavlonSurface* mNormalBg;
 };
 
 // One row per language of its own copy of the list.
-class LanguageMenu : public SettingMenu {
+class LanguageMenu : public portico::SettingMenu {
 public:
     explicit LanguageMenu(std::vector<LanguageDesc> langs);
     ~LanguageMenu() override;
@@ -95,8 +87,4 @@ public:
     int select() override;
 
     std::vector<LanguageDesc> mLangs;
-
-private:
-    KavlonSurface* mFocusBg;
-    KavlonSurface* mNormalBg;
 };
