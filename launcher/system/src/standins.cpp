@@ -46,18 +46,6 @@ ListMenu* newStoreUrlMenu() {
 }
 
 // The pages of the menu windows: none yet, so their windows show no list.
-ListMenu* newHotspotMenu() {
-    return nullptr;
-}
-
-ListMenu* newLanguageMenu(std::vector<LanguageDesc>) {
-    return nullptr;
-}
-
-ListMenu* newThemeMenu() {
-    return nullptr;
-}
-
 ListMenu* newSettingDispalyMenu() {
     return nullptr;
 }
