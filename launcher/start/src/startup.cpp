@@ -33,6 +33,7 @@
 #include "portico/games/recent.h"
 #include "portico/games/romdb.h"
 #include "portico/games/romfiles.h"
+#include "portico/iconmenu.h"
 #include "portico/input.h"
 #include "portico/lang.h"
 #include "portico/menuwindow.h"
@@ -444,6 +445,7 @@ void countRoms() {
 void restoreWindows(std::vector<KavlosWindow*>& stack) {
     tprintf("try to restore\n");
     loopHooks().mainWindow = [] { return gMainWindow; };
+    installMenuTypeHooks();
     if (restoreFromStateFile(stack) == 0) {
         tprintf("nothing to restore\n");
         tprintf("create tab main window\n");

@@ -71,3 +71,8 @@ class HotspotMenu;
 // typed text under a progress dialog titled 111 and returns 63.
 class PopupImeAction;
 class WifiConnectDialogAction;
+
+// New lists for their menu windows, which own them: the Wi-Fi list (type
+// 25) and the hotspot page (type 38).
+ListMenu* newWifiMenu();
+ListMenu* newHotspotMenu();
