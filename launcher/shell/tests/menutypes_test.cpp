@@ -136,9 +136,10 @@ protected:
         info.serial = fakeSerial;
         info.buildDate = "Dec  8 2026";
         sandbox::writeFile(info.version, "2.0.1");
-        sandbox::writeFile(info.kernel,
-                           "Linux version 4.9.191 (dev@build) (gcc 7.3) #12 SMP PREEMPT Thu Nov 3 10:22:01 CST "
-                           "2022\n");
+        sandbox::writeFile(
+            info.kernel,
+            "Linux version 4.9.191 (dev@build) (gcc 7.3) #12 SMP PREEMPT Thu Nov 3 10:22:01 CST "
+            "2022\n");
         sandbox::writeFile(info.meminfo, "MemTotal:        1015808 kB\nMemFree: 1 kB\n");
         sandbox::writeFile("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_cur_freq", "1200000\n");
         sandbox::writeFile("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", "1800000\n");
@@ -208,10 +209,14 @@ TEST_F(MenuTypesTest, InformationPageValuesFromTheirSources) {
     const std::string temp = kFake + "/temp";
     const std::string meminfo = kFake + "/meminfo";
     const Case cases[] = {
-        {"1 GiB of memory rounds up a step", [&] { sandbox::writeFile(meminfo, "MemTotal: 1048576 kB\n"); }, 64,
-         "1056M"},
+        {"1 GiB of memory rounds up a step", [&] { sandbox::writeFile(meminfo, "MemTotal: 1048576 kB\n"); },
+         64, "1056M"},
         {"no meminfo", [&] { sandbox::removeAll(meminfo); }, 64, "0M"},
-        {"200 MB card", [] { gCard = {false, 51200, 100}; }, 66, "unmounted"},
+        {"200 MB card",
+         [] {
+             gCard = {false, 51200, 100};
+         },
+         66, "unmounted"},
         {"card unreadable", [] { gCard.fails = true; }, 66, "umounted"},
         {"battery temperature", [&] { battery = 1, sandbox::writeFile(temp, "385\n"); }, 62,
          "1200/1800MHz BAT:38.5 C"},
@@ -219,9 +224,13 @@ TEST_F(MenuTypesTest, InformationPageValuesFromTheirSources) {
          "1200/1800MHz BAT:0.0 C"},
         {"no version file", [] { sandbox::removeAll(kFake + "/version"); }, 61, ""},
         {"kernel without preempt, cut at a tab",
-         [] { sandbox::writeFile(kFake + "/proc-version", "Linux version 5.10.4\t(x) #1\n"); }, 160, "5.10.4 "},
+         [] { sandbox::writeFile(kFake + "/proc-version", "Linux version 5.10.4\t(x) #1\n"); }, 160,
+         "5.10.4 "},
         {"kernel cut to 63 characters",
-         [] { sandbox::writeFile(kFake + "/proc-version", "Linux version 6.1.0 SMP PREEMPT " + std::string(80, 'x')); },
+         [] {
+             sandbox::writeFile(kFake + "/proc-version",
+                                "Linux version 6.1.0 SMP PREEMPT " + std::string(80, 'x'));
+         },
          160, "6.1.0  " + std::string(56, 'x')},
         {"kernel without numbers", [] { sandbox::writeFile(kFake + "/proc-version", "Linux\n"); }, 160, ""},
         {"no serial", [] { menuTypeHooks().info.serial = deviceSerial; }, 60, ""},
@@ -241,7 +250,9 @@ TEST_F(MenuTypesTest, WlanFailuresAreReportedAndTheSocketClosed) {
         testing::internal::CaptureStderr();
         const std::string text = wlanText({fakeOpen, fakeQuery, fakeClose});
         const std::string errors = testing::internal::GetCapturedStderr();
-        const char* name = failAt == SIOCGIFFLAGS ? "SIOCGIFFLAGS" : failAt == SIOCGIFHWADDR ? "SIOCGIFHWADDR" : "SIOCGIFADDR";
+        const char* name = failAt == SIOCGIFFLAGS    ? "SIOCGIFFLAGS"
+                           : failAt == SIOCGIFHWADDR ? "SIOCGIFHWADDR"
+                                                     : "SIOCGIFADDR";
         EXPECT_NE(errors.find(name), std::string::npos) << name;
         EXPECT_EQ(text, failAt == SIOCGIFADDR ? "--- [ 02:11:22:33:44:ab ]" : "--- [ --- ]") << name;
         EXPECT_EQ(gNet.closed, 1) << name;
@@ -336,8 +347,8 @@ TEST_F(MenuTypesTest, RomListOpensWhereItsFolderWasLeft) {
         const char* rompath;
         int pos;
     };
-    for (const Case& c : {Case{"sub", "/roms/GBA", 7}, Case{"", "/roms/GBA", 1}, Case{"other", "/roms/GBA", 2},
-                          Case{"", "/roms/FC", 2}}) {
+    for (const Case& c : {Case{"sub", "/roms/GBA", 7}, Case{"", "/roms/GBA", 1},
+                          Case{"other", "/roms/GBA", 2}, Case{"", "/roms/FC", 2}}) {
         EXPECT_EQ(romListPosition(c.rompath, c.ppath, fallback).pos, c.pos) << c.rompath << " " << c.ppath;
     }
 
@@ -370,8 +381,9 @@ TEST_F(MenuTypesTest, PagesOfTheSettingsAndTheStandIns) {
     auto* dateTime = dynamic_cast<DateTimeMenu*>(open(42).mMenu);
     ASSERT_NE(dateTime, nullptr);
     EXPECT_NE(dateTime->mSwitchOff, nullptr);
+    EXPECT_NE(dynamic_cast<SetDateMenu*>(open(44).mMenu), nullptr);
     // Types whose lists are not there yet, and types without a list.
-    for (int type : {1, 2, 19, 24, 25, 29, 31, 35, 36, 37, 38, 39, 40, 44, 49, 50, 99})
+    for (int type : {1, 2, 19, 24, 25, 29, 31, 35, 36, 37, 38, 39, 40, 49, 50, 99})
         EXPECT_EQ(open(type).mMenu, nullptr) << type;
     EXPECT_NE(open(34).mMenu, nullptr);
 }
