@@ -381,10 +381,11 @@ TEST_F(MenuTypesTest, PagesOfTheSettingsAndTheStandIns) {
     auto* dateTime = dynamic_cast<DateTimeMenu*>(open(42).mMenu);
     ASSERT_NE(dateTime, nullptr);
     EXPECT_NE(dateTime->mSwitchOff, nullptr);
-    EXPECT_NE(dynamic_cast<SetDateMenu*>(open(44).mMenu), nullptr);
+    // The settings pages.
+    for (int type : {36, 37, 39, 44, 49, 50})
+        EXPECT_NE(dynamic_cast<portico::SettingsPage*>(open(type).mMenu), nullptr) << type;
     // Types whose lists are not there yet, and types without a list.
-    for (int type : {1, 2, 19, 24, 25, 29, 31, 35, 36, 37, 38, 39, 40, 49, 50, 99})
-        EXPECT_EQ(open(type).mMenu, nullptr) << type;
+    for (int type : {1, 2, 19, 24, 25, 29, 31, 35, 38, 40, 99}) EXPECT_EQ(open(type).mMenu, nullptr) << type;
     EXPECT_NE(open(34).mMenu, nullptr);
 }
 

@@ -17,6 +17,7 @@
 #include <statora/system_state.h>
 #include <testsupport/sandbox.h>
 
+#include "pagerows.h"
 #include "portico/menuwindow.h"
 #include "portico/system/pages.h"
 #include "portico/window.h"
@@ -42,23 +43,6 @@ struct tm dateOf(int year, int month, int day, int hour = 0, int minute = 0, int
     t.tm_min = minute;
     t.tm_sec = second;
     return t;
-}
-
-std::string shownOf(SettingMenu& menu, int row) {
-    auto* item = dynamic_cast<SettingValueItem*>(menu.getSettingItem(row));
-    return item && item->mValueChanger ? item->mValueChanger->getShowValue() : "";
-}
-
-std::vector<int> labelsOf(SettingMenu& menu) {
-    std::vector<int> labels;
-    for (int i = 0; i < menu.getListNum(); ++i) {
-        ItemDrawable* row = menu.getSettingItem(i);
-        if (auto* value = dynamic_cast<SettingValueItem*>(row))
-            labels.push_back(value->mLabelIndex);
-        else if (auto* toggle = dynamic_cast<SettingSwitchItem*>(row))
-            labels.push_back(toggle->mLabelIndex);
-    }
-    return labels;
 }
 
 class DateTimeTest : public ThemeScreenTest {

@@ -15,6 +15,7 @@
 #include <statora/system_state.h>
 #include <testsupport/sandbox.h>
 
+#include "pagerows.h"
 #include "portico/system/pages.h"
 #include "portico/window.h"
 #include "themescreen.h"
@@ -34,20 +35,6 @@ int slot(MonitorValue which) {
 
 void setSlot(MonitorValue which, int value) {
     SetKeyShm(&gShmInfo, which, value);
-}
-
-std::vector<int> labelsOf(SettingMenu& menu) {
-    std::vector<int> labels;
-    for (int i = 0; i < menu.getListNum(); ++i) {
-        ItemDrawable* row = menu.getSettingItem(i);
-        if (auto* value = dynamic_cast<SettingValueItem*>(row))
-            labels.push_back(value->mLabelIndex);
-        else if (auto* toggle = dynamic_cast<SettingSwitchItem*>(row))
-            labels.push_back(toggle->mLabelIndex);
-        else if (auto* item = dynamic_cast<SettingItem*>(row))
-            labels.push_back(item->mLabelIndex);
-    }
-    return labels;
 }
 
 const char* const kContrast = "/sys/devices/virtual/disp/disp/attr/enhance_contrast";
