@@ -386,8 +386,11 @@ TEST_F(MenuTypesTest, PagesOfTheSettingsAndTheStandIns) {
     auto* dateTime = dynamic_cast<DateTimeMenu*>(open(42).mMenu);
     ASSERT_NE(dateTime, nullptr);
     EXPECT_NE(dateTime->mSwitchOff, nullptr);
+    // The settings pages.
+    for (int type : {36, 37, 39, 44, 49, 50})
+        EXPECT_NE(dynamic_cast<portico::SettingsPage*>(open(type).mMenu), nullptr) << type;
     // Types whose lists are not there yet, and types without a list.
-    for (int type : {1, 2, 31, 35, 36, 37, 39, 40, 44, 49, 50, 99})
+    for (int type : {1, 2, 31, 35, 40, 99})
         EXPECT_EQ(open(type).mMenu, nullptr) << type;
     EXPECT_NE(open(34).mMenu, nullptr);
     EXPECT_NE(dynamic_cast<HardwareTestMenu*>(open(19).mMenu), nullptr);

@@ -46,60 +46,6 @@ ListMenu* newStoreUrlMenu() {
 }
 
 // The pages of the menu windows: none yet, so their windows show no list.
-ListMenu* newSettingDispalyMenu() {
-    return nullptr;
-}
-
-ListMenu* newSettingVolumeMenu() {
-    return nullptr;
-}
-
-ListMenu* newSettingKeymapMenu() {
-    return nullptr;
-}
-
 ListMenu* newSettingSystemMenu() {
     return nullptr;
-}
-
-ListMenu* newSetDateMenu() {
-    return nullptr;
-}
-
-ListMenu* newSettingHomepageMenu() {
-    return nullptr;
-}
-
-ListMenu* newTabVisibilityMenu() {
-    return nullptr;
-}
-
-// Date and time, and the developer page: empty pages; the SSH switch stays
-// off and stores nothing.
-DateTimeMenu::DateTimeMenu() {}
-
-DateTimeMenu::~DateTimeMenu() {
-    delete mSwitchOn;
-    delete mSwitchOff;
-}
-
-void DateTimeMenu::refreshItems() {}
-
-DeveloperMenu::DeveloperMenu() {}
-
-DeveloperMenu::~DeveloperMenu() {
-    delete mSwitchOn;
-    delete mSwitchOff;
-}
-
-bool SSHEnableSwitch::getValue() {
-    return false;
-}
-
-bool SSHEnableSwitch::setValue(bool) {
-    return false;
-}
-
-bool SSHEnableSwitch::saveValue() {
-    return true;
 }
