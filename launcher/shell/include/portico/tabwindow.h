@@ -69,6 +69,10 @@ std::string entryEffect(const std::string& folder, const std::string& effectsh);
 std::string entryEffect(const AppItem& app);
 std::string entryEffect(const EmuItem& emu);
 
+// A redraw or a storage code (25, 44, 45, 48, 49): the frame loop acts on
+// these whatever window is on top, so the home and tab windows hand them on.
+bool forTheFrameLoop(int code);
+
 // The global game search of the home window and of the tab window's
 // SELECT: every ROM database brought up to date under the scanning screen
 // (the UI thread waits), then a MultipleDBSearchWindow pushed.
