@@ -547,7 +547,8 @@ void shutDown(std::vector<KavlosWindow*>& stack) {
     if (sHotplugThread)
         SDL_WaitThread(sHotplugThread, nullptr);
     sHotplugThread = nullptr;
-    // The tab window off the stack (after code 68) is still the launcher's.
+    // The tab window off the stack (after code 68) is still the launcher's;
+    // one the frame loop released cleared gMainWindow as it went.
     if (gMainWindow && std::find(stack.begin(), stack.end(), gMainWindow) == stack.end()) {
         gMainWindow->quit();
         delete gMainWindow;

@@ -69,6 +69,9 @@ TEST(Program, StartsUpToTheHomeWindowsAndShutsDownInOrder) {
     ASSERT_FALSE(tabs->tabs().empty());
     EXPECT_EQ(tabs->tabs().back().contentstr, TAB_SETTINGS);
     EXPECT_NE(tabs->currentTab(), nullptr);
+    // The tab window taken off the stack (code 68) goes with the shutdown
+    // all the same (the leak check sees it).
+    stack.pop_back();
     EXPECT_NE(sWindow, nullptr);
     EXPECT_EQ(sScanning.load(), 0);
     EXPECT_STREQ(getenv("kavlon_show"), "yes");
