@@ -2,22 +2,11 @@
 // shell builds and runs against them. Each does the least its callers can
 // rely on (no radio switched, no answer awaited, no store read) and goes when
 // the real one comes.
+#include "portico/scanning.h"
 #include "portico/system/bluetooth.h"
+#include "portico/system/pages.h"
 #include "portico/system/store.h"
 #include "portico/system/wifi.h"
-
-// Wi-Fi: the radio stays as it is.
-int s_do_scan = 0;
-int s_do_wait_dhcp = 0;
-int g_wifi_busy = 0;
-
-void switch2WpaMode(int) {}
-
-void swicth2ApMode() {}
-
-void rx_wifi_do_scan() {}
-
-void rx_wifi_do_list_network() {}
 
 // The store: nothing to clear.
 void initStoreRecords(const char*) {}
@@ -41,4 +30,88 @@ const char* storeCategoryName(const void*) {
 
 ListMenu* newMarketMenu(DB_STORE_SERVER*) {
     return nullptr;
+}
+
+int market_update_cache(void*) {
+    sScanning.store(0);
+    return 0;
+}
+
+ListMenu* newStoreListMenu(void*) {
+    return nullptr;
+}
+
+ListMenu* newStoreUrlMenu() {
+    return nullptr;
+}
+
+// The pages of the menu windows: none yet, so their windows show no list.
+ListMenu* newHotspotMenu() {
+    return nullptr;
+}
+
+ListMenu* newLanguageMenu(std::vector<LanguageDesc>) {
+    return nullptr;
+}
+
+ListMenu* newThemeMenu() {
+    return nullptr;
+}
+
+ListMenu* newSettingDispalyMenu() {
+    return nullptr;
+}
+
+ListMenu* newSettingVolumeMenu() {
+    return nullptr;
+}
+
+ListMenu* newSettingKeymapMenu() {
+    return nullptr;
+}
+
+ListMenu* newSettingSystemMenu() {
+    return nullptr;
+}
+
+ListMenu* newSetDateMenu() {
+    return nullptr;
+}
+
+ListMenu* newSettingHomepageMenu() {
+    return nullptr;
+}
+
+ListMenu* newTabVisibilityMenu() {
+    return nullptr;
+}
+
+// Date and time, and the developer page: empty pages; the SSH switch stays
+// off and stores nothing.
+DateTimeMenu::DateTimeMenu() {}
+
+DateTimeMenu::~DateTimeMenu() {
+    delete mSwitchOn;
+    delete mSwitchOff;
+}
+
+void DateTimeMenu::refreshItems() {}
+
+DeveloperMenu::DeveloperMenu() {}
+
+DeveloperMenu::~DeveloperMenu() {
+    delete mSwitchOn;
+    delete mSwitchOff;
+}
+
+bool SSHEnableSwitch::getValue() {
+    return false;
+}
+
+bool SSHEnableSwitch::setValue(bool) {
+    return false;
+}
+
+bool SSHEnableSwitch::saveValue() {
+    return true;
 }

@@ -54,3 +54,8 @@ class StoreListMenu;
 class StoreAction;
 class StoreItemDetailWindow;
 class StoreUrlMenu;
+// New lists for their menu windows, which own them: the package list of one
+// category of the store index (type 31; empty without a category) and the
+// server chooser (type 35).
+ListMenu* newStoreListMenu(void* category);
+ListMenu* newStoreUrlMenu();
