@@ -204,8 +204,8 @@ void addAppItem(IconMenu& menu, AppItem& app, int contentstr, int style, int typ
                                      entryEffect(app)));
 }
 
-TextMenu* homeList(TextMenu* (*create)()) {
-    TextMenu* list = create();
+::TextMenu* homeList(::TextMenu* (*create)()) {
+    ::TextMenu* list = create();
     if (list) {
         list->setShoulderPaging(false);
         list->setWrap(false);
@@ -216,7 +216,7 @@ TextMenu* homeList(TextMenu* (*create)()) {
 // The favourites file from the rows of the Favorites list: one
 // unformatted object per row, the first with the highest "order". Null
 // when the text cannot be built.
-std::string favouritesText(TextMenu& list, bool& built) {
+std::string favouritesText(::TextMenu& list, bool& built) {
     std::vector<cJSON*> lines;
     built = true;
     for (int i = 0; i < list.getListNum(); ++i) {
@@ -268,7 +268,7 @@ std::string favouritesText(TextMenu& list, bool& built) {
 
 // Rewrites the favourites file whole from the list; a write that fails
 // keeps the old file.
-void rewriteFavourites(TextMenu& list) {
+void rewriteFavourites(::TextMenu& list) {
     bool built;
     std::string text = favouritesText(list, built);
     if (!built) {
@@ -619,13 +619,13 @@ int TabMenuWindow::restoreState(cJSON* obj) {
     return 0;
 }
 
-void TabMenuWindow::rebuildHomeList(int contentstr, TextMenu* (*create)()) {
+void TabMenuWindow::rebuildHomeList(int contentstr, ::TextMenu* (*create)()) {
     TabItem* tab = findTab(contentstr);
     if (!tab)
         return;
     int cursor = tab->tabmenu ? tab->tabmenu->getCurrentPos() : 0;
     dropContent(*tab);
-    if (TextMenu* list = homeList(create)) {
+    if (::TextMenu* list = homeList(create)) {
         list->restorePos(cursor, 0, 0);
         list->setFocus(mContentFocused);
         tab->tabmenu = list;
@@ -636,7 +636,7 @@ void TabMenuWindow::refreshFavourites() {
     TabItem* tab = findTab(TAB_FAVORITES);
     if (!tab)
         return;
-    if (auto* list = dynamic_cast<TextMenu*>(tab->tabmenu)) {
+    if (auto* list = dynamic_cast<::TextMenu*>(tab->tabmenu)) {
         int removed = 0;
         for (int i = list->getListNum() - 1; i >= 0; --i) {
             auto* row =
