@@ -6,9 +6,13 @@
 #include <string>
 #include <thread>
 
+#include "portico/bars.h"
+#include "portico/events.h"
 #include "portico/games/favourites.h"
 #include "portico/games/romdb.h"
 #include "portico/games/search.h"
+#include "portico/input.h"
+#include "portico/lang.h"
 #include "portico/scanning.h"
 
 MultiDBCachedTextMenu::MultiDBCachedTextMenu(std::string) : TextMenuDrawer(nullptr, nullptr, 6, 0) {}
@@ -35,3 +39,28 @@ int PopupSearchIME::dowork(void*) {
 int PopupGlobalSearchIME::dowork(void*) {
     return -1;
 }
+
+// The global search window: its title over the background; back closes it.
+MultipleDBSearchWindow::MultipleDBSearchWindow() : WindowCore(212, 34) {}
+
+MultipleDBSearchWindow::~MultipleDBSearchWindow() = default;
+
+int MultipleDBSearchWindow::eventHandling() {
+    return wait_event() == portico::KEY_B ? portico::STACK_CLOSE : -1;
+}
+
+void MultipleDBSearchWindow::draw() {
+    draw_back(getLangStr(title), type, "", "", "");
+}
+
+void MultipleDBSearchWindow::quit() {}
+
+void MultipleDBSearchWindow::init() {}
+
+void MultipleDBSearchWindow::saveState(cJSON*) {}
+
+int MultipleDBSearchWindow::restoreState(cJSON*) {
+    return 0;
+}
+
+void MultipleDBSearchWindow::refresh() {}
