@@ -6,27 +6,6 @@
 #include "portico/system/store.h"
 #include "portico/system/wifi.h"
 
-// Wi-Fi: the radio stays as it is.
-int s_do_scan = 0;
-int s_do_wait_dhcp = 0;
-int g_wifi_busy = 0;
-
-void switch2WpaMode(int) {}
-
-void swicth2ApMode() {}
-
-void rx_wifi_do_scan() {}
-
-void rx_wifi_do_list_network() {}
-
-// The keyboard closes; nothing connects (the typed text goes nowhere).
-WifiConnectDialogAction::WifiConnectDialogAction(const WifiNetworkRecord& record)
-    : Action(0), mRecord(record) {}
-
-int WifiConnectDialogAction::dowork(void*) {
-    return 63;
-}
-
 // Bluetooth: no answers are read, so no device list ever arrives.
 void* bt_thread(void*) {
     return nullptr;
