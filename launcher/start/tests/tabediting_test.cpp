@@ -3,7 +3,8 @@
 // writes each folder's show.json, read back and loaded again; Cancel leaves
 // flags and files as they were; the grid going any other way saves; the
 // Bests grid lists hidden entries with their own pictures; which tabs can be
-// edited; the events the popup and the question send.
+// edited; the events the popup and the question send, handed to a stand-in
+// of the tab window as its handleTab does.
 #include "portico/tabediting.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,48 @@ std::vector<Mark> readShowConf(const std::string& dir) {
     return out;
 }
 
+// The tab window as the editing sees it: its tabs, the current and the
+// edited tab, and the build of the contents (a Games tab shows the entries
+// whose show flag is set).
+struct Tab {
+    int contentstr;
+    ListMenu* tabmenu = nullptr;
+};
+struct Tabs {
+    std::vector<Tab> mTabList;
+    int mTabIdx = -1;
+    int mEditingTab = -1;
+    ~Tabs() {
+        for (Tab& tab : mTabList) delete tab.tabmenu;
+    }
+    void initContent() {
+        for (Tab& tab : mTabList) {
+            if (tab.tabmenu)
+                continue;
+            auto* menu = new IconMenu(2, 4);
+            if (tab.contentstr == portico::kGamesTab)
+                for (EmuItem& emu : gEmuList)
+                    if (emu.show)
+                        menu->insertItem(new IconMenuItem(emu.label.c_str(), nullptr, nullptr, nullptr,
+                                                          nullptr, nullptr, nullptr, nullptr, 23, &emu));
+            tab.tabmenu = menu;
+        }
+    }
+    IconMenu* content(int index) {
+        return dynamic_cast<IconMenu*>(mTabList[static_cast<size_t>(index)].tabmenu);
+    }
+    std::vector<std::string> labels(int index) {
+        std::vector<std::string> out;
+        for (int i = 0; i < content(index)->getListNum(); ++i)
+            out.push_back(content(index)->itemAt(i)->label);
+        return out;
+    }
+    // The queued events, as they come back to the tab window.
+    void deliver() {
+        for (int code : events::takeUserCodes()) EXPECT_TRUE(portico::handleEditingCode(*this, code)) << code;
+    }
+};
+
 class TabEditing : public ThemeScreenTest {
 protected:
     void SetUp() override {
@@ -104,10 +147,9 @@ protected:
         ASSERT_EQ(grid.getCurrentPos(), index);
         EXPECT_EQ(grid.handleKey(KEY_A), 0);
     }
-    // The question as the tab window asks it on the grid's back key,
-    // answered; the dialog closes (60) and the answer's event is queued.
+    // Answers the question on top of the stack; the dialog closes (60) and
+    // the answer's event is queued.
     void answer(bool ok) {
-        portico::askSaveModification();
         ASSERT_EQ(mStack.size(), 1u);
         auto* dialog = dynamic_cast<DialogWindow*>(mStack.back());
         ASSERT_NE(dialog, nullptr);
@@ -115,7 +157,6 @@ protected:
         EXPECT_EQ(dialog->mMessageIndex, portico::kSaveQuestion);
         EXPECT_EQ(ok ? dialog->handleOK() : dialog->handleCancel(), portico::STACK_CLOSE);
         freeWindows(mStack);
-        EXPECT_EQ(events::takeUserCodes(), std::vector<int>{portico::EVENT_POPUP_RETURN_VALUE});
     }
     std::vector<KavlosWindow*> mStack;
 };
@@ -125,9 +166,17 @@ protected:
 TEST_F(TabEditing, UncheckTwoAndSave) {
     load();
     ASSERT_EQ(gEmuList.size(), 5u);
-    ListMenu* content = portico::makeEditingGrid(portico::kGamesTab);
-    auto* grid = dynamic_cast<IconMenu*>(content);
+    Tabs tabs;
+    tabs.mTabList = {{1}, {portico::kGamesTab}, {15}};
+    tabs.mTabIdx = 1;
+    tabs.initContent();
+    // The popup's "Edit".
+    EXPECT_EQ(change_to_editor_mode(nullptr), portico::STACK_CLOSE);
+    tabs.deliver();
+    EXPECT_EQ(tabs.mEditingTab, 1);
+    IconMenu* grid = tabs.content(1);
     ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->editorProvider(), nullptr);
     ASSERT_EQ(grid->getListNum(), 5);
     EXPECT_TRUE(grid->editorProvider()->isItemChecked(grid->itemAt(0)));
     toggle(*grid, 0);  // Alpha
@@ -135,15 +184,28 @@ TEST_F(TabEditing, UncheckTwoAndSave) {
     EXPECT_FALSE(grid->editorProvider()->isItemChecked(grid->itemAt(0)));
     EXPECT_FALSE(grid->editorProvider()->isItemChecked(grid->itemAt(3)));
 
+    // The grid's back key asks; Save closes the grid.
+    EXPECT_EQ(grid->handleKey(KEY_B), portico::STACK_CLOSE);
+    EXPECT_TRUE(portico::handleEditingCode(tabs, portico::STACK_CLOSE));
     answer(true);
-    portico::closeEditingGrid(content);
-    EXPECT_EQ(content, nullptr);
+    tabs.deliver();
+    EXPECT_EQ(tabs.mEditingTab, -1);
+    EXPECT_EQ(tabs.content(1)->editorProvider(), nullptr);
+    EXPECT_EQ(tabs.labels(1), (std::vector<std::string>{"Bravo", "Charlie", "Echo"}));
+    // Without an editing mode the codes are the tab window's own.
+    EXPECT_FALSE(portico::handleEditingCode(tabs, portico::STACK_CLOSE));
+    EXPECT_FALSE(portico::handleEditingCode(tabs, portico::EVENT_POPUP_RETURN_VALUE));
+    EXPECT_FALSE(portico::handleEditingCode(tabs, KEY_START));
 
-    // Each folder lists all its entries, the two unchecked with "show" 0.
+    // Each folder lists all its entries, the two unchecked with "show" 0,
+    // and the next load shows the rest.
     EXPECT_EQ(readShowConf(kCardEmus),
               (std::vector<Mark>{{"Alpha", false}, {"Charlie", true}, {"Echo", true}}));
     EXPECT_EQ(readShowConf(kInternalEmus), (std::vector<Mark>{{"Bravo", true}, {"Delta", false}}));
-    // The next load shows the rest.
+    for (Tab& tab : tabs.mTabList) {
+        delete tab.tabmenu;
+        tab.tabmenu = nullptr;
+    }
     load();
     EXPECT_EQ(shown(gEmuList), (std::vector<std::string>{"Bravo", "Charlie", "Echo"}));
 }
@@ -153,23 +215,29 @@ TEST_F(TabEditing, CancelChangesNothing) {
     sandbox::writeFile(kCardEmus + "/show.json", before);
     load();
     ASSERT_EQ(shown(gEmuList), (std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Delta"}));
-    ListMenu* content = portico::makeEditingGrid(portico::kGamesTab);
-    auto* grid = dynamic_cast<IconMenu*>(content);
-    ASSERT_NE(grid, nullptr);
-    toggle(*grid, 1);  // Bravo off
-    toggle(*grid, 4);  // Echo on
+    Tabs tabs;
+    tabs.mTabList = {{portico::kGamesTab}};
+    tabs.mTabIdx = 0;
+    tabs.initContent();
+    EXPECT_TRUE(portico::handleEditingCode(tabs, portico::EVENT_ICON_MENU_EDITOR));
+    toggle(*tabs.content(0), 1);  // Bravo off
+    toggle(*tabs.content(0), 4);  // Echo on
+    EXPECT_TRUE(portico::handleEditingCode(tabs, portico::STACK_CLOSE));
     answer(false);
-    portico::closeEditingGrid(content);
+    tabs.deliver();
 
+    EXPECT_EQ(tabs.mEditingTab, -1);
+    EXPECT_EQ(tabs.labels(0), (std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Delta"}));
     EXPECT_EQ(shown(gEmuList), (std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Delta"}));
     EXPECT_EQ(sandbox::readFile(kCardEmus + "/show.json"), before);
     EXPECT_FALSE(sandbox::exists(kInternalEmus + "/show.json"));
 
     // The next question starts afresh: Save after a Cancel writes.
-    content = portico::makeEditingGrid(portico::kGamesTab);
-    toggle(*dynamic_cast<IconMenu*>(content), 1);
+    EXPECT_TRUE(portico::handleEditingCode(tabs, portico::EVENT_ICON_MENU_EDITOR));
+    toggle(*tabs.content(0), 1);
+    EXPECT_TRUE(portico::handleEditingCode(tabs, portico::STACK_CLOSE));
     answer(true);
-    portico::closeEditingGrid(content);
+    tabs.deliver();
     EXPECT_EQ(readShowConf(kInternalEmus), (std::vector<Mark>{{"Bravo", false}, {"Delta", true}}));
 }
 
@@ -253,14 +321,18 @@ TEST_F(TabEditing, OnlyGamesBestsAndAppsAreEdited) {
     const struct {
         int contentstr;
         bool editable;
-    } tabs[] = {{1, false},   {18, false}, {140, true},  {0, true},
-                {196, false}, {2, true},   {118, false}, {15, false}};
-    for (const auto& t : tabs) {
+    } kinds[] = {{1, false},   {18, false}, {140, true},  {0, true},
+                 {196, false}, {2, true},   {118, false}, {15, false}};
+    for (const auto& t : kinds) {
         SCOPED_TRACE(t.contentstr);
         EXPECT_EQ(portico::tabIsEditable(t.contentstr), t.editable);
-        IconMenu* grid = portico::makeEditingGrid(t.contentstr);
-        EXPECT_EQ(grid != nullptr, t.editable);
-        delete grid;
+        Tabs window;
+        window.mTabList = {{t.contentstr}};
+        window.mTabIdx = 0;
+        window.initContent();
+        EXPECT_TRUE(portico::handleEditingCode(window, portico::EVENT_ICON_MENU_EDITOR));
+        EXPECT_EQ(window.mEditingTab, t.editable ? 0 : -1);
+        EXPECT_EQ(window.content(0)->editorProvider() != nullptr, t.editable);
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include <panora/listmenu.h>
 
+#include "portico/events.h"
 #include "portico/games/catalogue.h"
 #include "portico/iconmenu.h"
 
@@ -49,6 +50,52 @@ void askSaveModification();
 // a Cancel the grid's flags are put back first and nothing is written, else
 // its editor saves.
 void closeEditingGrid(ListMenu*& content);
+
+// The editing codes of the tab window's handleTab, over its fields
+// (mTabList of tabs with contentstr and tabmenu, mTabIdx, mEditingTab) and
+// its initContent(). True when code was one of them (acted on or not):
+// - 47: on an editable current tab, its content becomes the editing grid
+//   and mEditingTab the tab's index (other tabs: nothing);
+// - 60, while a tab is edited: the "Save" question;
+// - 46, while a tab is edited: the grid goes (saved, or put back after a
+//   Cancel), the tab's content is built anew and mEditingTab is -1.
+template <class TabWindow>
+bool handleEditingCode(TabWindow& window, int code) {
+    const int tabs = static_cast<int>(window.mTabList.size());
+    const bool editing = window.mEditingTab >= 0 && window.mEditingTab < tabs;
+    switch (code) {
+        case EVENT_ICON_MENU_EDITOR: {
+            if (window.mTabIdx < 0 || window.mTabIdx >= tabs)
+                return true;
+            auto& tab = window.mTabList[static_cast<size_t>(window.mTabIdx)];
+            IconMenu* grid = makeEditingGrid(tab.contentstr);
+            if (!grid)
+                return true;
+            window.mEditingTab = window.mTabIdx;
+            delete tab.tabmenu;
+            tab.tabmenu = grid;
+            return true;
+        }
+        case STACK_CLOSE:
+            if (!editing)
+                return false;
+            askSaveModification();
+            return true;
+        case EVENT_POPUP_RETURN_VALUE: {
+            if (!editing)
+                return false;
+            auto& tab = window.mTabList[static_cast<size_t>(window.mEditingTab)];
+            if (tab.tabmenu) {
+                closeEditingGrid(tab.tabmenu);
+                window.initContent();
+            }
+            window.mEditingTab = -1;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
 
 }  // namespace portico
 
