@@ -6,9 +6,14 @@
 #include <string>
 #include <thread>
 
+#include "portico/bars.h"
+#include "portico/events.h"
 #include "portico/games/favourites.h"
+#include "portico/games/lobby.h"
 #include "portico/games/romdb.h"
 #include "portico/games/search.h"
+#include "portico/input.h"
+#include "portico/lang.h"
 #include "portico/scanning.h"
 
 // The ROM databases: no counts, nothing to bring up to date or remove.
@@ -76,3 +81,49 @@ int PopupSearchIME::dowork(void*) {
 int PopupGlobalSearchIME::dowork(void*) {
     return -1;
 }
+
+// The netplay lobby: no listener, no hosts.
+HallMenu::HallMenu() : TextMenuDrawer(nullptr, nullptr, 6, 0) {}
+
+HallMenu::~HallMenu() = default;
+
+void* HallMenu::getItemByIndex(int) {
+    return nullptr;
+}
+
+int HallMenu::getListNum() {
+    return 0;
+}
+
+void HallMenu::activate(bool) {}
+
+int HallMenu::onUnhandledEvent(int) {
+    return -1;
+}
+
+void HallMenu::refresh() {}
+
+// The global search window: its title over the background; back closes it.
+MultipleDBSearchWindow::MultipleDBSearchWindow() : WindowCore(212, 34) {}
+
+MultipleDBSearchWindow::~MultipleDBSearchWindow() = default;
+
+int MultipleDBSearchWindow::eventHandling() {
+    return wait_event() == portico::KEY_B ? portico::STACK_CLOSE : -1;
+}
+
+void MultipleDBSearchWindow::draw() {
+    draw_back(getLangStr(title), type, "", "", "");
+}
+
+void MultipleDBSearchWindow::quit() {}
+
+void MultipleDBSearchWindow::init() {}
+
+void MultipleDBSearchWindow::saveState(cJSON*) {}
+
+int MultipleDBSearchWindow::restoreState(cJSON*) {
+    return 0;
+}
+
+void MultipleDBSearchWindow::refresh() {}

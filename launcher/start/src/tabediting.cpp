@@ -5,7 +5,7 @@
 #include "portico/dialogs.h"
 #include "portico/events.h"
 #include "portico/showconf.h"
-#include "portico/theme.h"
+#include "portico/tabwindow.h"
 #include "portico/window.h"
 
 namespace {
@@ -14,45 +14,41 @@ namespace {
 // back, not saved.
 bool sDiscardPending = false;
 
-// The grid's item types for the icon menu's selection (not used while
-// editing): the ROM list and an application's launch.
-constexpr int kRomListType = 23;
+// The grid's content style: the Games tab's 2 x 4 grid.
+constexpr int kGridStyle = 1;
+// An application's launch, the grid items' type (not used while editing).
 constexpr int kAppLaunchType = 3;
 
-template <class Entry>
-IconMenuItem* gridItem(Entry& entry, IconMenuItem::SubLabel sublabel, int argInt) {
-    const char* overlay = entry.icon.empty() ? portico::kGridItemFrame : entry.icon.c_str();
-    return new IconMenuItem(entry.label.c_str(), sublabel, entry.icontop.c_str(), entry.icontop.c_str(),
-                            overlay, main_nav_bg2, main_nav_nbg2, nullptr, argInt, &entry, entry.background,
-                            entry.themecolor, entry.effectsh);
-}
-
-template <class Entry>
-IconMenu* grid(std::vector<Entry>& list, IconMenuItem::SubLabel sublabel, int argInt,
-               EditorProvider* editor) {
-    auto* menu = new IconMenu(2, 4);
-    layoutEmulatorGrid(*menu);
-    for (Entry& entry : list) menu->insertItem(gridItem(entry, sublabel, argInt));
+// The grid of the tab kind over list, each entry's item added by add.
+template <class Entry, class Add>
+IconMenu* grid(int contentstr, std::vector<Entry>& list, EditorProvider* editor, Add add) {
+    IconMenu* menu = portico::iconMenuOfStyle(contentstr, kGridStyle);
+    for (Entry& entry : list) add(*menu, entry);
     menu->setEditorProvider(editor);
     return menu;
+}
+
+void addEmu(IconMenu& menu, EmuItem& emu) {
+    // A best-of entry looks as in the Games grid.
+    portico::addEmuItem(menu, emu, TAB_GAMES, kGridStyle);
+}
+
+void addApp(IconMenu& menu, AppItem& app) {
+    portico::addAppItem(menu, app, TAB_APPS, kGridStyle, kAppLaunchType);
 }
 
 }  // namespace
 
 namespace portico {
 
-bool tabIsEditable(int contentstr) {
-    return contentstr == kGamesTab || contentstr == kAppsTab || contentstr == kBestsTab;
-}
-
 IconMenu* makeEditingGrid(int contentstr) {
     switch (contentstr) {
-        case kGamesTab:
-            return grid(gEmuList, emu_gen_sublabel, kRomListType, new EmuEditorProvider(&gEmuList));
-        case kBestsTab:
-            return grid(gBestEmuList, emu_gen_sublabel, kRomListType, new EmuEditorProvider(&gBestEmuList));
-        case kAppsTab:
-            return grid(gAppList, nullptr, kAppLaunchType, new AppEditorProvider(&gAppList));
+        case TAB_GAMES:
+            return grid(TAB_GAMES, gEmuList, new EmuEditorProvider(&gEmuList), addEmu);
+        case TAB_BESTS:
+            return grid(TAB_GAMES, gBestEmuList, new EmuEditorProvider(&gBestEmuList), addEmu);
+        case TAB_APPS:
+            return grid(TAB_APPS, gAppList, new AppEditorProvider(&gAppList), addApp);
         default:
             return nullptr;
     }
@@ -79,6 +75,29 @@ void closeEditingGrid(ListMenu*& content) {
 }
 
 }  // namespace portico
+
+void TabMenuWindow::openEditingMode() {
+    TabItem* tab = currentTab();
+    IconMenu* grid = tab ? portico::makeEditingGrid(tab->contentstr) : nullptr;
+    if (!grid)
+        return;
+    mEditingTab = mTabIdx;
+    delete tab->tabmenu;
+    tab->tabmenu = grid;
+}
+
+void TabMenuWindow::askToSaveEditing() {
+    portico::askSaveModification();
+}
+
+void TabMenuWindow::closeEditingMode() {
+    TabItem& tab = mTabList[static_cast<size_t>(mEditingTab)];
+    if (tab.tabmenu) {
+        portico::closeEditingGrid(tab.tabmenu);
+        initContent();
+    }
+    mEditingTab = -1;
+}
 
 template <class Entry>
 CatalogueEditor<Entry>::CatalogueEditor(std::vector<Entry>* list) : mList(list) {

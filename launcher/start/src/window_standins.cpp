@@ -7,7 +7,6 @@
 #include <statora/keycodes.h>
 
 #include "portico/events.h"
-#include "portico/iconmenu.h"
 #include "portico/input.h"
 #include "portico/lang.h"
 #include "portico/theme.h"
@@ -47,8 +46,3 @@ KavlosWindow* standInWindow(int title, int type) {
 }
 
 }  // namespace portico
-
-// The tab window's sub-label: none until it comes.
-std::string emu_gen_sublabel(void*) {
-    return "";
-}

@@ -2,14 +2,13 @@
 
 #include "portico/games/detail.h"
 #include "portico/keyboard.h"
+#include "portico/tabwindow.h"
 
 namespace portico {
 
 const WindowBuilderRow kWindowBuilders[] = {
-    {0, nullptr},        {16, makeGameDetailWindow},
-    {26, makeImeWindow}, {32, nullptr},
-    {34, nullptr},       {46, nullptr},
-    {48, nullptr},
+    {0, makeTabWindow}, {16, makeGameDetailWindow}, {26, makeImeWindow}, {32, nullptr}, {34, nullptr},
+    {46, nullptr},      {48, makeHomeWindow},
 };
 const int kWindowBuilderCount = static_cast<int>(sizeof kWindowBuilders / sizeof kWindowBuilders[0]);
 const WindowBuilder kMenuWindowBuilder = nullptr;

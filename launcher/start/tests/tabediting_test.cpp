@@ -1,19 +1,21 @@
 // Editing the icon tabs over fake catalogue folders on the card and the
 // internal storage: unchecking through the grid's keys and answering Save
 // writes each folder's show.json, read back and loaded again; Cancel leaves
-// flags and files as they were; the grid going any other way saves; the
+// flags and files as they were; a style change while editing saves; the
 // Bests grid lists hidden entries with their own pictures; which tabs can be
-// edited; the events the popup and the question send, handed to a stand-in
-// of the tab window as its handleTab does.
+// edited; the events the popup and the question send, handed to the tab
+// window.
 #include "portico/tabediting.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <statora/keycodes.h>
 #include <statora/keyshm.h>
+#include <statora/system_state.h>
 
 #include "../../shell/tests/themescreen.h"
 #include "events.h"
@@ -21,6 +23,8 @@
 #include "portico/dialogs.h"
 #include "portico/events.h"
 #include "portico/showconf.h"
+#include "portico/start.h"
+#include "portico/tabwindow.h"
 #include "portico/window.h"
 #include "testsupport/sandbox.h"
 
@@ -64,48 +68,6 @@ std::vector<Mark> readShowConf(const std::string& dir) {
     return out;
 }
 
-// The tab window as the editing sees it: its tabs, the current and the
-// edited tab, and the build of the contents (a Games tab shows the entries
-// whose show flag is set).
-struct Tab {
-    int contentstr;
-    ListMenu* tabmenu = nullptr;
-};
-struct Tabs {
-    std::vector<Tab> mTabList;
-    int mTabIdx = -1;
-    int mEditingTab = -1;
-    ~Tabs() {
-        for (Tab& tab : mTabList) delete tab.tabmenu;
-    }
-    void initContent() {
-        for (Tab& tab : mTabList) {
-            if (tab.tabmenu)
-                continue;
-            auto* menu = new IconMenu(2, 4);
-            if (tab.contentstr == portico::kGamesTab)
-                for (EmuItem& emu : gEmuList)
-                    if (emu.show)
-                        menu->insertItem(new IconMenuItem(emu.label.c_str(), nullptr, nullptr, nullptr,
-                                                          nullptr, nullptr, nullptr, nullptr, 23, &emu));
-            tab.tabmenu = menu;
-        }
-    }
-    IconMenu* content(int index) {
-        return dynamic_cast<IconMenu*>(mTabList[static_cast<size_t>(index)].tabmenu);
-    }
-    std::vector<std::string> labels(int index) {
-        std::vector<std::string> out;
-        for (int i = 0; i < content(index)->getListNum(); ++i)
-            out.push_back(content(index)->itemAt(i)->label);
-        return out;
-    }
-    // The queued events, as they come back to the tab window.
-    void deliver() {
-        for (int code : events::takeUserCodes()) EXPECT_TRUE(portico::handleEditingCode(*this, code)) << code;
-    }
-};
-
 class TabEditing : public ThemeScreenTest {
 protected:
     void SetUp() override {
@@ -113,6 +75,11 @@ protected:
         if (HasFatalFailure())
             return;
         SetKeyShm(&gShmInfo, MONITOR_B_CONFIRM, 0);
+        SetKeyShm(&gShmInfo, MONITOR_MENULIST_STYLE_L1, 0);
+        // Tabs: Bests (while it has entries), Games, Apps, Settings.
+        gEnableFavoriteTab = gEnableRecentPlayedTab = gEnablePortsTab = gEnableNetPlayTab = 0;
+        gEnableBestsTab = gEnableRetroGameTab = gEnableAppsTab = 1;
+        sBluetoothEnable = 0;
         events::flush();
         clearEmusApps();
         for (const std::string& dir : {kCardEmus, kInternalEmus, kCardBest, kCardApps})
@@ -124,6 +91,10 @@ protected:
         gWinList = &mStack;
     }
     void TearDown() override {
+        if (mWindow) {
+            mWindow->quit();
+            delete mWindow;
+        }
         freeWindows(mStack);
         gWinList = nullptr;
         clearEmusApps();
@@ -147,6 +118,28 @@ protected:
         ASSERT_EQ(grid.getCurrentPos(), index);
         EXPECT_EQ(grid.handleKey(KEY_A), 0);
     }
+    // A tab window as the start-up makes it, on the tab of that kind.
+    TabMenuWindow& window(int contentstr) {
+        mWindow = new TabMenuWindow();
+        mWindow->init();
+        mWindow->initTabIdxByContentStr(contentstr, false);
+        EXPECT_EQ(mWindow->currentTab()->contentstr, contentstr);
+        return *mWindow;
+    }
+    // The queued events, as they come back to the tab window.
+    void deliver() {
+        for (int code : events::takeUserCodes()) mWindow->handleTab(code);
+    }
+    IconMenu* content(int contentstr) {
+        TabItem* tab = mWindow->findTab(contentstr);
+        return tab ? dynamic_cast<IconMenu*>(tab->tabmenu) : nullptr;
+    }
+    std::vector<std::string> labels(int contentstr) {
+        std::vector<std::string> out;
+        IconMenu* menu = content(contentstr);
+        for (int i = 0; menu && i < menu->getListNum(); ++i) out.push_back(menu->itemAt(i)->label);
+        return out;
+    }
     // Answers the question on top of the stack; the dialog closes (60) and
     // the answer's event is queued.
     void answer(bool ok) {
@@ -159,6 +152,7 @@ protected:
         freeWindows(mStack);
     }
     std::vector<KavlosWindow*> mStack;
+    TabMenuWindow* mWindow = nullptr;
 };
 
 }  // namespace
@@ -166,15 +160,13 @@ protected:
 TEST_F(TabEditing, UncheckTwoAndSave) {
     load();
     ASSERT_EQ(gEmuList.size(), 5u);
-    Tabs tabs;
-    tabs.mTabList = {{1}, {portico::kGamesTab}, {15}};
-    tabs.mTabIdx = 1;
-    tabs.initContent();
+    TabMenuWindow& tabs = window(TAB_GAMES);
     // The popup's "Edit".
     EXPECT_EQ(change_to_editor_mode(nullptr), portico::STACK_CLOSE);
-    tabs.deliver();
-    EXPECT_EQ(tabs.mEditingTab, 1);
-    IconMenu* grid = tabs.content(1);
+    deliver();
+    ASSERT_TRUE(tabs.mEditingTab >= 0);
+    EXPECT_EQ(tabs.tabs()[static_cast<size_t>(tabs.mEditingTab)].contentstr, TAB_GAMES);
+    IconMenu* grid = content(TAB_GAMES);
     ASSERT_NE(grid, nullptr);
     ASSERT_NE(grid->editorProvider(), nullptr);
     ASSERT_EQ(grid->getListNum(), 5);
@@ -186,26 +178,21 @@ TEST_F(TabEditing, UncheckTwoAndSave) {
 
     // The grid's back key asks; Save closes the grid.
     EXPECT_EQ(grid->handleKey(KEY_B), portico::STACK_CLOSE);
-    EXPECT_TRUE(portico::handleEditingCode(tabs, portico::STACK_CLOSE));
+    tabs.handleTab(portico::STACK_CLOSE);
     answer(true);
-    tabs.deliver();
+    deliver();
     EXPECT_EQ(tabs.mEditingTab, -1);
-    EXPECT_EQ(tabs.content(1)->editorProvider(), nullptr);
-    EXPECT_EQ(tabs.labels(1), (std::vector<std::string>{"Bravo", "Charlie", "Echo"}));
-    // Without an editing mode the codes are the tab window's own.
-    EXPECT_FALSE(portico::handleEditingCode(tabs, portico::STACK_CLOSE));
-    EXPECT_FALSE(portico::handleEditingCode(tabs, portico::EVENT_POPUP_RETURN_VALUE));
-    EXPECT_FALSE(portico::handleEditingCode(tabs, KEY_START));
+    ASSERT_NE(content(TAB_GAMES), nullptr);
+    EXPECT_EQ(content(TAB_GAMES)->editorProvider(), nullptr);
+    EXPECT_EQ(labels(TAB_GAMES), (std::vector<std::string>{"Bravo", "Charlie", "Echo"}));
+    EXPECT_EQ(tabs.indexList(TAB_GAMES), (std::vector<int>{1, 2, 4}));
 
     // Each folder lists all its entries, the two unchecked with "show" 0,
     // and the next load shows the rest.
     EXPECT_EQ(readShowConf(kCardEmus),
               (std::vector<Mark>{{"Alpha", false}, {"Charlie", true}, {"Echo", true}}));
     EXPECT_EQ(readShowConf(kInternalEmus), (std::vector<Mark>{{"Bravo", true}, {"Delta", false}}));
-    for (Tab& tab : tabs.mTabList) {
-        delete tab.tabmenu;
-        tab.tabmenu = nullptr;
-    }
+    tabs.deinitTab();
     load();
     EXPECT_EQ(shown(gEmuList), (std::vector<std::string>{"Bravo", "Charlie", "Echo"}));
 }
@@ -215,42 +202,51 @@ TEST_F(TabEditing, CancelChangesNothing) {
     sandbox::writeFile(kCardEmus + "/show.json", before);
     load();
     ASSERT_EQ(shown(gEmuList), (std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Delta"}));
-    Tabs tabs;
-    tabs.mTabList = {{portico::kGamesTab}};
-    tabs.mTabIdx = 0;
-    tabs.initContent();
-    EXPECT_TRUE(portico::handleEditingCode(tabs, portico::EVENT_ICON_MENU_EDITOR));
-    toggle(*tabs.content(0), 1);  // Bravo off
-    toggle(*tabs.content(0), 4);  // Echo on
-    EXPECT_TRUE(portico::handleEditingCode(tabs, portico::STACK_CLOSE));
+    TabMenuWindow& tabs = window(TAB_GAMES);
+    EXPECT_EQ(labels(TAB_GAMES), (std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Delta"}));
+    tabs.handleTab(portico::EVENT_ICON_MENU_EDITOR);
+    ASSERT_EQ(content(TAB_GAMES)->getListNum(), 5);
+    toggle(*content(TAB_GAMES), 1);  // Bravo off
+    toggle(*content(TAB_GAMES), 4);  // Echo on
+    tabs.handleTab(portico::STACK_CLOSE);
     answer(false);
-    tabs.deliver();
+    deliver();
 
     EXPECT_EQ(tabs.mEditingTab, -1);
-    EXPECT_EQ(tabs.labels(0), (std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Delta"}));
+    EXPECT_EQ(labels(TAB_GAMES), (std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Delta"}));
     EXPECT_EQ(shown(gEmuList), (std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Delta"}));
     EXPECT_EQ(sandbox::readFile(kCardEmus + "/show.json"), before);
     EXPECT_FALSE(sandbox::exists(kInternalEmus + "/show.json"));
 
     // The next question starts afresh: Save after a Cancel writes.
-    EXPECT_TRUE(portico::handleEditingCode(tabs, portico::EVENT_ICON_MENU_EDITOR));
-    toggle(*tabs.content(0), 1);
-    EXPECT_TRUE(portico::handleEditingCode(tabs, portico::STACK_CLOSE));
+    tabs.handleTab(portico::EVENT_ICON_MENU_EDITOR);
+    toggle(*content(TAB_GAMES), 1);
+    tabs.handleTab(portico::STACK_CLOSE);
     answer(true);
-    tabs.deliver();
+    deliver();
     EXPECT_EQ(readShowConf(kInternalEmus), (std::vector<Mark>{{"Bravo", false}, {"Delta", true}}));
+    EXPECT_EQ(labels(TAB_GAMES), (std::vector<std::string>{"Alpha", "Charlie", "Delta"}));
 }
 
-TEST_F(TabEditing, GridGoingAnyOtherWaySaves) {
-    // A content style change, a theme change or a storage event deletes
-    // the tab's content without the question.
+TEST_F(TabEditing, StyleChangeWhileEditingSaves) {
     load();
-    ListMenu* content = portico::makeEditingGrid(portico::kGamesTab);
-    toggle(*dynamic_cast<IconMenu*>(content), 2);  // Charlie
-    delete content;
+    TabMenuWindow& tabs = window(TAB_GAMES);
+    tabs.handleTab(portico::EVENT_ICON_MENU_EDITOR);
+    toggle(*content(TAB_GAMES), 2);  // Charlie
+    // START: the next content style; the tab contents are built anew.
+    testing::internal::CaptureStdout();
+    tabs.handleTab(KEY_START);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(GetKeyShm(&gShmInfo, MONITOR_MENULIST_STYLE_L1), 1);
     EXPECT_EQ(readShowConf(kCardEmus),
               (std::vector<Mark>{{"Alpha", true}, {"Charlie", false}, {"Echo", true}}));
     EXPECT_EQ(readShowConf(kInternalEmus), (std::vector<Mark>{{"Bravo", true}, {"Delta", true}}));
+    EXPECT_EQ(content(TAB_GAMES)->editorProvider(), nullptr);
+    EXPECT_EQ(labels(TAB_GAMES), (std::vector<std::string>{"Alpha", "Bravo", "Delta", "Echo"}));
+    // The question's answer still closes the mode, over the rebuilt tab.
+    save_modification(nullptr);
+    deliver();
+    EXPECT_EQ(tabs.mEditingTab, -1);
 }
 
 TEST_F(TabEditing, AppsGridWritesTheAppsFolder) {
@@ -260,7 +256,7 @@ TEST_F(TabEditing, AppsGridWritesTheAppsFolder) {
     sandbox::writeFile(kCardApps + "/Clock/config.json", R"({"label":"Clock","launch":"clock.sh"})");
     load();
     ASSERT_EQ(gAppList.size(), 2u);
-    ListMenu* content = portico::makeEditingGrid(portico::kAppsTab);
+    ListMenu* content = portico::makeEditingGrid(TAB_APPS);
     auto* grid = dynamic_cast<IconMenu*>(content);
     ASSERT_NE(grid, nullptr);
     ASSERT_EQ(grid->getListNum(), 2);
@@ -285,7 +281,7 @@ TEST_F(TabEditing, BestsGridListsHiddenEntriesWithTheirPictures) {
     load();
     ASSERT_EQ(gBestEmuList.size(), 2u);
     ASSERT_EQ(gBestEmuList[1].show, 0);
-    ListMenu* content = portico::makeEditingGrid(portico::kBestsTab);
+    ListMenu* content = portico::makeEditingGrid(TAB_BESTS);
     auto* grid = dynamic_cast<IconMenu*>(content);
     ASSERT_NE(grid, nullptr);
     ASSERT_EQ(grid->getListNum(), 2);
@@ -297,7 +293,7 @@ TEST_F(TabEditing, BestsGridListsHiddenEntriesWithTheirPictures) {
     };
     const Expect expects[] = {
         {"Gold", 64, gBestEmuList[0].icon, true},
-        {"Silver", 48, portico::kGridItemFrame, false},
+        {"Silver", 48, "skin/grid-item-bg-n.png", false},
     };
     for (int i = 0; i < 2; ++i) {
         IconMenuItem* item = grid->itemAt(i);
@@ -317,22 +313,35 @@ TEST_F(TabEditing, BestsGridListsHiddenEntriesWithTheirPictures) {
 }
 
 TEST_F(TabEditing, OnlyGamesBestsAndAppsAreEdited) {
+    writeEntry(kCardBest, "Gold");
     load();
     const struct {
         int contentstr;
         bool editable;
-    } kinds[] = {{1, false},   {18, false}, {140, true},  {0, true},
-                 {196, false}, {2, true},   {118, false}, {15, false}};
-    for (const auto& t : kinds) {
-        SCOPED_TRACE(t.contentstr);
-        EXPECT_EQ(portico::tabIsEditable(t.contentstr), t.editable);
-        Tabs window;
-        window.mTabList = {{t.contentstr}};
-        window.mTabIdx = 0;
-        window.initContent();
-        EXPECT_TRUE(portico::handleEditingCode(window, portico::EVENT_ICON_MENU_EDITOR));
-        EXPECT_EQ(window.mEditingTab, t.editable ? 0 : -1);
-        EXPECT_EQ(window.content(0)->editorProvider() != nullptr, t.editable);
+    } kinds[] = {{TAB_BESTS, true}, {TAB_GAMES, true}, {TAB_APPS, true}, {TAB_SETTINGS, false}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.contentstr);
+        std::unique_ptr<IconMenu> grid(portico::makeEditingGrid(k.contentstr));
+        EXPECT_EQ(grid != nullptr, k.editable);
+        grid.reset();
+        TabMenuWindow& tabs = window(k.contentstr);
+        ListMenu* before = tabs.currentTab()->tabmenu;
+        tabs.handleTab(portico::EVENT_ICON_MENU_EDITOR);
+        EXPECT_EQ(tabs.mEditingTab >= 0, k.editable);
+        EXPECT_EQ(tabs.currentTab()->tabmenu != before, k.editable);
+        // Without an editing mode the back code asks nothing.
+        if (!k.editable) {
+            tabs.handleTab(portico::STACK_CLOSE);
+            EXPECT_TRUE(mStack.empty());
+        }
+        mWindow->quit();
+        delete mWindow;
+        mWindow = nullptr;
+    }
+    for (int other : {TAB_FAVORITES, TAB_RECENT, TAB_PORTS, TAB_NETPLAY}) {
+        IconMenu* grid = portico::makeEditingGrid(other);
+        EXPECT_EQ(grid, nullptr) << other;
+        delete grid;
     }
 }
 
@@ -345,7 +354,7 @@ TEST_F(TabEditing, EventsOfThePopupAndTheQuestion) {
                                 portico::EVENT_POPUP_RETURN_VALUE}));
     // An empty list gives an empty grid that writes nothing.
     clearEmusApps();
-    ListMenu* content = portico::makeEditingGrid(portico::kGamesTab);
+    ListMenu* content = portico::makeEditingGrid(TAB_GAMES);
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->getListNum(), 0);
     portico::closeEditingGrid(content);

@@ -138,9 +138,6 @@ private:
 // 20, 90 (gaps 20), icons fitted into 180 x 180 boxes 20 below the cell's
 // top, labels under every icon, overlays only for items without an icon.
 void layoutEmulatorGrid(IconMenu& menu);
-// The sub-label of an emulator's icon (entry: its EmuItem): "%d Game" or
-// "%d Games" with its ROM count, empty below one ROM or for no entry.
-std::string emu_gen_sublabel(void* entry);
 
 // The codes of the launcher's icon menus: what a key other than the
 // confirm, back and direction keys gives (9 to 13, 25 and 44 to 49 pass,
