@@ -9,7 +9,6 @@
 #include "portico/bars.h"
 #include "portico/events.h"
 #include "portico/games/favourites.h"
-#include "portico/games/lobby.h"
 #include "portico/games/romdb.h"
 #include "portico/games/search.h"
 #include "portico/input.h"
@@ -81,27 +80,6 @@ int PopupSearchIME::dowork(void*) {
 int PopupGlobalSearchIME::dowork(void*) {
     return -1;
 }
-
-// The netplay lobby: no listener, no hosts.
-HallMenu::HallMenu() : TextMenuDrawer(nullptr, nullptr, 6, 0) {}
-
-HallMenu::~HallMenu() = default;
-
-void* HallMenu::getItemByIndex(int) {
-    return nullptr;
-}
-
-int HallMenu::getListNum() {
-    return 0;
-}
-
-void HallMenu::activate(bool) {}
-
-int HallMenu::onUnhandledEvent(int) {
-    return -1;
-}
-
-void HallMenu::refresh() {}
 
 // The global search window: its title over the background; back closes it.
 MultipleDBSearchWindow::MultipleDBSearchWindow() : WindowCore(212, 34) {}

@@ -9,13 +9,15 @@
 #include "portico/events.h"
 #include "portico/input.h"
 #include "portico/lang.h"
-#include "portico/system/wifi.h"
 
 namespace portico {
 
 namespace {
 
-// Title and label of the keyboard the start-up restores ("Search").
+// Title and label of the keyboard the Wi-Fi list opens ("WiFi", "Connect"),
+// and of the one the start-up restores ("Search").
+constexpr int kWifiTitle = 111;
+constexpr int kConnectLabel = 113;
 constexpr int kSearchTitle = 134;
 
 }  // namespace
@@ -94,6 +96,13 @@ int ImeWindow::restoreState(cJSON*) {
     return 0;
 }
 
-WindowCore* newWifiKeyboard(int title, Action* action, int confirmText, const std::string& initial) {
-    return new ImeWindow(title, action, confirmText, portico::kImeWindowType, initial);
+PopupImeAction::PopupImeAction(const WifiNetworkRecord& record) : Action(0), mRecord(record) {}
+
+int PopupImeAction::dowork(void*) {
+    auto* connect = new WifiConnectDialogAction(mRecord);
+    auto* keyboard =
+        new ImeWindow(portico::kWifiTitle, connect, portico::kConnectLabel, portico::kImeWindowType);
+    clearPopupList();
+    gPopupList.push_back(keyboard);
+    return portico::STACK_CLOSE_TOP;
 }

@@ -2,7 +2,7 @@
 // as tables in the launcher's family, the keyboard window read through
 // wait_event with pad presses and releases, the typed text kept out of the
 // system log, the keys' places from images of known sizes, the Wi-Fi list's
-// keyboard and the restored window; the frames kept as PNG with
+// action and the restored window; the frames kept as PNG with
 // PANORA_TEST_FRAMES.
 #include "portico/keyboard.h"
 
@@ -22,7 +22,6 @@
 #include "imekeys.h"
 #include "portico/bars.h"
 #include "portico/events.h"
-#include "portico/system/wifi.h"
 #include "portico/window.h"
 #include "resfolder.h"
 #include "testsupport/sandbox.h"
@@ -339,41 +338,29 @@ TEST_F(LauncherKeyboard, KeyRectanglesFromTheImages) {
     for (size_t i = 0; i < std::size(order); ++i) EXPECT_EQ(big.keys()[at[i]].keyidx, order[i]) << at[i];
 }
 
-TEST_F(LauncherKeyboard, WifiListsKeyboard) {
-    std::vector<std::string> handed;
-    WindowCore* made = newWifiKeyboard(111, new Recorder(63, &handed), 113, "start");
-    auto* keyboard = dynamic_cast<ImeWindow*>(made);
-    ASSERT_NE(keyboard, nullptr);
-    EXPECT_EQ(keyboard->title, 111);
-    EXPECT_EQ(keyboard->type, 26);
-    EXPECT_EQ(keyboard->mImeWidget.mActionStr, "Connect");
-    EXPECT_STREQ(keyboard->mImeWidget.text(), "start");
-    focusOn(keyboard->mImeWidget, IME_KEY_OK);
-    EXPECT_EQ(keyboard->mImeWidget.handleKey(KEY_A), 63);
-    EXPECT_EQ(handed, std::vector<std::string>{"start"});
-    delete made;
-
-    // "Change Password" queues it in place of any queued popup; its OK
-    // hands the text to the network's connect action.
+TEST_F(LauncherKeyboard, WifiActionQueuesTheKeyboard) {
     WifiNetworkRecord record = {};
     snprintf(record.ssid, sizeof record.ssid, "%s", "Home net");
     record.secured = 1;
+    // A popup already queued goes.
     gPopupList.push_back(new ImeWindow(134, nullptr, 134, portico::kImeWindowType));
     PopupImeAction action(record);
     EXPECT_EQ(action.dowork(nullptr), portico::STACK_CLOSE_TOP);
     ASSERT_EQ(gPopupList.size(), 1u);
     // The frame loop takes it from the queue onto the stack.
-    std::unique_ptr<ImeWindow> shown(dynamic_cast<ImeWindow*>(gPopupList.back()));
-    ASSERT_NE(shown, nullptr);
+    std::unique_ptr<ImeWindow> keyboard(dynamic_cast<ImeWindow*>(gPopupList.back()));
+    ASSERT_NE(keyboard, nullptr);
     gPopupList.pop_back();
-    EXPECT_EQ(shown->title, 111);
-    EXPECT_STREQ(shown->mImeWidget.text(), "");
-    // Too short for a passphrase: the connect action refuses it with a
-    // notice and the keyboard closes.
-    focusOn(shown->mImeWidget, 26);
-    shown->mImeWidget.handleKey(KEY_A);
-    focusOn(shown->mImeWidget, IME_KEY_OK);
-    EXPECT_EQ(shown->mImeWidget.handleKey(KEY_A), portico::STACK_CLOSE_TOP);
+    EXPECT_EQ(keyboard->title, 111);
+    EXPECT_EQ(keyboard->type, 26);
+    EXPECT_EQ(keyboard->mImeWidget.mActionStr, "Connect");
+    EXPECT_STREQ(keyboard->mImeWidget.text(), "");
+    // OK hands the text to the network's connect action: too short for a
+    // passphrase, it is refused with a notice, and the keyboard closes.
+    focusOn(keyboard->mImeWidget, 26);
+    keyboard->mImeWidget.handleKey(KEY_A);
+    focusOn(keyboard->mImeWidget, IME_KEY_OK);
+    EXPECT_EQ(keyboard->mImeWidget.handleKey(KEY_A), portico::STACK_CLOSE_TOP);
     ASSERT_EQ(gPopupList.size(), 1u);
     EXPECT_EQ(dynamic_cast<ImeWindow*>(gPopupList.back()), nullptr);
 }

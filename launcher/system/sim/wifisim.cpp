@@ -25,6 +25,7 @@
 #include "fakesupplicant.h"
 #include "portico/dialogs.h"
 #include "portico/events.h"
+#include "portico/keyboard.h"
 #include "portico/lang.h"
 #include "portico/start.h"
 #include "portico/system/wifi.h"
@@ -199,12 +200,16 @@ int checkList(const std::string& folder) {
         saveFrame(menu, folder + "/wifi-open.png");
 
         // The protected network: its row opens the keyboard, whose confirm
-        // hands the typed passphrase over as here.
+        // hands the typed passphrase to its action as here.
         if (!focus(menu, kProtectedNetwork)) {
             note("%s is not in the list", kProtectedNetwork);
             ++failures;
         } else {
             menu.select();
+            if (stack.empty() || !dynamic_cast<ImeWindow*>(stack.back())) {
+                note("%s opened no keyboard", kProtectedNetwork);
+                ++failures;
+            }
             freeWindows(stack);
             WifiConnectDialogAction confirm(
                 static_cast<WifiItemAction*>(menu.item(menu.getCurrentPos())->mAction)->mRecord);

@@ -20,6 +20,7 @@
 #include "portico/dialogs.h"
 #include "portico/drawing.h"
 #include "portico/events.h"
+#include "portico/keyboard.h"
 #include "portico/lang.h"
 #include "portico/lists.h"
 #include "portico/progress.h"
@@ -479,10 +480,8 @@ int WifiItemAction::dowork(void*) {
         menu->updateRectAndNum(rect, 3);
         pushFloating(new PopUpWindow(kTextWifi, menu, "skin/bg-menu-04.png"));
     } else if (mRecord.secured) {
-        WindowCore* keyboard =
-            newWifiKeyboard(kTextWifi, new WifiConnectDialogAction(mRecord), kTextConnect, "");
-        if (keyboard)
-            pushWindow(keyboard);
+        pushWindow(
+            new ImeWindow(kTextWifi, new WifiConnectDialogAction(mRecord), kTextConnect, kImeWindowType));
     } else {
         pushFloating(new ProgressDialog(kTextWifi, new WifiConnectAction(mRecord, "", false), true));
     }
@@ -512,16 +511,6 @@ int WifiConnectDialogAction::dowork(void* text) {
         return STACK_CLOSE_TOP;
     }
     return queueProgress(kTextWifi, new WifiConnectAction(mRecord, passphrase, true));
-}
-
-PopupImeAction::PopupImeAction(const WifiNetworkRecord& record) : Action(-1), mRecord(record) {}
-
-int PopupImeAction::dowork(void*) {
-    WindowCore* keyboard = newWifiKeyboard(kTextWifi, new WifiConnectDialogAction(mRecord), kTextConnect, "");
-    clearPopupList();
-    if (keyboard)
-        add2PopupList(keyboard);
-    return STACK_CLOSE_TOP;
 }
 
 WifiConnectAction::WifiConnectAction(const WifiNetworkRecord& record, const char* passphrase, bool secured)

@@ -22,6 +22,7 @@
 #include "events.h"
 #include "portico/dialogs.h"
 #include "portico/events.h"
+#include "portico/keyboard.h"
 #include "portico/progress.h"
 #include "portico/system/bluetooth.h"
 #include "portico/system/wifi.h"
@@ -312,8 +313,20 @@ TEST_F(WifiMenuTest, NetworkRowsOpenTheirPopupOrConnect) {
     clearPopupList();
     freeWindows(windows);
 
+    // A protected network that is not saved opens the keyboard.
+    scanned({line("Saved", -50), line("Open", -50, "[ESS]"), line("Locked", -50)});
+    wifi.onUnhandledEvent(EVENT_WIFI_SCAN_END);
+    wifi.handleEvent(KEY_UP);
+    EXPECT_EQ(wifi.select(), -1);
+    ASSERT_EQ(windows.size(), 1u);
+    auto* keyboard = dynamic_cast<ImeWindow*>(windows.back());
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_EQ(keyboard->title, 111);
+    EXPECT_EQ(keyboard->mImeWidget.mActionStr, "Connect");
+    freeWindows(windows);
+
     // An open network connects at once under a progress dialog.
-    wifi.handleEvent(KEY_DOWN);
+    wifi.handleEvent(KEY_UP);
     EXPECT_EQ(wifi.select(), -1);
     ASSERT_EQ(windows.size(), 1u);
     auto* connecting = dynamic_cast<ProgressDialog*>(windows.back());

@@ -1,9 +1,9 @@
 // The launcher's on-screen keyboard: the toolkit's ImeWidget
 // (panora/imewidget.h: the keys, the layout, the moves, the modes and the
 // drawing) in the launcher's family, the keyboard window ImeWindow (type 26)
-// that shows the big keyboard over the whole screen (also the Wi-Fi list's
-// keyboard for passwords, newWifiKeyboard in portico/system/wifi.h). The
-// search windows embed a small ImeWidget of the same family themselves:
+// that shows the big keyboard over the whole screen, and PopupImeAction, the
+// Wi-Fi list's action that opens it for a network's password. The search
+// windows embed a small ImeWidget of the same family themselves:
 //
 //     ImeWidget(smallImeResource(), action, labelId, true, false, porticoKeyboard())
 //
@@ -17,6 +17,7 @@
 #include <panora/imewidget.h>
 #include <panora/surface.h>
 
+#include "portico/system/wifi.h"
 #include "portico/window.h"
 
 namespace portico {
@@ -65,4 +66,16 @@ public:
 
     ImeWidget mImeWidget;
     KavlonSurface* mKeyboardBG;
+};
+
+// The Wi-Fi list's action for a network that needs a password: queues the
+// keyboard titled 111 ("WiFi"), labelled 113 ("Connect"), whose
+// WifiConnectDialogAction holds a copy of the record, in place of any queued
+// popup; 63, so the current window closes and the keyboard opens.
+class PopupImeAction : public Action {
+public:
+    explicit PopupImeAction(const WifiNetworkRecord& record);
+    int dowork(void* arg) override;
+
+    WifiNetworkRecord mRecord;
 };

@@ -11,7 +11,6 @@
 #pragma once
 
 #include <stdint.h>
-#include <sys/types.h>
 
 #include <atomic>
 #include <string>
@@ -23,7 +22,6 @@
 #include <panora/listmenu.h>
 #include <panora/settingmenu.h>
 #include <panora/surface.h>
-#include <panora/windowcore.h>
 #include <services/clock.h>
 
 // --- Radio modes ------------------------------------------------------------
@@ -290,14 +288,9 @@ public:
     WifiNetworkRecord mRecord;
 };
 
-// "Change Password": the keyboard for the network, queued as the next popup.
-// 63.
-class PopupImeAction : public Action {
-public:
-    explicit PopupImeAction(const WifiNetworkRecord& record);
-    int dowork(void* arg) override;
-    WifiNetworkRecord mRecord;
-};
+// "Change Password": the keyboard for the network, queued as the next popup
+// (the keyboard's, portico/keyboard.h).
+class PopupImeAction;
 
 // Connects to the network (on the progress dialog's thread): adds it when it
 // is not saved, names it, gives it the PSK (or no key), selects and enables
@@ -329,11 +322,6 @@ public:
     int dowork(void* arg) override;
     std::string mSsid;
 };
-
-// The keyboard window of the Wi-Fi list: title, the confirm text and the
-// initial text, its action called with the typed text. Null while the
-// launcher has no keyboard.
-WindowCore* newWifiKeyboard(int title, Action* action, int confirmText, const std::string& initial);
 
 // The hotspot page (window type 38).
 class HotspotMenu;
