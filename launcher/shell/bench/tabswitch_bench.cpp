@@ -116,14 +116,8 @@ void report(const char* what, const Figures& f) {
 int main() {
     if (!openBenchScreen("tabswitch_bench"))
         return 1;
-    sandbox::makeDirs("/tmp/portico/bin");
-    sandbox::makeDirs("/sys/class/power_supply/axp2202-battery");
-    sandbox::writeFile("/sys/class/power_supply/axp2202-battery/capacity", "76\n");
-    sandbox::writeFile("/sys/class/power_supply/axp2202-battery/status", "Discharging\n");
-    if (symlink(PORTICO_RES_DIR, "/tmp/portico/res") != 0 || chdir("/tmp/portico/bin") != 0) {
-        perror("tabswitch_bench: the launcher's folders");
+    if (!enterLauncherFolders("tabswitch_bench", PORTICO_RES_DIR))
         return 1;
-    }
     if (InitKeyShm(&gShmInfo) < 0) {
         fprintf(stderr, "tabswitch_bench: no settings record\n");
         return 1;

@@ -27,6 +27,14 @@
 
 namespace portico {
 
+bool forTheFrameLoop(int code) {
+    for (int passed : {EVENT_REFRESH, EVENT_SDCARD_MOUNTED, EVENT_SDCARD_UMOUNTED, EVENT_EXTUDISK_MOUNTED,
+                       EVENT_EXTUDISK_UMOUNTED})
+        if (code == passed)
+            return true;
+    return false;
+}
+
 void globalSearch() {
     sScanning.store(1);
     ScanningData data{34, nullptr, ".", "", "", ""};
@@ -206,6 +214,8 @@ int HomeWindow::eventHandling() {
         mMenuFocused = 1;
         if (mIconMenu)
             mIconMenu->setFocus(true);
+    } else if (portico::forTheFrameLoop(key)) {
+        return key;
     }
     return -1;
 }

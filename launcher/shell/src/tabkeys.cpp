@@ -48,12 +48,6 @@ int confirmKey() {
     return GetKeyShm(&gShmInfo, MONITOR_B_CONFIRM) != 0 ? KEY_B : KEY_A;
 }
 
-// A redraw or a storage code: the frame loop acts on them.
-bool forTheLoop(int code) {
-    return code == EVENT_REFRESH || code == EVENT_SDCARD_MOUNTED || code == EVENT_SDCARD_UMOUNTED ||
-           code == EVENT_EXTUDISK_MOUNTED || code == EVENT_EXTUDISK_UMOUNTED;
-}
-
 int width(KavlonSurface* s) {
     return s ? s->getWidth() : 0;
 }
@@ -87,7 +81,7 @@ int TabMenuWindow::eventHandling() {
     TabItem* tab = currentTab();
     if (mContentFocused && tab && tab->tabmenu) {
         int r = tab->tabmenu->eventHandling();
-        if (r == STACK_QUIT || forTheLoop(r))
+        if (r == STACK_QUIT || portico::forTheFrameLoop(r))
             return r;
         if (r == STACK_ICON_EDGE) {
             setContentFocus(false);
@@ -108,7 +102,7 @@ int TabMenuWindow::eventHandling() {
     }
     int k = wait_event();
     handleTab(k);
-    if (forTheLoop(k))
+    if (portico::forTheFrameLoop(k))
         return k;
     if (k == EVENT_NEW_MESSAGE) {
         for (TabItem& item : mTabList)

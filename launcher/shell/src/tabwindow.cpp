@@ -329,6 +329,10 @@ TabMenuWindow::TabMenuWindow() : KavlosWindow(kHomeTitle, kTabWindowType) {
 }
 
 TabMenuWindow::~TabMenuWindow() {
+    // Whoever deletes the tab window (the frame loop's release, the
+    // shutdown) leaves no pointer to it behind.
+    if (gMainWindow == this)
+        gMainWindow = nullptr;
     releaseBarImages();
     // quit() deleted the contents; a window deleted without it loses none.
     deinitTab();

@@ -860,6 +860,8 @@ TEST_F(HomeWindows, SearchIconTakesTheFocusAndRunsTheSearch) {
         // The back key and others do nothing here.
         EXPECT_EQ(key(home, swap ? KEY_A : KEY_B), -1);
         EXPECT_EQ(key(home, KEY_LEFT), -1);
+        // Storage codes still reach the frame loop.
+        EXPECT_EQ(key(home, portico::EVENT_SDCARD_UMOUNTED), portico::EVENT_SDCARD_UMOUNTED);
         EXPECT_TRUE(mStack.empty());
         EXPECT_EQ(key(home, swap ? KEY_B : KEY_A), -1);
         ASSERT_EQ(mStack.size(), 1u);

@@ -48,14 +48,8 @@ void menuFrame(IconMenu& menu) {
 int main() {
     if (!openBenchScreen("iconmenu_bench"))
         return 1;
-    sandbox::makeDirs("/tmp/portico/bin");
-    sandbox::makeDirs("/sys/class/power_supply/axp2202-battery");
-    sandbox::writeFile("/sys/class/power_supply/axp2202-battery/capacity", "76\n");
-    sandbox::writeFile("/sys/class/power_supply/axp2202-battery/status", "Discharging\n");
-    if (symlink(PORTICO_RES_DIR, "/tmp/portico/res") != 0 || chdir("/tmp/portico/bin") != 0) {
-        perror("iconmenu_bench: the launcher's folders");
+    if (!enterLauncherFolders("iconmenu_bench", PORTICO_RES_DIR))
         return 1;
-    }
     double bare = 0, menuMs = 0;
     bool loaded = false;
     {

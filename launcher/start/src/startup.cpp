@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include <panora/devstatus.h>
@@ -546,6 +547,12 @@ void shutDown(std::vector<KavlosWindow*>& stack) {
     if (sHotplugThread)
         SDL_WaitThread(sHotplugThread, nullptr);
     sHotplugThread = nullptr;
+    // The tab window off the stack (after code 68) is still the launcher's;
+    // one the frame loop released cleared gMainWindow as it went.
+    if (gMainWindow && std::find(stack.begin(), stack.end(), gMainWindow) == stack.end()) {
+        gMainWindow->quit();
+        delete gMainWindow;
+    }
     freeWindows(stack);
     gMainWindow = nullptr;
     uninit_skin();

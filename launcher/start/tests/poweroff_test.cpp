@@ -17,6 +17,7 @@
 #include "events.h"
 #include "headless.h"
 #include "portico/events.h"
+#include "portico/input.h"
 #include "portico/progress.h"
 #include "portico/start.h"
 
@@ -77,6 +78,19 @@ private:
     KavlosWindow* mInner;
 };
 
+// Over the home and tab windows: leaves the launcher on the code 62.
+class Leaver : public KavlosWindow {
+public:
+    Leaver() : KavlosWindow(-1, 99) {}
+    int eventHandling() override { return wait_event() == STACK_QUIT ? STACK_QUIT : -1; }
+    void draw() override {}
+    void quit() override {}
+    void init() override {}
+    void saveState(cJSON*) override {}
+    int restoreState(cJSON*) override { return 0; }
+    void refresh() override {}
+};
+
 TEST(PowerKey, HeldOnTheRunningLauncherOpensOneDialogThenItsProgressDialog) {
     install();
     sandbox::clearToolCalls("poweroff");
@@ -84,6 +98,7 @@ TEST(PowerKey, HeldOnTheRunningLauncherOpensOneDialogThenItsProgressDialog) {
     char* argv[] = {name, debug, nullptr};
     std::vector<KavlosWindow*> stack;
     ASSERT_EQ(startUp(2, argv, stack), -1);
+    stack.push_back(new Leaver());
     ASSERT_NE(loopHooks().powerOffDialog, nullptr);
     ASSERT_NE(loopHooks().powerOffProgress, nullptr);
     gInstalledDialog = loopHooks().powerOffDialog;
@@ -111,9 +126,9 @@ TEST(PowerKey, HeldOnTheRunningLauncherOpensOneDialogThenItsProgressDialog) {
         }
         events::push(events::keyUp(SDLK_POWER));
         if (waitFor(gDialogShown))
-            events::push(events::user(KEY_A));
+            events::push(events::user(portico::KEY_A));
         // The progress dialog closes once poweroff2 is through; then the
-        // tab window leaves the launcher.
+        // launcher is left.
         for (Uint32 start = SDL_GetTicks(); sPoweroffdialogshow && SDL_GetTicks() - start < 30000;)
             SDL_Delay(5);
         events::push(events::user(STACK_QUIT));

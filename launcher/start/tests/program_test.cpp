@@ -16,6 +16,7 @@
 #include "portico/scanning.h"
 #include "portico/start.h"
 #include "portico/system/bluetooth.h"
+#include "portico/tabwindow.h"
 #include "portico/threads.h"
 
 namespace {
@@ -61,6 +62,16 @@ TEST(Program, StartsUpToTheHomeWindowsAndShutsDownInOrder) {
     ASSERT_EQ(stack.size(), 2u);
     EXPECT_EQ(stack[0]->type, 48);
     EXPECT_EQ(stack[1], gMainWindow);
+    // The home window under the tab window, which has its tabs built.
+    EXPECT_NE(dynamic_cast<HomeWindow*>(stack[0]), nullptr);
+    auto* tabs = dynamic_cast<TabMenuWindow*>(gMainWindow);
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_FALSE(tabs->tabs().empty());
+    EXPECT_EQ(tabs->tabs().back().contentstr, TAB_SETTINGS);
+    EXPECT_NE(tabs->currentTab(), nullptr);
+    // The tab window taken off the stack (code 68) goes with the shutdown
+    // all the same (the leak check sees it).
+    stack.pop_back();
     EXPECT_NE(sWindow, nullptr);
     EXPECT_EQ(sScanning.load(), 0);
     EXPECT_STREQ(getenv("kavlon_show"), "yes");

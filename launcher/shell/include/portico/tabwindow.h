@@ -77,6 +77,10 @@ IconMenu* iconMenuOfStyle(int contentstr, int style);
 void addEmuItem(IconMenu& menu, EmuItem& emu, int contentstr, int style);
 void addAppItem(IconMenu& menu, AppItem& app, int contentstr, int style, int type);
 
+// A redraw or a storage code (25, 44, 45, 48, 49): the frame loop acts on
+// these whatever window is on top, so the home and tab windows hand them on.
+bool forTheFrameLoop(int code);
+
 // The global game search of the home window and of the tab window's
 // SELECT: every ROM database brought up to date under the scanning screen
 // (the UI thread waits), then a MultipleDBSearchWindow pushed.
