@@ -2,6 +2,7 @@
 
 #include "portico/games/detail.h"
 #include "portico/keyboard.h"
+#include "portico/menuwindow.h"
 #include "portico/tabwindow.h"
 
 namespace portico {
@@ -11,7 +12,7 @@ const WindowBuilderRow kWindowBuilders[] = {
     {46, nullptr},      {48, makeHomeWindow},
 };
 const int kWindowBuilderCount = static_cast<int>(sizeof kWindowBuilders / sizeof kWindowBuilders[0]);
-const WindowBuilder kMenuWindowBuilder = nullptr;
+const WindowBuilder kMenuWindowBuilder = makeMenuWindow;
 
 KavlosWindow* buildWindow(int title, int type) {
     WindowBuilder build = kMenuWindowBuilder;

@@ -6,12 +6,26 @@
 #include "portico/system/store.h"
 #include "portico/system/wifi.h"
 
-// Bluetooth: no answers are read, so no device list ever arrives.
-void* bt_thread(void*) {
+// The store: nothing to clear.
+void initStoreRecords(const char*) {}
+
+// The store: no index, no categories, no list.
+DB_STORE_SERVER* MarketCacheUpdate(bool) {
     return nullptr;
 }
 
-void getBluetoothDevices() {}
+int updatemarket(void*) {
+    return 60;
+}
 
-// The store: nothing to clear.
-void initStoreRecords(const char*) {}
+std::vector<void*> storeCategories(DB_STORE_SERVER*) {
+    return {};
+}
+
+const char* storeCategoryName(const void*) {
+    return "";
+}
+
+ListMenu* newMarketMenu(DB_STORE_SERVER*) {
+    return nullptr;
+}

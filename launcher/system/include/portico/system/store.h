@@ -36,6 +36,13 @@ int market_update_cache(void* data);
 // The "Refresh" job: a new cache from the server, then launcher event 43.
 // 60.
 int updatemarket(void* data);
+// The categories of index in order (none for a null index), and a
+// category's name (at most 32 characters).
+std::vector<void*> storeCategories(DB_STORE_SERVER* index);
+const char* storeCategoryName(const void* category);
+// The category list (window type 30) over index; its window owns it.
+class ListMenu;
+ListMenu* newMarketMenu(DB_STORE_SERVER* index);
 
 // The category list (window type 30), the action of a category row (opens
 // the package list, window type 31), the package list of one category, the
