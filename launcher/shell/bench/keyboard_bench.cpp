@@ -4,7 +4,6 @@
 // characters drawn anew, the frame presented), against a floor measured in
 // the same run: a frame of the same window with nothing changed.
 #include <stdio.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -16,7 +15,6 @@
 #include "portico/keyboard.h"
 #include "portico/theme.h"
 #include "quiet.h"
-#include "testsupport/sandbox.h"
 
 namespace {
 
@@ -54,11 +52,8 @@ std::string lineBefore(int stroke) {
 int main() {
     if (!openBenchScreen("keyboard_bench"))
         return 1;
-    sandbox::makeDirs("/tmp/portico/bin");
-    if (symlink(PORTICO_RES_DIR, "/tmp/portico/res") != 0 || chdir("/tmp/portico/bin") != 0) {
-        perror("keyboard_bench: the launcher's folders");
+    if (!enterLauncherFolders("keyboard_bench", PORTICO_RES_DIR))
         return 1;
-    }
     double still = 0, stroke = 0;
     bool loaded = false, typed = true;
     {

@@ -120,8 +120,10 @@ IconMenu* settingsGrid() {
     return grid;
 }
 
-// The icon menu of the catalogue tabs in a style (Bests: always the
-// three-cell carousel).
+}  // namespace
+
+namespace portico {
+
 IconMenu* iconMenuOfStyle(int contentstr, int style) {
     if (contentstr == TAB_BESTS)
         return new IconMenu(1, 3);
@@ -152,6 +154,10 @@ IconMenu* iconMenuOfStyle(int contentstr, int style) {
     }
     return new IconMenu(1, 5);
 }
+
+}  // namespace portico
+
+namespace {
 
 struct ItemLook {
     KavlonSurface* focusbg;
@@ -184,6 +190,10 @@ std::string overlayOf(int contentstr, int style, const std::string& icon, bool& 
     return icon;
 }
 
+}  // namespace
+
+namespace portico {
+
 void addEmuItem(IconMenu& menu, EmuItem& emu, int contentstr, int style) {
     ItemLook look = lookOfStyle(contentstr, style);
     bool none;
@@ -203,6 +213,10 @@ void addAppItem(IconMenu& menu, AppItem& app, int contentstr, int style, int typ
                                      look.focusbg2, type, &app, app.background, app.themecolor,
                                      entryEffect(app)));
 }
+
+}  // namespace portico
+
+namespace {
 
 ::TextMenu* homeList(::TextMenu* (*create)()) {
     ::TextMenu* list = create();

@@ -9,6 +9,7 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -346,17 +347,22 @@ TEST_F(LauncherKeyboard, WifiActionQueuesTheKeyboard) {
     PopupImeAction action(record);
     EXPECT_EQ(action.dowork(nullptr), portico::STACK_CLOSE_TOP);
     ASSERT_EQ(gPopupList.size(), 1u);
-    auto* keyboard = dynamic_cast<ImeWindow*>(gPopupList.back());
+    // The frame loop takes it from the queue onto the stack.
+    std::unique_ptr<ImeWindow> keyboard(dynamic_cast<ImeWindow*>(gPopupList.back()));
     ASSERT_NE(keyboard, nullptr);
+    gPopupList.pop_back();
     EXPECT_EQ(keyboard->title, 111);
     EXPECT_EQ(keyboard->type, 26);
     EXPECT_EQ(keyboard->mImeWidget.mActionStr, "Connect");
     EXPECT_STREQ(keyboard->mImeWidget.text(), "");
-    // OK hands the password to the connect action, which closes the keyboard.
+    // OK hands the text to the network's connect action: too short for a
+    // passphrase, it is refused with a notice, and the keyboard closes.
     focusOn(keyboard->mImeWidget, 26);
     keyboard->mImeWidget.handleKey(KEY_A);
     focusOn(keyboard->mImeWidget, IME_KEY_OK);
     EXPECT_EQ(keyboard->mImeWidget.handleKey(KEY_A), portico::STACK_CLOSE_TOP);
+    ASSERT_EQ(gPopupList.size(), 1u);
+    EXPECT_EQ(dynamic_cast<ImeWindow*>(gPopupList.back()), nullptr);
 }
 
 TEST_F(LauncherKeyboard, RestoredWindowIsAnEmptySearchEntry) {

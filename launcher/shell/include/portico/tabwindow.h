@@ -16,6 +16,7 @@
 
 #include "portico/window.h"
 
+class IconMenu;
 class ListMenu;
 class TextMenu;
 struct EmuItem;
@@ -68,6 +69,13 @@ inline constexpr uint64_t kBackgroundRestMs = 500;
 std::string entryEffect(const std::string& folder, const std::string& effectsh);
 std::string entryEffect(const AppItem& app);
 std::string entryEffect(const EmuItem& emu);
+
+// The icon menu of a catalogue tab in a content style (Bests: always the
+// three-cell carousel), and the item of an emulator or an application in it
+// (type: the application's launch, 3 or 47).
+IconMenu* iconMenuOfStyle(int contentstr, int style);
+void addEmuItem(IconMenu& menu, EmuItem& emu, int contentstr, int style);
+void addAppItem(IconMenu& menu, AppItem& app, int contentstr, int style, int type);
 
 // A redraw or a storage code (25, 44, 45, 48, 49): the frame loop acts on
 // these whatever window is on top, so the home and tab windows hand them on.

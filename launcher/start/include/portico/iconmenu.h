@@ -66,6 +66,9 @@ public:
     virtual bool isItemChecked(IconMenuItem* item) = 0;
     // Called when the menu goes.
     virtual void save() = 0;
+    // Undoes the check marks' changes, so that save() writes nothing;
+    // nothing by default.
+    virtual void discard() {}
 };
 
 // What a window opened from an icon takes from the item: its title text,
