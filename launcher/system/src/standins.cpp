@@ -25,6 +25,3 @@ void* bt_thread(void*) {
 }
 
 void getBluetoothDevices() {}
-
-// The store: nothing to clear.
-void initStoreRecords(const char*) {}

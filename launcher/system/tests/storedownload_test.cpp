@@ -14,7 +14,7 @@
 
 #include "portico/system/store.h"
 #include "statora/process.h"
-#include "storezip.h"
+#include "storetest.h"
 #include "testsupport/httpserver.h"
 #include "testsupport/sandbox.h"
 
@@ -37,16 +37,7 @@ bool isFinal(int state) {
     return state == DOWNLOAD_FAILED || state == DOWNLOAD_CANCELLED || state == DOWNLOAD_DONE;
 }
 
-template <typename Check>
-bool waitFor(Check check, int seconds = 60) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!check()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
+using storetest::waitFor;
 
 // The states once the download has reached one of its final states.
 std::vector<int> finalStates() {
@@ -70,8 +61,7 @@ class StoreDownload : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.ok());
-        const char* path = getenv("PATH");
-        setenv("PATH", (std::string(STORE_SIM_DIR) + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+        storetest::useHostTransfer();
         storeStopDownload();
         storeStopMonitor();
         {

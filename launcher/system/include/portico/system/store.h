@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <panora/action.h>
+#include <panora/surface.h>
+
+#include "portico/lists.h"
+#include "portico/window.h"
+
 // Where the store downloads packages to.
 inline constexpr const char* kStoreDownloadDir = "/mnt/UDISK/Store/Apps";
 
@@ -23,32 +29,141 @@ extern std::vector<StoreUrl> gStoreUrls;
 // folder set.
 void initStoreRecords(const char* downloadDir);
 
-// The parsed store index: the categories in order, each with its packages
-// (name, label, icon file). One instance that every parse refills; the pages
-// keep pointers into it, so it is never freed.
-struct DB_STORE_SERVER;
+// ---- The store index --------------------------------------------------------
+// The store cache of a server, unpacked from its cache.zip into the cache
+// folder kStoreRoot + "/" + kStoreCacheName: "index.json" lists the
+// categories, "<category>.json" the packages of one, "icons/<package>.png"
+// the icons.
 
-// Parses the store cache; when it holds no category and refresh is true,
-// asks the server for a new cache, waits for it and parses again; then
-// reloads the application list. Never null.
-DB_STORE_SERVER* MarketCacheUpdate(bool refresh);
+// One package of a category. Texts are cut to their size less one byte.
+struct DB_STORE_ITEM {
+    char package[32];  // an identifier (isStoreIdentifier), or empty
+    char label[128];
+    char description[256];
+    int32_t size;  // bytes
+    char version[32];
+    char date[16];
+    char category[128];
+};
+
+inline constexpr int kStoreCategories = 16;
+inline constexpr int kStoreCategoryItems = 256;
+// The longest document read, in bytes.
+inline constexpr size_t kStoreDocumentMax = 65535;
+
+struct DB_STORE_CATEGORY {
+    char package[32];
+    char label[128];
+    char description[256];
+    DB_STORE_ITEM packages[kStoreCategoryItems];
+    int32_t count;  // the category document's "count"
+    char version[32];
+    char date[16];
+    char category[32];
+};
+
+// The parsed store index: one instance that every parse refills; the pages
+// keep pointers into it, so it is never freed.
+struct DB_STORE_SERVER {
+    char package[32];
+    DB_STORE_CATEGORY categories[kStoreCategories];
+    int32_t count;  // index.json's "count"
+    char cache[1024];
+    char label[128];
+    char description[256];
+    char version[32];
+    char date[16];
+};
+
+// The built-in store server, row "Default" of the server chooser.
+const char* storeDefaultHost();
+// The cache folder, and one of its files ("index.json", "icons/x.png").
+std::string storeCacheDir();
+std::string storeCachePath(const std::string& name);
+// The icon of a category or package at size x size, the theme's default
+// app icon when it is missing. Null when neither loads.
+KavlonSurface* loadStoreIcon(const char* package, int size);
+
+// Refills the store index from the cache folder and returns it.
+DB_STORE_SERVER* storeParse();
+// Parses the store cache; when it holds no category and download is true,
+// downloads the server's cache, waits for it (at most
+// kStoreCacheWaitS seconds) and parses again; then reloads the
+// application list. Never null.
+DB_STORE_SERVER* MarketCacheUpdate(bool download);
+inline constexpr int kStoreCacheWaitS = 300;
 // The store window's worker: MarketCacheUpdate(true), then clears
 // sScanning. 0.
 int market_update_cache(void* data);
-// The "Refresh" job: a new cache from the server, then launcher event 43.
-// 60.
+// The "Refresh" job: a new cache from the server, then
+// EVENT_MARKET_REFRESH. 60.
 int updatemarket(void* data);
+// Empties gAppList and reads it again from the built-in and the installed
+// applications' folders.
+void reloadStoreAppList();
 
-// The category list (window type 30), the action of a category row (opens
-// the package list, window type 31), the package list of one category, the
-// action of a package row, the package page (window type 32, restored from
-// the window state file) and the server chooser (window type 35).
-class MarketMenu;
-class MarketAction;
-class StoreListMenu;
-class StoreAction;
-class StoreItemDetailWindow;
-class StoreUrlMenu;
+// The category list (window type 30): one two-line row per category with
+// its icon; a row opens the category's package list.
+class MarketMenu : public portico::TextMenu {
+public:
+    explicit MarketMenu(DB_STORE_SERVER* server);
+    ~MarketMenu() override;
+    const char* getImgByIndex(int) override { return nullptr; }
+
+private:
+    std::vector<KavlonSurface*> mIcons;
+};
+
+// The package list of one category (window type 31).
+class StoreListMenu : public portico::TextMenu {
+public:
+    explicit StoreListMenu(DB_STORE_CATEGORY* category);
+    ~StoreListMenu() override;
+    const char* getImgByIndex(int) override { return nullptr; }
+
+private:
+    std::vector<KavlonSurface*> mIcons;
+};
+
+// The window of a category's package list: a menu window of type 31 with
+// the title, showing a StoreListMenu of the category. Set by the menu
+// windows; while it is null a category row opens nothing.
+extern KavlosWindow* (*gStoreListWindow)(int titleId, int type, DB_STORE_CATEGORY* category);
+
+// A category row: opens the package list window (titled "Store"). -1.
+class MarketAction : public Action {
+public:
+    explicit MarketAction(DB_STORE_CATEGORY* category) : Action(31), mCategory(category) {}
+    int dowork(void* row) override;
+    DB_STORE_CATEGORY* mCategory;
+};
+
+// A package row: opens the package page. -1.
+class StoreAction : public Action {
+public:
+    StoreAction(DB_STORE_ITEM* item, std::string listPackage)
+        : Action(31), mItem(item), mListPackage(std::move(listPackage)) {}
+    int dowork(void* row) override;
+    DB_STORE_ITEM* mItem;
+    std::string mListPackage;
+};
+
+// The server chooser (window type 35): "Default", then the servers of
+// gStoreUrls; the server in use is ticked. Choosing one makes it the store
+// address and removes the cache folder. 60, or -1 without a row.
+class StoreUrlMenu : public portico::TextMenu {
+public:
+    StoreUrlMenu();
+    ~StoreUrlMenu() override;
+    int select() override;
+    void draw() override;
+    // The ticked row, or -1.
+    int tickedRow() const;
+
+private:
+    KavlonSurface* mFocusTick = nullptr;
+    KavlonSurface* mTick = nullptr;
+};
 
 // ---- Downloads --------------------------------------------------------------
 // The store fetches its cache and its packages as zip archives over HTTP, one
@@ -128,3 +243,60 @@ std::string checkStoreArchive(const std::string& archive, const std::string& top
 // A package identifier that may name a file: letters, digits, ".", "_" and
 // "-", not "." or "..", at most maxLength bytes.
 bool isStoreIdentifier(const char* text, size_t maxLength = 31);
+
+// ---- The package page ---------------------------------------------------------
+// One package of the store (window type 32, "GAME INFO"): its icon, label,
+// identifier and size, its description on a second page, and its buttons:
+// Install (then Cancel while it downloads), or Open and Uninstall.
+
+struct SDL_Thread;
+
+// Cuts UTF-8 text into lines of 30 characters.
+void split(const char* text, std::vector<std::string>& lines);
+// Removes the installed package's folder (package: a C string naming one
+// folder of kStoreAppsDir; anything else is left alone), then reloads the
+// application list. 60.
+int removePackage(void* package);
+
+class StoreItemDetailWindow : public KavlosWindow {
+public:
+    StoreItemDetailWindow(int titleId, int type, DB_STORE_ITEM* item, std::string listPackage);
+    ~StoreItemDetailWindow() override;
+
+    int eventHandling() override;
+    void draw() override;
+    void quit() override {}
+    void init() override {}
+    void refresh() override {}
+    void enterAnim() override {}
+    void exitAnim() override {}
+    void saveState(cJSON* obj) override;
+    int restoreState(cJSON* obj) override;
+
+    // The confirm key: -1, or 62 when the package is opened.
+    int handleInstallation();
+
+    DB_STORE_ITEM* mItem = nullptr;  // into the store index, not owned
+    KavlonSurface* mIcon = nullptr;
+    KavlonSurface* mButtonFocused = nullptr;
+    KavlonSurface* mButtonNormal = nullptr;
+    KavlonSurface* mProgressBack = nullptr;
+    KavlonSurface* mProgressFull = nullptr;
+    std::string mUrl;
+    int mPage = 0;   // 0 info, 1 description
+    int mFocus = 0;  // 0 Open, 1 Uninstall
+    bool mInstalled = false;
+    bool mDownloading = false;
+    bool mStartedDownload = false;  // at any time: closing stops it
+    SDL_Thread* mThread = nullptr;
+    std::string mListPackage;
+    std::vector<std::string> mLines;
+
+private:
+    void takeItem(DB_STORE_ITEM* item, bool logged);
+    int pageCount() const { return mLines.empty() ? 1 : 2; }
+};
+
+// The window factory's builder of type 32: a page without an item, which
+// restoreState fills.
+KavlosWindow* makeStoreItemDetailWindow(int title, int type);

@@ -1,13 +1,39 @@
-// Zip archives made byte by byte for the store's tests: stored entries with
-// any name and Unix file type, so that archives no well-behaved tool would
-// write (names with "..", absolute paths, symbolic links) can be served.
+// What the store's tests share: the host's transfer program on PATH, a
+// polling wait, and zip archives made byte by byte: stored entries with any
+// name and Unix file type, so that archives no well-behaved tool would write
+// (names with "..", absolute paths, symbolic links) can be served.
 #pragma once
 
 #include <stdint.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
+
+namespace storetest {
+
+// Puts the host's "wget-ssl" (Debian's wget behind a script) first on PATH.
+inline void useHostTransfer() {
+    const char* path = getenv("PATH");
+    setenv("PATH", (std::string(STORE_SIM_DIR) + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+}
+
+// Polls check until it holds; false after the deadline.
+template <typename Check>
+bool waitFor(Check check, int seconds = 60) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!check()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+}  // namespace storetest
 
 namespace storezip {
 
