@@ -1,11 +1,14 @@
 #include "portico/windowfactory.h"
 
 #include "portico/games/detail.h"
+#include "portico/system/store.h"
 
 namespace portico {
 
 const WindowBuilderRow kWindowBuilders[] = {
-    {0, nullptr},  {16, makeGameDetailWindow}, {26, nullptr}, {32, nullptr}, {34, nullptr}, {46, nullptr},
+    {0, nullptr},  {16, makeGameDetailWindow},
+    {26, nullptr}, {32, makeStoreItemDetailWindow},
+    {34, nullptr}, {46, nullptr},
     {48, nullptr},
 };
 const int kWindowBuilderCount = static_cast<int>(sizeof kWindowBuilders / sizeof kWindowBuilders[0]);
