@@ -509,3 +509,52 @@ TEST_F(StorePage, StateRestoresThePackageFromTheCache) {
     missing.draw();
     cJSON_Delete(state);
 }
+
+// The simulated device's sample store (sim/sample-store.sh) from the list of
+// categories to an installed package that opens and goes again.
+TEST_F(StorePage, SampleStoreFromCategoryToUninstall) {
+    ASSERT_EQ(statora::runProgram({std::string(STORE_SIM_DIR) + "/sample-store.sh", "/tmp/sample"}), 0);
+    httpserver::Server server;
+    ASSERT_TRUE(server.ok());
+    for (const char* path : {"/store/cache.zip", "/store/packages/hello-store.zip"}) {
+        httpserver::Reply reply;
+        reply.body = sandbox::readFile(std::string("/tmp/sample") + path);
+        server.set(path, reply);
+    }
+    storetest::useHostTransfer();
+    free(gStoreUrl);
+    gStoreUrl = strdup("127.0.0.1");
+
+    MarketMenu categories(MarketCacheUpdate(true));
+    ASSERT_EQ(categories.getListNum(), 1);
+    EXPECT_EQ(labelOf(categories, 0), "Tools");
+    auto* category = static_cast<MarketAction*>(
+        static_cast<TextMenuItemProvider*>(categories.getItemByIndex(0))->getAction());
+    StoreListMenu packages(category->mCategory);
+    ASSERT_EQ(packages.getListNum(), 1);
+    EXPECT_EQ(labelOf(packages, 0), "Hello Store");
+    EXPECT_EQ(packages.select(), -1);  // the package page is pushed
+    ASSERT_EQ(windows.size(), 1u);
+    auto* page = dynamic_cast<StoreItemDetailWindow*>(windows.back());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->mListPackage, "tools");
+    EXPECT_FALSE(page->mInstalled);
+
+    EXPECT_EQ(key(*page, KEY_A), -1);
+    ASSERT_TRUE(storetest::waitFor([&] {
+        page->eventHandling();
+        return !page->mDownloading;
+    }));
+    ASSERT_TRUE(page->mInstalled);
+    EXPECT_EQ(key(*page, KEY_A), 62);
+    EXPECT_EQ(statora::runProgram({"sh", kCommandScript}), 0);
+    EXPECT_EQ(sandbox::readFile("/tmp/hello-store.log"), "hello from the store\n");
+
+    EXPECT_EQ(key(*page, KEY_DOWN), -1);
+    EXPECT_EQ(key(*page, KEY_A), -1);
+    ASSERT_EQ(windows.size(), 2u);
+    delete windows.back();
+    windows.pop_back();
+    EXPECT_FALSE(sandbox::exists(std::string(kStoreAppsDir) + "/hello-store"));
+    EXPECT_FALSE(page->mInstalled);
+}
