@@ -1,10 +1,13 @@
 #include "panora/inputcore.h"
 
+#include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <statora/keyshm.h>
 #include <statora/logger.h>
 
+#include "panora/input.h"
 #include "panora/keyrepeat.h"
 
 namespace {
@@ -205,6 +208,33 @@ int pushUserEventWith(const char* failure, int code, void* data1, void* data2) {
             tprintf("Failed to push SDL event %d: %s\n", code, SDL_GetError());
     }
     return queued;
+}
+
+namespace {
+
+// The mark of an EVENT_CHDIR whose text is the event's own.
+char sOwnedDirText;
+
+}  // namespace
+
+bool postDirChange(const char* path, const char* failure) {
+    char* copy = strdup(path ? path : "");
+    if (!copy)
+        return false;
+    if (pushUserEventWith(failure, EVENT_CHDIR, copy, &sOwnedDirText) > 0)
+        return true;
+    free(copy);
+    return false;
+}
+
+std::string takeDirChange(const SDL_Event& event) {
+    const char* text = static_cast<const char*>(event.user.data1);
+    if (!text)
+        return std::string();
+    std::string dir = text;
+    if (event.user.data2 == &sOwnedDirText)
+        free(const_cast<char*>(text));
+    return dir;
 }
 
 int pushUserEvent(int code, void* data1, void* data2) {

@@ -3,11 +3,12 @@
 #include <panora/textmenu.h>
 
 #include "portico/drawing.h"
+#include "portico/filebrowser.h"
 #include "portico/games/romfiles.h"
 #include "portico/lang.h"
 
 TextMenuItem* makeFileRow(const char* name, const char* path, int kind) {
-    return new TextMenuItem(name, nullptr, new FileAction(path, kind), true, listFamily());
+    return new TextMenuItem(name, nullptr, new portico::FileAction(path, kind), true, listFamily());
 }
 
 portico::DirBrowser::DirBrowser(Filter filter) : ::DirBrowser(filter, nullptr) {

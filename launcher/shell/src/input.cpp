@@ -250,6 +250,10 @@ int wait_event(SDL_Event* ev) {
         case SDL_USEREVENT:
             if (event.user.code == portico::EVENT_HOTPLUG)
                 reopenAudio();
+            // A folder event no caller can take: its own copy of the path
+            // is released here.
+            if (event.user.code == portico::EVENT_CHDIR && !ev)
+                takeDirChange(event);
             return event.user.code;
         default:
             break;

@@ -45,7 +45,6 @@
 #include "portico/threads.h"
 #include "portico/windowfactory.h"
 
-int sBluetoothEnable = 0;
 int sEnableBatteryTemp = 0;
 int s_disp_fd = -1;
 KavlosWindow* gMainWindow = nullptr;

@@ -1,6 +1,7 @@
 #include "portico/windowfactory.h"
 
 #include "portico/games/detail.h"
+#include "portico/menuwindow.h"
 #include "portico/system/store.h"
 
 namespace portico {
@@ -12,7 +13,7 @@ const WindowBuilderRow kWindowBuilders[] = {
     {48, nullptr},
 };
 const int kWindowBuilderCount = static_cast<int>(sizeof kWindowBuilders / sizeof kWindowBuilders[0]);
-const WindowBuilder kMenuWindowBuilder = nullptr;
+const WindowBuilder kMenuWindowBuilder = makeMenuWindow;
 
 KavlosWindow* buildWindow(int title, int type) {
     WindowBuilder build = kMenuWindowBuilder;

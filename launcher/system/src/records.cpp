@@ -4,5 +4,6 @@
 #include "portico/system/store.h"
 
 int sBTCmdFifo = -1;
+int sBluetoothEnable = 0;
 std::atomic<uint8_t> sCheckCurrentDevices{0};
 std::vector<StoreUrl> gStoreUrls;

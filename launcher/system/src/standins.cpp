@@ -18,10 +18,3 @@ void swicth2ApMode() {}
 void rx_wifi_do_scan() {}
 
 void rx_wifi_do_list_network() {}
-
-// Bluetooth: no answers are read, so no device list ever arrives.
-void* bt_thread(void*) {
-    return nullptr;
-}
-
-void getBluetoothDevices() {}

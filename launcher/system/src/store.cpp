@@ -18,6 +18,7 @@
 #include "portico/events.h"
 #include "portico/games/catalogue.h"
 #include "portico/lang.h"
+#include "portico/menuwindow.h"
 #include "portico/scanning.h"
 #include "portico/showconf.h"
 #include "portico/system/store.h"
@@ -26,8 +27,6 @@
 #ifndef PORTICO_DEFAULT_STORE_HOST
 #define PORTICO_DEFAULT_STORE_HOST "store.kavlon.example"
 #endif
-
-KavlosWindow* (*gStoreListWindow)(int titleId, int type, DB_STORE_CATEGORY* category) = nullptr;
 
 namespace {
 
@@ -301,14 +300,28 @@ StoreListMenu::~StoreListMenu() {
 }
 
 int MarketAction::dowork(void*) {
-    if (!gStoreListWindow || !gWinList)
-        return -1;
-    KavlosWindow* window = gStoreListWindow(136, 31, mCategory);
-    if (window) {
-        window->init();
+    auto* window = new MenuWindow(136, 31, mCategory);
+    window->init();
+    if (gWinList)
         gWinList->push_back(window);
-    }
+    else
+        delete window;
     return -1;
+}
+
+std::vector<void*> storeCategories(DB_STORE_SERVER* index) {
+    std::vector<void*> categories;
+    const int count = index ? std::min(index->count, kStoreCategories) : 0;
+    for (int i = 0; i < count; ++i) categories.push_back(&index->categories[i]);
+    return categories;
+}
+
+const char* storeCategoryName(const void* category) {
+    return category ? static_cast<const DB_STORE_CATEGORY*>(category)->package : "";
+}
+
+ListMenu* newMarketMenu(DB_STORE_SERVER* index) {
+    return new MarketMenu(index);
 }
 
 // ---- The server chooser -------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "portico/events.h"
 #include "portico/games/catalogue.h"
 #include "portico/games/launch.h"
+#include "portico/menuwindow.h"
 #include "portico/scanning.h"
 #include "portico/system/store.h"
 #include "storetest.h"
@@ -130,6 +131,30 @@ TEST_F(StoreIndex, CountsBoundTheCategoriesShown) {
             sandbox::writeFile(storeCachePath("index.json"), index);
         EXPECT_EQ(storeParse()->count, 0) << index;
     }
+}
+
+TEST_F(StoreIndex, WhatTheMenuWindowsUse) {
+    writeIndex(2, {categoryEntry("c1", "One"), categoryEntry("c2", "Two")});
+    DB_STORE_SERVER* store = storeParse();
+    const std::vector<void*> categories = storeCategories(store);
+    ASSERT_EQ(categories.size(), 2u);
+    EXPECT_STREQ(storeCategoryName(categories[1]), "c2");
+    EXPECT_TRUE(storeCategories(nullptr).empty());
+    std::unique_ptr<ListMenu> menu(newMarketMenu(store));
+    EXPECT_EQ(menu->getListNum(), 2);
+
+    // A category row opens the package list window over its category.
+    std::vector<KavlosWindow*> windows;
+    gWinList = &windows;
+    EXPECT_EQ(menu->select(), -1);
+    ASSERT_EQ(windows.size(), 1u);
+    auto* window = dynamic_cast<MenuWindow*>(windows[0]);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->title, 136);
+    EXPECT_EQ(window->type, 31);
+    EXPECT_EQ(window->mArg, categories[0]);
+    delete window;
+    gWinList = nullptr;
 }
 
 TEST_F(StoreIndex, CategoryDocumentsFillThePackages) {

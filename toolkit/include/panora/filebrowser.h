@@ -89,7 +89,7 @@ private:
     // first row.
     void show(std::vector<void*>* rows);
     int goBack();
-    int changeDirTo(const void* data1);
+    int changeDirTo(const SDL_Event& event);
     int resetLast(int count) const;
 
     const std::thread::id mUiThread;

@@ -12,6 +12,7 @@
 #include <statora/keycodes.h>
 
 #include <optional>
+#include <string>
 
 #include "panora/export.h"
 
@@ -105,5 +106,15 @@ PANORA_API int pushUserEvent(int code, void* data1 = nullptr, void* data2 = null
 // line above): SDL_PushEvent's result, 1 queued, 0 dropped on purpose by an
 // event filter (not logged), -1 failed.
 PANORA_API int pushUserEventWith(const char* failure, int code, void* data1, void* data2);
+
+// A folder row's request to enter its folder: EVENT_CHDIR with data1 a copy
+// of path that belongs to the event (data2 marks it so), so the row may be
+// gone before the event is taken. True when queued; a failed push logs
+// failure (as pushUserEventWith does) and frees the copy.
+PANORA_API bool postDirChange(const char* path, const char* failure = nullptr);
+// The folder an EVENT_CHDIR event names, copied; the event's own copy
+// (postDirChange's) is freed, a text another poster points to is left as it
+// is. "" without a text. Call it once per event taken.
+PANORA_API std::string takeDirChange(const SDL_Event& event);
 
 #endif

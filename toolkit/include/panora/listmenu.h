@@ -135,6 +135,8 @@ public:
     int getCurrentPos() const { return mCursor; }
     int getFirst() const { return mFirst; }
     int getLast() const { return mLast; }
+    // The keyword the list was last searched for ("" for none).
+    const std::string& getSearchKeyword() const { return mSearchKeyword; }
     // Brings the cursor into the visible range of rows rows (what draw does
     // first): an unset range starts at the top, and the range moves as
     // little as it must.

@@ -209,12 +209,12 @@ int FileBrowserMenu::goBack() {
     return EVENT_CHDIR;
 }
 
-int FileBrowserMenu::changeDirTo(const void* data1) {
-    if (!data1)
+int FileBrowserMenu::changeDirTo(const SDL_Event& event) {
+    if (!event.user.data1)
         return KEY_NONE;
-    // The text lies in the sender's row, which the cache work below may let
-    // go: it is copied first.
-    std::string dir = static_cast<const char*>(data1);
+    // The text may lie in the sender's row, which the cache work below may
+    // let go: it is copied first.
+    std::string dir = takeDirChange(event);
     tprintf("change dir %s\n", dir.c_str());
     {
         std::lock_guard<std::recursive_mutex> lock(mBrowserLock);
@@ -236,7 +236,7 @@ int FileBrowserMenu::eventHandling() {
         return goBack();
     if (key == EVENT_CHDIR && code == EVENT_CHDIR && event.type == SDL_USEREVENT &&
         event.user.code == EVENT_CHDIR)
-        return changeDirTo(event.user.data1);
+        return changeDirTo(event);
     // The focused row's action answered a plain confirm or back.
     if (code == KEY_A || code == KEY_B)
         return EVENT_CHDIR;

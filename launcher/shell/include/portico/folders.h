@@ -12,9 +12,9 @@
 
 class TextMenuItem;
 
-// The row of one entry of a folder listing: labelled name, owning a
-// FileAction of path and kind (101 a file, 102 a folder), whose kind orders
-// the rows.
+// The row of one entry of a folder listing: labelled name, owning the
+// launcher's FileAction (portico/filebrowser.h) of path and kind (101 a
+// file, 102 a folder), whose kind orders the rows.
 TextMenuItem* makeFileRow(const char* name, const char* path, int kind);
 
 namespace portico {

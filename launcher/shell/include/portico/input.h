@@ -51,7 +51,8 @@ KeyRepeat& launcherKeyRepeat();
 
 // Handles at most one pending event, never waiting; copies it whole to *ev
 // when ev is not null (events dropped while the display panel is shown are
-// not copied). The quit event is ignored (0).
+// not copied); without ev, a folder event's own copy of its path is
+// released (takeDirChange). The quit event is ignored (0).
 int wait_event(SDL_Event* ev = nullptr);
 // The key was pressed now: its repeat starts, any other key's ends.
 void update_repeat_key(int key);

@@ -101,6 +101,12 @@ int updatemarket(void* data);
 // Empties gAppList and reads it again from the built-in and the installed
 // applications' folders.
 void reloadStoreAppList();
+// The categories of index in order (none for a null index), and a
+// category's name (at most 32 characters).
+std::vector<void*> storeCategories(DB_STORE_SERVER* index);
+const char* storeCategoryName(const void* category);
+// The category list (window type 30) over index; its window owns it.
+ListMenu* newMarketMenu(DB_STORE_SERVER* index);
 
 // The category list (window type 30): one two-line row per category with
 // its icon; a row opens the category's package list.
@@ -125,12 +131,8 @@ private:
     std::vector<KavlonSurface*> mIcons;
 };
 
-// The window of a category's package list: a menu window of type 31 with
-// the title, showing a StoreListMenu of the category. Set by the menu
-// windows; while it is null a category row opens nothing.
-extern KavlosWindow* (*gStoreListWindow)(int titleId, int type, DB_STORE_CATEGORY* category);
-
-// A category row: opens the package list window (titled "Store"). -1.
+// A category row: opens the package list, a menu window of type 31 titled
+// "Store" over the category. -1.
 class MarketAction : public Action {
 public:
     explicit MarketAction(DB_STORE_CATEGORY* category) : Action(31), mCategory(category) {}
