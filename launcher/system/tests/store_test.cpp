@@ -57,6 +57,22 @@ void writeCategory(const std::string& package, int count, const std::vector<std:
                        R"({"count":)" + std::to_string(count) + extra + R"(,"list":)" + listOf(items) + "}");
 }
 
+// The store served by a test's server on the loopback, fetched by the
+// host's transfer program.
+void useLoopbackStore() {
+    storetest::useHostTransfer();
+    free(gStoreUrl);
+    gStoreUrl = strdup("127.0.0.1");
+}
+
+// Runs the page's events until its download has reported back.
+bool downloadEnds(StoreItemDetailWindow& page) {
+    return storetest::waitFor([&] {
+        page.eventHandling();
+        return !page.mDownloading;
+    });
+}
+
 std::string labelOf(ListMenu& list, int index) {
     auto* row = static_cast<TextMenuItemProvider*>(list.getItemByIndex(index));
     return row ? row->getLabel() : "<none>";
@@ -258,9 +274,7 @@ TEST_F(StoreIndex, ServerChooserTicksAndChooses) {
 TEST_F(StoreIndex, EmptyCacheIsDownloadedFromTheServer) {
     httpserver::Server server;
     ASSERT_TRUE(server.ok());
-    storetest::useHostTransfer();
-    free(gStoreUrl);
-    gStoreUrl = strdup("127.0.0.1");
+    useLoopbackStore();
     httpserver::Reply reply;
     reply.body =
         storezip::make({{".cache/", "", S_IFDIR | 0755},
@@ -389,9 +403,7 @@ TEST_F(StorePage, KeysOfAPackageNotInstalled) {
 TEST_F(StorePage, InstallsFromTheServerAndOpensAndUninstalls) {
     httpserver::Server server;
     ASSERT_TRUE(server.ok());
-    storetest::useHostTransfer();
-    free(gStoreUrl);
-    gStoreUrl = strdup("127.0.0.1");
+    useLoopbackStore();
     httpserver::Reply reply;
     reply.body =
         storezip::make({{"hello/", "", S_IFDIR | 0755},
@@ -404,10 +416,7 @@ TEST_F(StorePage, InstallsFromTheServerAndOpensAndUninstalls) {
     EXPECT_TRUE(page.mDownloading);
     page.draw();  // the progress bar while it runs
     // The download reports back through the event queue.
-    ASSERT_TRUE(storetest::waitFor([&] {
-        page.eventHandling();
-        return !page.mDownloading;
-    }));
+    ASSERT_TRUE(downloadEnds(page));
     EXPECT_TRUE(page.mInstalled);
     EXPECT_EQ(server.requests(), std::vector<std::string>{"/store/packages/hello.zip"});
     ASSERT_EQ(gAppList.size(), 1u);
@@ -431,28 +440,20 @@ TEST_F(StorePage, InstallsFromTheServerAndOpensAndUninstalls) {
     EXPECT_TRUE(gAppList.empty());
     EXPECT_EQ(key(page, KEY_A), -1);
     EXPECT_TRUE(page.mDownloading);
-    ASSERT_TRUE(storetest::waitFor([&] {
-        page.eventHandling();
-        return !page.mDownloading;
-    }));
+    ASSERT_TRUE(downloadEnds(page));
     EXPECT_TRUE(page.mInstalled);
 }
 
 TEST_F(StorePage, CancelStopsTheDownload) {
     httpserver::Server server;
     ASSERT_TRUE(server.ok());
-    storetest::useHostTransfer();
-    free(gStoreUrl);
-    gStoreUrl = strdup("127.0.0.1");
+    useLoopbackStore();
     server.hold("/store/packages/hello.zip");
     StoreItemDetailWindow page(16, 32, &item, "games");
     EXPECT_EQ(key(page, KEY_A), -1);
     ASSERT_TRUE(storetest::waitFor([&] { return !server.requests().empty(); }));
     EXPECT_EQ(key(page, KEY_A), -1);  // Cancel
-    ASSERT_TRUE(storetest::waitFor([&] {
-        page.eventHandling();
-        return !page.mDownloading;
-    }));
+    ASSERT_TRUE(downloadEnds(page));
     EXPECT_FALSE(page.mInstalled);
     EXPECT_EQ(server.requests().size(), 1u);  // not started again
     server.release();
@@ -546,9 +547,7 @@ TEST_F(StorePage, SampleStoreFromCategoryToUninstall) {
         reply.body = sandbox::readFile(std::string("/tmp/sample") + path);
         server.set(path, reply);
     }
-    storetest::useHostTransfer();
-    free(gStoreUrl);
-    gStoreUrl = strdup("127.0.0.1");
+    useLoopbackStore();
 
     MarketMenu categories(MarketCacheUpdate(true));
     ASSERT_EQ(categories.getListNum(), 1);
@@ -566,10 +565,7 @@ TEST_F(StorePage, SampleStoreFromCategoryToUninstall) {
     EXPECT_FALSE(page->mInstalled);
 
     EXPECT_EQ(key(*page, KEY_A), -1);
-    ASSERT_TRUE(storetest::waitFor([&] {
-        page->eventHandling();
-        return !page->mDownloading;
-    }));
+    ASSERT_TRUE(downloadEnds(*page));
     ASSERT_TRUE(page->mInstalled);
     EXPECT_EQ(key(*page, KEY_A), 62);
     EXPECT_EQ(statora::runProgram({"sh", kCommandScript}), 0);
