@@ -83,7 +83,13 @@ struct Counter {
     std::set<std::pair<dev_t, ino_t>> entered;
 };
 
-int countBelow(const std::string& dir, Counter& counter) {
+// Folders deeper than this below the counted one are not entered (a bound
+// beside the set of folders entered, which ends link loops).
+constexpr int kCountDepthMax = 64;
+
+int countBelow(const std::string& dir, Counter& counter, int depth = 0) {
+    if (depth > kCountDepthMax)
+        return 0;
     OpenDir d(opendir(dir.c_str()));
     if (!d)
         return 0;
@@ -98,7 +104,7 @@ int countBelow(const std::string& dir, Counter& counter) {
             if (!counter.filter || counter.filter(name, path.c_str()))
                 ++total;
         } else if (S_ISDIR(st.st_mode) && name[0] != '.') {
-            int sub = countBelow(path, counter);
+            int sub = countBelow(path, counter, depth + 1);
             total += sub + (sub >= 1 ? 1 : 0);
         }
         return true;

@@ -11,36 +11,10 @@
 #include "portico/games/search.h"
 #include "portico/scanning.h"
 
-// The ROM databases: no counts, nothing to bring up to date or remove.
-void read_roms_num(std::vector<EmuItem>&) {}
-
-int prepare_job(void*) {
-    sScanning.store(0);
-    return 0;
-}
-
+// The ROM list: nothing prepared.
 int prepare_rom_browser_menu_thread(void*) {
     sScanning.store(0);
     return 0;
-}
-
-int check_emu_dbs_thread(void*) {
-    sScanning.store(0);
-    return 0;
-}
-
-int draw_rom_browser_scanning_anim(ScanningData*) {
-    // No screen: only the wait the callers rely on before they join.
-    while (sScanning.load()) std::this_thread::sleep_for(std::chrono::milliseconds(28));
-    return 0;
-}
-
-int removeDBAndKeymap(void*) {
-    return 60;
-}
-
-int send_remove_single_db_msg(void*) {
-    return 60;
 }
 
 // Favourites and the home lists: no lists, nothing written.

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -144,4 +147,49 @@ TEST(RomFiles, FolderListingTakesTheFilterAndTheParentFlag) {
     EXPECT_EQ(loaddir(&rows, "/mnt/SDCARD/Roms/none", file_filter, 1), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "loaddir /mnt/SDCARD/Roms/none 0\n");
     EXPECT_TRUE(rows.empty());
+}
+
+TEST(RomFiles, CountsRomsBelowAFolderOnceEachAndEndsOnLinkLoops) {
+    const std::string dir = "/mnt/SDCARD/Roms/CNT";
+    sandbox::removeAll(dir);
+    for (const char* file :
+         {"a.nes", "b.gba", "c.zip", "notes.txt", "[BIOS] x.zip", "Two/d.nes", "Two/e.smc"})
+        sandbox::writeFile(dir + "/" + file, "");
+    sandbox::makeDirs(dir + "/Empty");
+    sandbox::writeFile(dir + "/.hidden/f.nes", "");
+    EXPECT_EQ(CountNumberInternal(dir), 3 + (2 + 1));
+
+    // A link back up is not followed round again; a link to a file counts.
+    ASSERT_EQ(symlink("..", (dir + "/Two/up").c_str()), 0);
+    ASSERT_EQ(symlink("a.nes", (dir + "/alias.nes").c_str()), 0);
+    EXPECT_EQ(CountNumberInternal(dir), 3 + (2 + 1) + 1);
+    EXPECT_EQ(CountNumberInternal(dir + "/none"), 0);
+
+    // A chain of folders deeper than any card holds ends the walk.
+    std::string deep = dir + "/Deep";
+    for (int i = 0; i < 80; ++i) deep += "/d";
+    sandbox::writeFile(deep + "/g.nes", "");
+    EXPECT_EQ(CountNumberInternal(dir), 3 + (2 + 1) + 1);
+    sandbox::removeAll(dir);
+}
+
+TEST(RomFiles, FolderListingStopsAtTwentyThousandRows) {
+    const std::string dir = "/mnt/SDCARD/Roms/MANY";
+    sandbox::removeAll(dir);
+    sandbox::makeDirs(dir);
+    for (int i = 0; i < 25000; ++i) sandbox::writeFile(dir + "/g" + std::to_string(i) + ".nes", "");
+    // Files the filter hides take no place.
+    for (int i = 0; i < 100; ++i) sandbox::writeFile(dir + "/n" + std::to_string(i) + ".txt", "");
+    std::vector<void*> rows;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(loaddir(&rows, dir.c_str(), file_filter, 0), 20000);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(rows.size(), 20000u);
+    std::vector<std::string> labels = labelsOf(rows);
+    EXPECT_TRUE(std::is_sorted(labels.begin(), labels.end()));
+    EXPECT_EQ(std::count_if(labels.begin(), labels.end(),
+                            [](const std::string& label) { return label.find(".txt") != std::string::npos; }),
+              0);
+    DirBrowser::freeMenuItems(&rows);
+    sandbox::removeAll(dir);
 }

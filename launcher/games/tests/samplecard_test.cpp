@@ -4,6 +4,7 @@
 // list written at exit reads back the same.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include <panora/textmenu.h>
@@ -16,8 +17,11 @@
 #include "portico/games/favourites.h"
 #include "portico/games/launch.h"
 #include "portico/games/recent.h"
+#include "portico/games/romdb.h"
 #include "portico/lists.h"
+#include "portico/scanning.h"
 #include "portico/window.h"
+#include "romrows.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -73,6 +77,45 @@ TEST(SampleCard, AGameAndTheApplicationLaunch) {
     EXPECT_EQ(gRecentList.back().rompath, rom);
     ASSERT_EQ(saveRecentList(kRecentListFile), 0);
     EXPECT_EQ(sandbox::readFile(kRecentListFile), written);
+    clearEmusApps();
+}
+
+TEST(SampleCard, DatabasesAreBuiltByTheSearchCheckAndByOpeningAList) {
+    const std::string source = KAVLON_SOURCE_DIR;
+    sandbox::removeAll("/mnt/SDCARD");
+    ASSERT_EQ(statora::runProgram({"cp", "-a", source + "/sim/device/mnt/SDCARD", "/mnt/"}), 0);
+    ASSERT_EQ(statora::runProgram({"sh", source + "/launcher/start/sim/fill-card.sh", "/mnt/SDCARD"},
+                                  statora::ProgramOptions{.nullInput = true}),
+              0);
+    clearEmusApps();
+    testing::internal::CaptureStdout();
+    loadEmusApps();
+    // The global search's check builds the emulators whose ROMs it counts.
+    sScanning = 1;
+    EXPECT_EQ(check_emu_dbs_thread(nullptr), 3 + 2 + 3);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(sScanning.load(), 0);
+    EXPECT_EQ(sScanningCount.load(), 3 + 2 + 3);
+    std::map<std::string, size_t> games;
+    EmuItem* sample = nullptr;
+    for (EmuItem& emu : gEmuList) {
+        games[emu.label] = romrows::rowsOf(emu).size();
+        if (emu.label == "Sample System")
+            sample = &emu;
+    }
+    EXPECT_EQ(games,
+              (std::map<std::string, size_t>{
+                  {"Family Console", 3}, {"Pocket Advance", 2}, {"Mega Drive", 3}, {"Sample System", 0}}));
+    // The sample system's ROMs are of its own kind: its list builds them.
+    ASSERT_NE(sample, nullptr);
+    std::list<GroupItem> groups;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(prepareRomList(sample, "", "", &groups), 3);
+    testing::internal::GetCapturedStdout();
+    const std::vector<romrows::Row> rows = romrows::rowsOf(*sample);
+    EXPECT_EQ(romrows::dispsOf(rows).size(), 3u);
+    EXPECT_NE(romrows::find(rows, "Pilot's Run"), nullptr);
+    EXPECT_EQ(sample->romsnum, 3);
     clearEmusApps();
 }
 

@@ -24,7 +24,7 @@ TEST(GameLibraryStandIns, NothingIsCountedOrListed) {
 }
 
 TEST(GameLibraryStandIns, WorkersClearTheBusyFlagSoTheWaitScreenReturns) {
-    for (int (*worker)(void*) : {prepare_job, prepare_rom_browser_menu_thread, check_emu_dbs_thread}) {
+    for (int (*worker)(void*) : {prepare_rom_browser_menu_thread}) {
         sScanning = 1;
         std::thread thread(worker, nullptr);
         ScanningData data{23, nullptr, "GBA", "", "", ""};

@@ -4,6 +4,7 @@
 // databases. The workers clear sScanning (portico/scanning.h) when done.
 #pragma once
 
+#include <list>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,99 @@
 
 #include "portico/games/catalogue.h"
 
-// Sets each emulator's romsnum from its database ("%s romsnum = %d\n"); an
-// emulator without a readable database keeps 0.
+struct sqlite3;
+struct SDL_Thread;
+
+// ---------------------------------------------------------------------------
+// The ROM database of an emulator: one SQLite file in its ROM folder,
+// "<rompath>/<folder>_cache7.db", with one table "<folder>_roms" (folder: the
+// text after the last '/' of rompath). It is a cache of the folder, built
+// from the gamelist XML file when that gives games, else by scanning the
+// folder, and built again whenever the folder a list asks for has no row.
+//
+// Columns, in this order (queries may address them by position):
+//   0 id       INTEGER PRIMARY KEY AUTOINCREMENT, in insertion order
+//   1 disp     the text shown: a file's name without its extension (at most
+//              127 bytes), a folder's name, a gamelist game's "name"
+//   2 path     the file (or sub-folder) path
+//   3 imgpath  the picture path ("" when the emulator has no imgpath)
+//   4 type     0 a game, 1 a folder
+//   5 ppath    the folder the row is listed in: "." at the top, else the
+//              sub-folder's name
+//   6 pinyin   initials of the title (GetPinyinInitials2) used for sorting,
+//              letter jumps and search
+//   7 cpinyin  the same of the Chinese title (shortname emulators)
+//   8 opinyin  initials of disp itself
+// Folder rows have empty initials. Each build also makes the index of the
+// list's page query: ppath, type descending, the sort column (romSortColumn)
+// without regard to case, disp; for shortname emulators a second one over
+// cpinyin. A file without the index still answers every query.
+//
+// Every statement names the table through sqlIdentifier and carries every
+// text as a bound parameter; a LIKE over typed text goes through likeEscape
+// with ESCAPE '\'.
+// ---------------------------------------------------------------------------
+
+inline constexpr int kRomDatabaseVersion = 7;
+
+// One letter group of a ROM list: an upper-case initial (or "DIRECTORY" for
+// the folder rows) and the number of its rows.
+struct GroupItem {
+    std::string initial;
+    int count = 0;
+};
+
+// The before-rebuild and per-game callbacks of a build.
+using RomDbCallback = void (*)(EmuItem* emu);
+
+// The text after the last '/' of path; path whole without one ("" when path
+// ends in '/').
+std::string getbasename(const std::string& path);
+// Replaces every from in text by to, going on after each inserted to.
+void replaceall(std::string& text, const std::string& from, const std::string& to);
+// The database file and the table name of an emulator.
+std::string romDatabaseFile(const EmuItem& emu);
+std::string romTableName(const EmuItem& emu);
+// name as a quoted SQL identifier: in double quotes, each '"' doubled.
+std::string sqlIdentifier(const std::string& name);
+// text with '\', '%' and '_' escaped by '\' for a LIKE ... ESCAPE '\'.
+std::string likeEscape(const std::string& text);
+// The LIKE pattern (ESCAPE '\') of the rows that contain text anywhere.
+std::string likeContains(const std::string& text);
+// The language file the lists sort by: the system's, "en.lang" when unset.
+std::string romListLanguage();
+// The initials column a list of emu sorts, groups and searches by:
+// "cpinyin" for a shortname emulator under "ch.lang", else "pinyin".
+const char* romSortColumn(const EmuItem& emu, const char* language);
+
+// Brings emu's database up to date for a list and counts what it shows.
+// Without search: the rows of folder ppath ("" or "." for the top); when
+// there are none the database is rebuilt (beforeRebuild first, when given;
+// onItemAdded for every game taken), the result being then the rows the
+// build made at the top level, and emu.romsnum its games. With search: the
+// games containing the text in their sort column or opinyin; no rebuild.
+// When groups is given and search empty, it is filled with the folder's
+// letter groups (a "DIRECTORY" group first at the top when there are
+// folder rows). A file that is not a readable database is deleted and built
+// again. Worker threads only; the caller's list opens its own connection
+// after this returns.
+int CreateRomDatabase(EmuItem& emu, RomDbCallback beforeRebuild, RomDbCallback onItemAdded,
+                      const std::string& ppath, const std::string& search, const std::string& language,
+                      std::list<GroupItem>* groups);
+// How a build flushes the file system of the ROM folder it wrote in (the
+// card may be pulled out at any time): syncfs of the folder's file system
+// by default; a benchmark times it apart through its own.
+extern void (*gRomDatabaseFlush)(const std::string& romFolderPath);
+// The builders under CreateRomDatabase, each dropping and creating the
+// table and inserting in one transaction (nothing without db). readFromXML
+// imports the gamelist file and gives the rows inserted; readFromFS scans
+// emu.rompath and gives the rows of its top level (games and folders).
+int readFromXML(EmuItem& emu, const std::string& gamelist, const std::string& romFolder,
+                RomDbCallback onItemAdded, sqlite3* db);
+int readFromFS(EmuItem& emu, const std::string& romFolder, RomDbCallback onItemAdded, sqlite3* db);
+
+// Sets each emulator's romsnum from its database ("%s romsnum = %d\n"): the
+// games of its table, 0 without a readable database.
 void read_roms_num(std::vector<EmuItem>& list);
 // The start-up's thread "enableswapthread": sync, the game counts of
 // gEmuList and gBestEmuList, then clears sScanning. 0.
@@ -20,6 +112,14 @@ int prepare_job(void* data);
 // Deletes every ROM database and the emulators' key configurations, syncs,
 // deletes the list position file. 60.
 int removeDBAndKeymap(void* data);
+// Deletes every version's ROM database files ("*_cache.db", "*_cache1.db" ...
+// "*_cache7.db", names beginning with '.' kept) in the ROM folders of
+// gEmuList and gBestEmuList; on a card of the other platform the entries of
+// "/mnt/P2EXT/.dbs" instead. Syncs. 1.
+int removeAllDBFiles();
+// Deletes the emulators' key configurations (the arcade emulator's
+// "configs/*.cfg", the FC emulator's "fceux.cfg" and "cfg/*.cfg").
+void removeKeyConfigurations();
 // Asks the list on top to rebuild its database (launcher user event 56). 60.
 int send_remove_single_db_msg(void* data);
 
@@ -59,10 +159,25 @@ struct PrepareRomBrowserData {
 };
 
 // The thread "rombrowser" of a ROM list: brings the database up to date
-// (counting into sTotalCount and sScanningCount), prepares the list, then
-// clears sScanning. 0.
+// (prepareRomList), prepares the list, then clears sScanning. 0.
 int prepare_rom_browser_menu_thread(void* data);
-// The same for every emulator's database (before the global search). 0.
+// The database part of a list's preparation: CreateRomDatabase for the
+// list's folder and search with before_db_created, on_item_added_to_db and
+// romListLanguage(), filling groups. The list's row count.
+int prepareRomList(EmuItem* emu, const std::string& ppath, const std::string& search,
+                   std::list<GroupItem>* groups);
+// The before-rebuild callback of a list: sets sTotalCount to the ROM count
+// of the emulator's folder unless a total is set already.
+void before_db_created(EmuItem* emu);
+// The per-game callback: one more in sScanningCount.
+void on_item_added_to_db(EmuItem* emu);
+// Before the global search: builds the database of every emulator of
+// gBuiltInEmuList and gEmuList that has no database file and whose folder
+// counts ROMs, with sTotalCount the sum of those counts while it runs. The
+// sum.
+int CheckEmuDBs();
+// The thread "rombrowser" of the global search: CheckEmuDBs, then clears
+// sScanning. The sum.
 int check_emu_dbs_thread(void* data);
 
 // What the wait screen shows.
@@ -77,3 +192,13 @@ struct ScanningData {
 
 // The wait screen, on the UI thread: returns when sScanning has dropped. 0.
 int draw_rom_browser_scanning_anim(ScanningData* data);
+
+// How the UI thread runs a worker that prepares a list or the global
+// search: for a list the counts start at 0; sScanning is set, the thread
+// "rombrowser" runs work(data) while the wait screen shows, and is joined.
+// False when no thread could be started: sScanning is cleared again (and
+// logged), nothing was prepared. startThread is SDL_CreateThread unless
+// another starter is given.
+using RomBrowserThreadStarter = SDL_Thread* (*)(int (*work)(void*), const char* name, void* data);
+bool runRomBrowserWorker(int (*work)(void*), void* data, ScanningData& screen, bool forList,
+                         RomBrowserThreadStarter startThread = nullptr);

@@ -22,9 +22,9 @@ bool count_filter(const char* name, const char* path);
 
 // The ROMs below dir by filter (count_filter unless another is given):
 // counted files, and for every folder not beginning with '.' its count plus
-// 1 when that count is above 0. Links are followed; a folder already on the
-// walk (a link back up) is not entered again. 0 when dir does not open, -1
-// when memory runs out.
+// 1 when that count is above 0. Links are followed; a folder already
+// counted (a link back up) is not entered again, nor one more than 64 levels
+// below dir. 0 when dir does not open, -1 when memory runs out.
 int CountNumberInternal(std::string dir, bool (*filter)(const char* name, const char* path) = count_filter);
 
 // file_filter (declared with the toolkit's program hooks), whether the
