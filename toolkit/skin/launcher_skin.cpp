@@ -20,6 +20,7 @@
 //   panel centred on the screen;
 // - the dialog panel 820 x 500 with its 260 x 72 buttons at its y + 390;
 // - the waiting dots at y 355 above the title of a progress dialog at y 370.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -306,6 +307,41 @@ void dots(Canvas& c, Fonts&) {
     }
 }
 
+// The hardware tests: a held button lit in the accent with its name, the
+// panel behind them, the stick window's pad and spot.
+constexpr const char* kTestKeyNames[] = {"A",     "B",     "X",      "Y",    "UP",    "DOWN", "LEFT",
+                                         "RIGHT", "START", "SELECT", "MENU", "L",     "R",    "L2",
+                                         "R2",    "POWER", "VOL+",   "VOL-", "STICK", "FN"};
+template <int Key>
+void testKey(Canvas& c, Fonts& f) {
+    int w = c.width(), h = c.height();
+    float r = std::min(fw(c), fh(c)) / 2;
+    c.paint(Mask::roundRect(w, h, 0, 0, fw(c), fh(c), r), solid(kAccent));
+    c.paint(Mask::text(w, h, f.letters(h > 50 ? 22 : 16), kTestKeyNames[Key], centreX(c), centreY(c)),
+            solid(kGroundBottom));
+}
+void hintStart(Canvas& c, Fonts& f) {
+    namePill(c, f, "START", 16);
+}
+void vibration(Canvas& c, Fonts& f) {
+    namePill(c, f, "RUMBLE", 16, PillLook{0.9f, 1.0f, 1.0f});
+}
+// The device's outline over the screen, below the bars.
+void testPanel(Canvas& c, Fonts&) {
+    int w = c.width(), h = c.height();
+    c.paint(outline(w, h, 120, 100, 1040, 520, 120, 3), solid(faded(kWhite, 0.30f)));
+    c.paint(outline(w, h, 160, 300, 180, 180, 90, 2), solid(faded(kWhite, 0.18f)));
+    c.paint(outline(w, h, 860, 250, 200, 200, 100, 2), solid(faded(kWhite, 0.18f)));
+}
+void stickPad(Canvas& c, Fonts&) {
+    int w = c.width(), h = c.height();
+    c.paint(Mask::circle(w, h, centreX(c), centreY(c), fw(c) / 2 - 2), solid(faded(kWhite, 0.08f)));
+    c.paint(outline(w, h, 2, 2, fw(c) - 4, fh(c) - 4, fw(c) / 2 - 2, 3), solid(faded(kWhite, 0.45f)));
+}
+void stickSpot(Canvas& c, Fonts&) {
+    c.paint(Mask::circle(c.width(), c.height(), centreX(c), centreY(c), fw(c) / 2 - 1), solid(kAccent));
+}
+
 }  // namespace
 
 const std::vector<SkinImage>& launcherSkin() {
@@ -477,6 +513,34 @@ const std::vector<SkinImage>& launcherSkin() {
             borrowed(streaming, "skin/button-tips-X.png"),
             borrowed(streaming, "skin/button-tips-Y.png"),
             borrowed(streaming, "skin/button-tips-START.png"),
+            // The hardware tests: the held buttons, by key, at the places
+            // the button test gives them; the panel; the stick window's pad
+            // (300 square) and spot.
+            {"skin/iotesting-key-A.png", 64, 64, testKey<0>},
+            {"skin/iotesting-key-B.png", 64, 64, testKey<1>},
+            {"skin/iotesting-key-X.png", 64, 64, testKey<2>},
+            {"skin/iotesting-key-Y.png", 64, 64, testKey<3>},
+            {"skin/iotesting-key-up.png", 64, 64, testKey<4>},
+            {"skin/iotesting-key-down.png", 64, 64, testKey<5>},
+            {"skin/iotesting-key-left.png", 64, 64, testKey<6>},
+            {"skin/iotesting-key-right.png", 64, 64, testKey<7>},
+            {"skin/iotesting-key-start.png", 100, 40, testKey<8>},
+            {"skin/iotesting-key-select.png", 100, 40, testKey<9>},
+            {"skin/iotesting-key-menu.png", 100, 40, testKey<10>},
+            {"skin/iotesting-key-L.png", 100, 40, testKey<11>},
+            {"skin/iotesting-key-R.png", 100, 40, testKey<12>},
+            {"skin/iotesting-key-L2.png", 100, 40, testKey<13>},
+            {"skin/iotesting-key-R2.png", 100, 40, testKey<14>},
+            {"skin/iotesting-key-power.png", 100, 40, testKey<15>},
+            {"skin/iotesting-key-add.png", 100, 40, testKey<16>},
+            {"skin/iotesting-key-minus.png", 100, 40, testKey<17>},
+            {"skin/iotesting-key-joystick.png", 100, 100, testKey<18>},
+            {"skin/iotesting-key-fn.png", 100, 40, testKey<19>},
+            {"skin/bg-iotesting.png", 1280, 720, testPanel},
+            {"skin/tips-START.png", 96, 44, hintStart},
+            {"skin/ic-vibration.png", 96, 44, vibration},
+            {"skin/joypad-pad.png", 300, 300, stickPad},
+            {"skin/joypad-spot.png", 40, 40, stickSpot},
         };
     }();
     return kImages;

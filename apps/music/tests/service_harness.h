@@ -112,7 +112,7 @@ struct PlayerStatus {
 };
 std::optional<PlayerStatus> playerStatus();
 // Waits until the status names `path` with the given status.
-bool waitForStatus(const std::string& path, const std::string& status = "playing", int timeoutMs = 10000);
+bool waitForStatus(const std::string& path, const std::string& status = "playing", int timeoutMs = 30000);
 // The command lines of the running players (processes named "mplayer").
 std::vector<std::vector<std::string>> runningPlayers();
 

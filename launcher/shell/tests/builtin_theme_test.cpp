@@ -33,6 +33,7 @@ const std::set<std::string> kLoaded = {
     "bg-button-02-selected.png",
     "bg-button-02-unselect.png",
     "bg-grid2-title.png",
+    "bg-iotesting.png",
     "bg-list-long-a.png",
     "bg-list-long-n.png",
     "bg-menu-02.png",
@@ -103,6 +104,7 @@ const std::set<std::string> kLoaded = {
     "ic-system.png",
     "ic-theme-n.png",
     "ic-theme.png",
+    "ic-vibration.png",
     "ic-volume-n.png",
     "ic-volume.png",
     "ic-wifi-01.png",
@@ -122,6 +124,28 @@ const std::set<std::string> kLoaded = {
     "icon-hotspot.png",
     "icon-star.png",
     "input-wifi-assword.png",
+    "iotesting-key-A.png",
+    "iotesting-key-B.png",
+    "iotesting-key-L.png",
+    "iotesting-key-L2.png",
+    "iotesting-key-R.png",
+    "iotesting-key-R2.png",
+    "iotesting-key-X.png",
+    "iotesting-key-Y.png",
+    "iotesting-key-add.png",
+    "iotesting-key-down.png",
+    "iotesting-key-fn.png",
+    "iotesting-key-joystick.png",
+    "iotesting-key-left.png",
+    "iotesting-key-menu.png",
+    "iotesting-key-minus.png",
+    "iotesting-key-power.png",
+    "iotesting-key-right.png",
+    "iotesting-key-select.png",
+    "iotesting-key-start.png",
+    "iotesting-key-up.png",
+    "joypad-pad.png",
+    "joypad-spot.png",
     "list-item-1line-num-bg.png",
     "list-item-1line-sort-bg-f.png",
     "list-item-1line-sort-bg-n.png",
@@ -169,6 +193,7 @@ const std::set<std::string> kLoaded = {
     "tips-R.png",
     "tips-R2.png",
     "tips-SELECT.png",
+    "tips-START.png",
     "wifi-connected.png",
     "wifi-locked.png",
 };
@@ -276,6 +301,18 @@ TEST(BuiltInTheme, ImagesFitWhereTheLauncherDrawsThem) {
         {{"progress-dot1.png", "progress-dot4.png"}, {40, 4}, {800, 15}},
         // The big keyboard's panel in (10, 80, 1260, 582).
         {{"bg-wifi-keyboard.png"}, {1260, 582}, {1260, 582}},
+        // The button test: its panel over the screen, its START hint in the
+        // status bar, its buttons and the vibration mark on the panel.
+        {{"bg-iotesting.png"}, {1280, 720}, {1280, 720}},
+        {{"tips-START.png"}, {24, 24}, {140, 60}},
+        {{"iotesting-key-A.png", "iotesting-key-up.png", "iotesting-key-L2.png", "iotesting-key-fn.png",
+          "ic-vibration.png"},
+         {24, 24},
+         {120, 120}},
+        // The stick window: two pads side by side at x 150 and 830 from
+        // y 210, above the values at y 567; the spot well inside a pad.
+        {{"joypad-pad.png"}, {200, 200}, {340, 350}},
+        {{"joypad-spot.png"}, {16, 16}, {80, 80}},
     };
     for (const auto& rule : rules) {
         for (const char* name : rule.names) {

@@ -6,16 +6,13 @@
 
 #include <algorithm>
 
+#include "frame.h"
 #include "statora/logger.h"
 #include "statora/regularfile.h"
 
 namespace {
 
 constexpr size_t kCalBufferSize = 4096;
-
-int readRaw(const uint8_t* frame, int offset) {
-    return (frame[offset] << 8) | frame[offset + 1];
-}
 
 }  // namespace
 
@@ -93,9 +90,9 @@ void pk_apply_dead_zone(int* x, int* y) {
 }
 
 int pk_frame_to_axis_x(const uint8_t* frame, const PadCalibration& cal) {
-    return -pk_scale_axis(readRaw(frame, 3), cal.x_min, cal.x_max, cal.x_zero);
+    return -pk_scale_axis(pk_frame_raw_x(frame), cal.x_min, cal.x_max, cal.x_zero);
 }
 
 int pk_frame_to_axis_y(const uint8_t* frame, const PadCalibration& cal) {
-    return pk_scale_axis(readRaw(frame, 5), cal.y_min, cal.y_max, cal.y_zero);
+    return pk_scale_axis(pk_frame_raw_y(frame), cal.y_min, cal.y_max, cal.y_zero);
 }

@@ -271,9 +271,7 @@ void pk_reset_half(PadHalf* half) {
 bool pk_accept_read(const uint8_t* data, ssize_t length) {
     if (statora::flagExists(kSuspendFlag) && !statora::flagExists(kStayAliveFlag))
         return false;
-    if (length < static_cast<ssize_t>(kFrameSize))
-        return false;
-    return data[0] == 0xFF && data[7] == 0xFE;
+    return pk_is_frame(data, length);
 }
 
 void pk_handle_frame(PadHalf* half, const uint8_t* data) {

@@ -9,8 +9,7 @@
 #include <atomic>
 
 #include "calibration.h"
-
-inline constexpr size_t kFrameSize = 8;
+#include "frame.h"
 
 // One control of a half and what it becomes on the pad. Keys press with 1
 // and release with 0; axes take `press` and go back to 0.

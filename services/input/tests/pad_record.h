@@ -1,5 +1,5 @@
-// The recording pad and what it received, the serial ports of the halves,
-// and the log of this process.
+// The recording pad and what it received, the serial ports of the halves
+// (pad_port.h), and the log of this process.
 #pragma once
 
 #include <stdint.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pad_port.h"
 #include "testsupport/sandbox.h"
 
 // The record of the recording back end, and its fail file (a step named on
@@ -38,27 +39,6 @@ std::vector<std::string> recordLines();
 // SYN_REPORT; a write that is not fails the test.
 std::vector<PadEvent> recordedEvents();
 void clearRecord();
-
-// An 8-byte serial frame of a half.
-std::vector<uint8_t> padFrame(uint8_t bits, int x = 2150, int y = 2150);
-
-// One serial port of a half: a pseudo-terminal bound at the device's path
-// until destroyed; the daemon's end is the bound slave.
-struct Port {
-    explicit Port(const char* device);
-    ~Port();
-    Port(const Port&) = delete;
-    Port& operator=(const Port&) = delete;
-    // Whether the daemon has set the port up (raw, 19200).
-    bool raw();
-    // Writes the bytes as one piece and waits until the daemon has read
-    // them, so that the next delivery is a read of its own.
-    void deliver(const std::vector<uint8_t>& bytes);
-
-    const char* path;
-    sandbox::Pty pty;
-    int slave = -1;
-};
 
 // Standard output and error of this process go to a file while this lives,
 // to be read as the threads under test write; a failed test shows the file
