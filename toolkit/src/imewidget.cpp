@@ -142,6 +142,13 @@ ImeWidget::ImeWidget(ImeResource resource, Action* action, bool triggerEveryChar
     initKeys();
 }
 
+ImeWidget::ImeWidget(ImeResource resource, Action* action, int labelId, bool triggerEveryChar, bool keepFocus,
+                     const ImeFamily& family)
+    : ImeWidget(resource, action, triggerEveryChar, keepFocus, family) {
+    const char* label = family.program && family.program->text ? family.program->text(labelId) : nullptr;
+    mActionStr = label ? label : "";
+}
+
 ImeWidget::~ImeWidget() {
     for (KavlonSurface* image : {mCharFocused, mCharNormal, mCharFocused2, mCharNormal2, mIconABC,
                                  mIconCharacter, mIconDelete, mIconL, mIconOK, mIconR, mIconShift,
@@ -235,6 +242,12 @@ void ImeWidget::setAction(Action* action) {
         return;
     delete mAction;
     mAction = action;
+}
+
+void ImeWidget::setText(const std::string& text) {
+    mCharIdx = static_cast<int>(std::min<size_t>(text.size(), kMaxChars));
+    text.copy(mChar, static_cast<size_t>(mCharIdx));
+    mChar[mCharIdx] = '\0';
 }
 
 bool ImeWidget::append(char c) {

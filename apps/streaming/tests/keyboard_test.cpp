@@ -18,6 +18,7 @@
 #include "events.h"
 #include "farglass/skin.h"
 #include "farglass/strings.h"
+#include "imekeys.h"
 #include "support.h"
 #include "testsupport/sandbox.h"
 
@@ -25,65 +26,16 @@ namespace {
 
 using farglass_test::screenPixel;
 
-// Records the texts it is handed and gives a fixed result.
-class Recorder : public Action {
-public:
-    Recorder(int result, std::vector<std::string>* texts) : Action(-1), mResult(result), mTexts(texts) {}
-    int dowork(void* arg) override {
-        mTexts->push_back(static_cast<const char*>(arg));
-        return mResult;
-    }
+using imekeys::choose;
+using imekeys::focusOn;
+using imekeys::keyOf;
+using imekeys::press;
+using imekeys::Recorder;
+using imekeys::Step;
 
-private:
-    int mResult;
-    std::vector<std::string>* mTexts;
-};
-
-const ImeKey* keyOf(const ImeWidget& w, int keyidx) {
-    for (const ImeKey& k : w.keys())
-        if (k.keyidx == keyidx)
-            return &k;
-    return nullptr;
-}
-
-// Moves the focus onto a key with the direction keys: down its column to
-// the key's row, then along the row.
-void focusOn(ImeWidget& w, int keyidx) {
-    const ImeKey* target = keyOf(w, keyidx);
-    ASSERT_NE(target, nullptr) << keyidx;
-    for (int i = 0; i < 8 && w.focusedKey().rect.y != target->rect.y; ++i) w.handleKey(KEY_DOWN);
-    for (int i = 0; i < 12 && w.focusedKey().keyidx != keyidx; ++i) w.handleKey(KEY_RIGHT);
-    for (int i = 0; i < 12 && w.focusedKey().keyidx != keyidx; ++i) w.handleKey(KEY_LEFT);
-    ASSERT_EQ(w.focusedKey().keyidx, keyidx);
-}
-
-// One step of a sequence: a key code, or a key of the keyboard chosen with
-// the confirm button.
-struct Step {
-    bool choose;
-    int value;
-};
-Step press(int code) {
-    return {false, code};
-}
-Step choose(int keyidx) {
-    return {true, keyidx};
-}
 class KeyboardTest : public farglass_test::SkinFixture {
 protected:
-    // Runs the steps; the result of the last.
-    static int run(ImeWidget& w, const std::vector<Step>& steps) {
-        int result = -2;
-        for (const Step& s : steps) {
-            if (s.choose) {
-                focusOn(w, s.value);
-                result = w.handleKey(::bConfirms() ? KEY_B : KEY_A);
-            } else {
-                result = w.handleKey(s.value);
-            }
-        }
-        return result;
-    }
+    static int run(ImeWidget& w, const std::vector<Step>& steps) { return imekeys::run(w, steps); }
 };
 
 TEST_F(KeyboardTest, KeySequencesInTheWindowsSetUp) {

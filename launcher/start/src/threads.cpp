@@ -181,21 +181,6 @@ bool monitorSleep(std::unique_lock<std::mutex>& lock, int ms) {
     return s_wifi_mon_started != 0;
 }
 
-void recordWifiMac() {
-    std::string macs;
-    statora::runProgramReadLines({"ifconfig"}, {.nullInput = true}, [&](const std::string& line) {
-        if (line.find("HWaddr") == std::string::npos)
-            return;
-        std::istringstream words(line);
-        std::string word;
-        for (int i = 0; i < 5 && words >> word; ++i) {
-        }
-        if (words)
-            macs += word + "\n";
-    });
-    statora::replaceFile("/tmp/wifimac", macs.c_str());
-}
-
 }  // namespace
 
 int routine_thread(void*) {

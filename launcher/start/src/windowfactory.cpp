@@ -1,15 +1,16 @@
 #include "portico/windowfactory.h"
 
 #include "portico/games/detail.h"
+#include "portico/keyboard.h"
 #include "portico/menuwindow.h"
 #include "portico/system/store.h"
 
 namespace portico {
 
 const WindowBuilderRow kWindowBuilders[] = {
-    {0, nullptr},  {16, makeGameDetailWindow},
-    {26, nullptr}, {32, makeStoreItemDetailWindow},
-    {34, nullptr}, {46, nullptr},
+    {0, nullptr},        {16, makeGameDetailWindow},
+    {26, makeImeWindow}, {32, makeStoreItemDetailWindow},
+    {34, nullptr},       {46, nullptr},
     {48, nullptr},
 };
 const int kWindowBuilderCount = static_cast<int>(sizeof kWindowBuilders / sizeof kWindowBuilders[0]);

@@ -6,15 +6,3 @@
 #include "portico/system/store.h"
 #include "portico/system/wifi.h"
 
-// Wi-Fi: the radio stays as it is.
-int s_do_scan = 0;
-int s_do_wait_dhcp = 0;
-int g_wifi_busy = 0;
-
-void switch2WpaMode(int) {}
-
-void swicth2ApMode() {}
-
-void rx_wifi_do_scan() {}
-
-void rx_wifi_do_list_network() {}

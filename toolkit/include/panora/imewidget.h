@@ -105,12 +105,19 @@ public:
     // null). The focus starts on "1" with an empty text.
     ImeWidget(ImeResource resource, Action* action, bool triggerEveryChar, bool keepFocus,
               const ImeFamily& family);
+    // The same with a label: the program's text of labelId (what the OK
+    // key stands for, as "Connect" or "Save"), kept in mActionStr.
+    ImeWidget(ImeResource resource, Action* action, int labelId, bool triggerEveryChar, bool keepFocus,
+              const ImeFamily& family);
     ~ImeWidget();
     ImeWidget(const ImeWidget&) = delete;
     ImeWidget& operator=(const ImeWidget&) = delete;
 
     // Deletes the current action and takes this one.
     void setAction(Action* action);
+    // Replaces the text with the first kMaxChars bytes of text (nothing is
+    // handed to the action).
+    void setText(const std::string& text);
     // One key code; the family's codes, -1 or the action's result.
     int handleKey(int key);
     // What the focused key does when chosen.
@@ -142,7 +149,8 @@ public:
 
     bool mTriggerEveryChar;
     bool mKeepFocus;
-    bool mFocused = true;  // takes keys and shows its focus
+    bool mFocused = true;    // takes keys and shows its focus
+    std::string mActionStr;  // the label's text; empty without one
 
 private:
     void initKeys();
