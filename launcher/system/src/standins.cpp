@@ -5,4 +5,3 @@
 #include "portico/system/bluetooth.h"
 #include "portico/system/store.h"
 #include "portico/system/wifi.h"
-
