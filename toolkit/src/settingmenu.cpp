@@ -127,7 +127,13 @@ SettingValueItem::~SettingValueItem() {
 }
 
 std::string SettingValueItem::labelText() {
-    return textOf(mFamily, mLabelIndex);
+    std::string label = textOf(mFamily, mLabelIndex);
+    if (mOneLineLabel) {
+        size_t lineBreak = label.find('\n');
+        if (lineBreak != std::string::npos)
+            label[lineBreak] = ' ';
+    }
+    return label;
 }
 
 void SettingValueItem::draw(SDL_Rect& rect, bool focused) {
@@ -297,6 +303,9 @@ void SettingMenu::clearItemList() {
 }
 
 void SettingMenu::insertSettingItem(ItemDrawable* item) {
-    if (item)
-        mSettingItems.push_back(item);
+    if (!item)
+        return;
+    if (auto* valueRow = dynamic_cast<SettingValueItem*>(item))
+        valueRow->mOneLineLabel = mSettingFamily->oneLineValueLabels;
+    mSettingItems.push_back(item);
 }

@@ -17,6 +17,45 @@ int prepare_rom_browser_menu_thread(void*) {
     return 0;
 }
 
+// The ROM lists: they stay empty.
+DBCachedTextMenu::DBCachedTextMenu(const char*, EmuItem*, int, std::string, const char* focusBg,
+                                   const char* normalBg)
+    : portico::TextMenuDrawer(focusBg, normalBg, 6, 0) {}
+
+DBCachedTextMenu::~DBCachedTextMenu() = default;
+
+void* DBCachedTextMenu::getItemByIndex(int) {
+    return nullptr;
+}
+
+int DBCachedTextMenu::getListNum() {
+    return 0;
+}
+
+void DBCachedTextMenu::restorePos(int cursor, int first, int last) {
+    portico::TextMenuDrawer::restorePos(cursor, first, last);
+}
+
+int DBCachedTextMenu::onUnhandledEvent(int) {
+    return -1;
+}
+
+MultiDBCachedTextMenu::MultiDBCachedTextMenu(std::string) : TextMenuDrawer(nullptr, nullptr, 6, 0) {}
+
+MultiDBCachedTextMenu::~MultiDBCachedTextMenu() = default;
+
+void* MultiDBCachedTextMenu::getItemByIndex(int) {
+    return nullptr;
+}
+
+int MultiDBCachedTextMenu::getListNum() {
+    return 0;
+}
+
+void MultiDBCachedTextMenu::restorePos(int cursor, int first, int last) {
+    TextMenuDrawer::restorePos(cursor, first, last);
+}
+
 // Favourites and the home lists: no lists, nothing written.
 TextMenu* create_favourite_menu() {
     return nullptr;

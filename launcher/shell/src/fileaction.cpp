@@ -25,6 +25,19 @@ namespace portico {
 
 int (*cardStatvfs)(const char* path, struct statvfs* out) = ::statvfs;
 
+CardSize measureCard(struct statvfs* info) {
+    if (cardStatvfs(kUpgradeCard, info) != 0) {
+        tprintf("statvfs (%s) fail, error is %s", kUpgradeCard, strerror(errno));
+        return CardSize::Unreadable;
+    }
+    const unsigned long long total = static_cast<unsigned long long>(info->f_bsize) * info->f_blocks;
+    if (total <= static_cast<unsigned long long>(kSmallestCard)) {
+        tprintf("totalspace %lld\n", static_cast<long long>(total));
+        return CardSize::Small;
+    }
+    return CardSize::Measured;
+}
+
 namespace {
 
 // The built-in systems' picture folders by window type, 5 arcade to 14 PS.
@@ -65,15 +78,8 @@ void pushWindow(KavlosWindow* window) {
 // MB free on the card, 0 when it cannot be measured or is implausibly small.
 long long cardFreeMb() {
     struct statvfs info = {};
-    if (cardStatvfs(kUpgradeCard, &info) != 0) {
-        tprintf("statvfs (%s) fail, error is %s", kUpgradeCard, strerror(errno));
+    if (measureCard(&info) != CardSize::Measured)
         return 0;
-    }
-    const unsigned long long total = static_cast<unsigned long long>(info.f_bsize) * info.f_blocks;
-    if (total <= static_cast<unsigned long long>(kSmallestCard)) {
-        tprintf("totalspace %lld\n", static_cast<long long>(total));
-        return 0;
-    }
     return static_cast<long long>(static_cast<unsigned long long>(info.f_bsize) * info.f_bfree / 1048576ULL);
 }
 

@@ -33,6 +33,7 @@
 #include "portico/games/recent.h"
 #include "portico/games/romdb.h"
 #include "portico/games/romfiles.h"
+#include "portico/iconmenu.h"
 #include "portico/input.h"
 #include "portico/lang.h"
 #include "portico/menuwindow.h"
@@ -444,6 +445,10 @@ void countRoms() {
 void restoreWindows(std::vector<KavlosWindow*>& stack) {
     tprintf("try to restore\n");
     loopHooks().mainWindow = [] { return gMainWindow; };
+    installMenuTypeHooks();
+    // The list positions before the windows: a restored ROM list opens
+    // where its folder was left.
+    readListPositions();
     if (restoreFromStateFile(stack) == 0) {
         tprintf("nothing to restore\n");
         tprintf("create tab main window\n");
@@ -452,7 +457,6 @@ void restoreWindows(std::vector<KavlosWindow*>& stack) {
         gMainWindow->init();
         stack.push_back(gMainWindow);
     }
-    readListPositions();
 }
 
 int startUp(int argc, char** argv, std::vector<KavlosWindow*>& stack) {

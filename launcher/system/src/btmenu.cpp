@@ -581,3 +581,7 @@ int BTMenu::monitor_thread(void* arg) {
     }
     return 0;
 }
+
+ListMenu* newBTMenu() {
+    return new BTMenu();
+}

@@ -324,6 +324,14 @@ ListMenu* newMarketMenu(DB_STORE_SERVER* index) {
     return new MarketMenu(index);
 }
 
+ListMenu* newStoreListMenu(void* category) {
+    return new StoreListMenu(static_cast<DB_STORE_CATEGORY*>(category));
+}
+
+ListMenu* newStoreUrlMenu() {
+    return new StoreUrlMenu();
+}
+
 // ---- The server chooser -------------------------------------------------------------
 
 StoreUrlMenu::StoreUrlMenu()

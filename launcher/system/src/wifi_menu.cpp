@@ -601,3 +601,7 @@ int WifiRemoveAction::dowork(void*) {
     postEvent(EVENT_WIFI_REMOVED, "Failed to push wifi removed event\n");
     return -1;
 }
+
+ListMenu* newWifiMenu() {
+    return new WifiMenu();
+}

@@ -158,6 +158,8 @@ TEST_F(StoreIndex, WhatTheMenuWindowsUse) {
     EXPECT_TRUE(storeCategories(nullptr).empty());
     std::unique_ptr<ListMenu> menu(newMarketMenu(store));
     EXPECT_EQ(menu->getListNum(), 2);
+    EXPECT_EQ(std::unique_ptr<ListMenu>(newStoreListMenu(nullptr))->getListNum(), 0);
+    EXPECT_GE(std::unique_ptr<ListMenu>(newStoreUrlMenu())->getListNum(), 1);  // "Default" at least
 
     // A category row opens the package list window over its category.
     std::vector<KavlosWindow*> windows;

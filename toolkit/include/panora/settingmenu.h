@@ -121,10 +121,14 @@ public:
     KavlonSurface* mValueBox;
     int mLabelIndex;
     ValueHandler* mValueChanger;
+    // The label on one line: its first line break drawn as a blank. A menu
+    // whose family asks for it sets it when the row is appended.
+    bool mOneLineLabel = false;
 
 protected:
-    // The label as drawn: the language string of the label index. A family
-    // whose rows show it otherwise overrides it.
+    // The label as drawn: the language string of the label index (on one
+    // line with mOneLineLabel). A family whose rows show it otherwise
+    // overrides it.
     virtual std::string labelText();
     const ListFamily* mFamily;
 
@@ -162,9 +166,10 @@ private:
 
 // What a family's setting menus answer.
 struct SettingFamily {
-    const ListFamily* list;  // their input, strings and skin
-    int closeCode;           // the back key and X
-    bool passActionResult;   // select() gives the action's result; false: always -1
+    const ListFamily* list;   // their input, strings and skin
+    int closeCode;            // the back key and X
+    bool passActionResult;    // select() gives the action's result; false: always -1
+    bool oneLineValueLabels;  // value rows appended to the menu draw their label on one line
 };
 
 // The family of the program's setting menus; each program layer defines its
@@ -205,7 +210,8 @@ public:
     // Deletes every row (each saving through its handler first).
     void clearItemList() override;
 
-    // Appends item and takes it; null is ignored.
+    // Appends item and takes it; null is ignored. A value row takes the
+    // family's one-line label choice.
     void insertSettingItem(ItemDrawable* item);
     ItemDrawable* getSettingItem(int index);
 

@@ -35,6 +35,11 @@ inline constexpr long long kSmallestCard = 268435455;
 
 // The free space of the card (statvfs by default; tests give their own).
 extern int (*cardStatvfs)(const char* path, struct statvfs* out);
+// The card measured through cardStatvfs into info: Unreadable (logged
+// "statvfs (%s) fail, error is %s"), Small (no more than kSmallestCard,
+// logged "totalspace %lld") or Measured.
+enum class CardSize { Unreadable, Small, Measured };
+CardSize measureCard(struct statvfs* info);
 
 // The picture folders of the built-in systems' games by file type (7 FC to
 // 14 PS); "" for another type.

@@ -136,6 +136,15 @@ private:
 // top, labels under every icon, overlays only for items without an icon.
 void layoutEmulatorGrid(IconMenu& menu);
 
+// The emulator grid of menu window type 1: every emulator of gEmuList (its
+// icon, its poster as overlay), choosing one opens its ROM list (type 23).
+// The style slot MONITOR_MENULIST_STYLE_L1 not 0 gives the grid's pages,
+// 0 the carousel of one row of five.
+ListMenu* makeEmulatorGrid();
+// Gives the shell's menu windows the emulator grid, the mount table and the
+// battery temperature switch (portico/menutypes.h).
+void installMenuTypeHooks();
+
 // The codes of the launcher's icon menus: what a key other than the
 // confirm, back and direction keys gives (9 to 13, 25 and 44 to 49 pass,
 // anything else 0).

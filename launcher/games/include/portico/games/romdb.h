@@ -11,6 +11,7 @@
 #include <panora/textmenu.h>
 
 #include "portico/games/catalogue.h"
+#include "portico/lists.h"
 
 struct sqlite3;
 struct SDL_Thread;
@@ -125,8 +126,9 @@ int send_remove_single_db_msg(void* data);
 
 // The ROM list of one emulator or built-in system over its database,
 // filtered by search when that is not empty. Created empty; filled by
-// prepare_rom_browser_menu_thread.
-class DBCachedTextMenu : public TextMenuDrawer {
+// prepare_rom_browser_menu_thread. The launcher's drawer, with its preview
+// pane.
+class DBCachedTextMenu : public portico::TextMenuDrawer {
 public:
     DBCachedTextMenu(const char* label, EmuItem* emu, int type, std::string search, const char* focusBg,
                      const char* normalBg);

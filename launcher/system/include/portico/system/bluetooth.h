@@ -166,3 +166,6 @@ int bluetoothTurnedOff(void* arg);
 // The Bluetooth list (window type 29); it runs its own thread "btmonitor"
 // watching the Bluetooth switch.
 class BTMenu;
+// A new Bluetooth list for its menu window, which owns it.
+class ListMenu;
+ListMenu* newBTMenu();

@@ -2,8 +2,13 @@
 // and the pages the menu windows build by window type.
 #pragma once
 
+#include <vector>
+
 #include <panora/action.h>
+#include <panora/langtable.h>
 #include <panora/settingmenu.h>
+
+#include "portico/settingmenu.h"
 
 // The action of a settings row that opens a page: a menu window of its type
 // with title and arg, init()ed and pushed. 0.
@@ -28,17 +33,20 @@ public:
 // "skin/sw-off.png"), which the menu window loads: date and time (window
 // type 42; refreshItems fills its rows) and the developer page (51, one
 // row).
-class DateTimeMenu : public SettingMenu {
+class DateTimeMenu : public portico::SettingMenu {
 public:
     DateTimeMenu();
+    // Deletes the switch pictures.
+    ~DateTimeMenu() override;
     void refreshItems();
     KavlonSurface* mSwitchOn = nullptr;
     KavlonSurface* mSwitchOff = nullptr;
 };
 
-class DeveloperMenu : public SettingMenu {
+class DeveloperMenu : public portico::SettingMenu {
 public:
     DeveloperMenu();
+    ~DeveloperMenu() override;
     KavlonSurface* mSwitchOn = nullptr;
     KavlonSurface* mSwitchOff = nullptr;
 };
@@ -56,3 +64,14 @@ class SetDateMenu;
 class LanguageMenu;
 class ThemeMenu;
 class HardwareTestMenu;
+
+// New pages for their menu windows, which own them, by window type.
+ListMenu* newLanguageMenu(std::vector<LanguageDesc> langs);  // 22
+ListMenu* newThemeMenu();                                    // 24
+ListMenu* newSettingDispalyMenu();                           // 36
+ListMenu* newSettingVolumeMenu();                            // 37
+ListMenu* newSettingKeymapMenu();                            // 39
+ListMenu* newSettingSystemMenu();                            // 40
+ListMenu* newSetDateMenu();                                  // 44
+ListMenu* newSettingHomepageMenu();                          // 49
+ListMenu* newTabVisibilityMenu();                            // 50

@@ -167,6 +167,12 @@ private:
     KavlonSurface* mTick = nullptr;
 };
 
+// New lists for their menu windows, which own them: the package list of one
+// category of the store index (type 31; empty without a category) and the
+// server chooser (type 35).
+ListMenu* newStoreListMenu(void* category);
+ListMenu* newStoreUrlMenu();
+
 // ---- Downloads --------------------------------------------------------------
 // The store fetches its cache and its packages as zip archives over HTTP, one
 // download at a time: a worker thread runs "wget-ssl" (logging to

@@ -325,3 +325,8 @@ public:
 
 // The hotspot page (window type 38).
 class HotspotMenu;
+
+// New lists for their menu windows, which own them: the Wi-Fi list (type
+// 25) and the hotspot page (type 38).
+ListMenu* newWifiMenu();
+ListMenu* newHotspotMenu();
