@@ -31,6 +31,7 @@
 #include "portico/system/btmenu.h"
 #include "portico/system/hwtest.h"
 #include "portico/system/pages.h"
+#include "portico/system/store.h"
 #include "portico/system/wifi.h"
 #include "testsupport/sandbox.h"
 #include "themescreen.h"
@@ -385,8 +386,11 @@ TEST_F(MenuTypesTest, PagesOfTheSettingsAndTheStandIns) {
     ASSERT_NE(dateTime, nullptr);
     EXPECT_NE(dateTime->mSwitchOff, nullptr);
     // Types whose lists are not there yet, and types without a list.
-    for (int type : {1, 2, 24, 31, 35, 36, 37, 38, 39, 40, 44, 49, 50, 99})
+    for (int type : {1, 2, 24, 36, 37, 38, 39, 40, 44, 49, 50, 99})
         EXPECT_EQ(open(type).mMenu, nullptr) << type;
+    // The store's package list (empty without a category) and server chooser.
+    EXPECT_NE(dynamic_cast<StoreListMenu*>(open(31).mMenu), nullptr);
+    EXPECT_NE(dynamic_cast<StoreUrlMenu*>(open(35).mMenu), nullptr);
     EXPECT_NE(open(34).mMenu, nullptr);
     EXPECT_NE(dynamic_cast<HardwareTestMenu*>(open(19).mMenu), nullptr);
     // The Wi-Fi list and the Bluetooth page.
