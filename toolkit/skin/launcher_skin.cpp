@@ -480,6 +480,9 @@ const std::vector<SkinImage>& launcherSkin() {
             // The Wi-Fi list's marks and signal levels.
             {"skin/wifi-locked.png", 32, 32, lockIcon},
             {"skin/wifi-connected.png", 32, 32, connectedIcon},
+            // The current theme's tick and the hotspot page's value field.
+            {"skin/tick-focused.png", 40, 40, connectedIcon},
+            borrowed(toolkit, "skin/bg-setting-textfield.png"),
             borrowed(toolkit, "skin/ic-wifi-01.png", "skin/ic-setting-wifi-01.png"),
             borrowed(toolkit, "skin/ic-wifi-02.png", "skin/ic-setting-wifi-02.png"),
             borrowed(toolkit, "skin/ic-wifi-03.png", "skin/ic-setting-wifi-03.png"),

@@ -20,10 +20,14 @@
 
 #include <panora/pinyin.h>
 
+#include "benchfiles.h"
 #include "portico/games/catalogue.h"
 #include "portico/games/romdb.h"
 
 namespace {
+
+using benchfiles::removeTree;
+using benchfiles::touch;
 
 constexpr int kSizes[] = {1000, 5000, 10000, 20000, 50000};
 constexpr int kRounds = 5;
@@ -57,14 +61,6 @@ void timedFlush(const std::string& folder) {
 
 const char* const kHan[] = {"\xe9\xad\x82", "\xe6\x96\x97", "\xe7\xbd\x97", "\xe6\x8b\xb3", "\xe7\x9a\x87"};
 
-bool touch(const std::string& path) {
-    int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    close(fd);
-    return true;
-}
-
 bool makeCard(const std::string& roms, const std::string& imgs, int files) {
     if (mkdir(roms.c_str(), 0755) != 0 || mkdir(imgs.c_str(), 0755) != 0)
         return false;
@@ -82,25 +78,6 @@ bool makeCard(const std::string& roms, const std::string& imgs, int files) {
             return false;
     }
     return true;
-}
-
-void removeTree(const std::string& dir) {
-    if (DIR* d = opendir(dir.c_str())) {
-        std::vector<std::string> names;
-        while (dirent* entry = readdir(d))
-            if (entry->d_name[0] != '.' || entry->d_name[1] > '.')
-                names.push_back(entry->d_name);
-        closedir(d);
-        for (const std::string& name : names) {
-            std::string path = dir + "/" + name;
-            struct stat st;
-            if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-                removeTree(path);
-            else
-                unlink(path.c_str());
-        }
-    }
-    rmdir(dir.c_str());
 }
 
 struct Row {

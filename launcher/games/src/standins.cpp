@@ -11,35 +11,6 @@
 #include "portico/games/search.h"
 #include "portico/scanning.h"
 
-// The ROM list: nothing prepared.
-int prepare_rom_browser_menu_thread(void*) {
-    sScanning.store(0);
-    return 0;
-}
-
-// The ROM lists: they stay empty.
-DBCachedTextMenu::DBCachedTextMenu(const char*, EmuItem*, int, std::string, const char* focusBg,
-                                   const char* normalBg)
-    : portico::TextMenuDrawer(focusBg, normalBg, 6, 0) {}
-
-DBCachedTextMenu::~DBCachedTextMenu() = default;
-
-void* DBCachedTextMenu::getItemByIndex(int) {
-    return nullptr;
-}
-
-int DBCachedTextMenu::getListNum() {
-    return 0;
-}
-
-void DBCachedTextMenu::restorePos(int cursor, int first, int last) {
-    portico::TextMenuDrawer::restorePos(cursor, first, last);
-}
-
-int DBCachedTextMenu::onUnhandledEvent(int) {
-    return -1;
-}
-
 MultiDBCachedTextMenu::MultiDBCachedTextMenu(std::string) : TextMenuDrawer(nullptr, nullptr, 6, 0) {}
 
 MultiDBCachedTextMenu::~MultiDBCachedTextMenu() = default;
@@ -54,31 +25,6 @@ int MultiDBCachedTextMenu::getListNum() {
 
 void MultiDBCachedTextMenu::restorePos(int cursor, int first, int last) {
     TextMenuDrawer::restorePos(cursor, first, last);
-}
-
-// Favourites and the home lists: no lists, nothing written.
-TextMenu* create_favourite_menu() {
-    return nullptr;
-}
-
-TextMenu* create_recentlist_menu() {
-    return nullptr;
-}
-
-int AddFavoriteAction::dowork(void*) {
-    return 60;
-}
-
-int RemoveFavoriteAction::dowork(void*) {
-    return 60;
-}
-
-int ClearFavoriteAction::dowork(void*) {
-    return 60;
-}
-
-int ClearRecentAction::dowork(void*) {
-    return 60;
 }
 
 // Search: no window is queued.

@@ -20,23 +20,29 @@ constexpr int kToastFontSize = 24;
 }  // namespace
 
 std::string toastDocument(const char* text, bool letter) {
+    return toastDocument(
+        ToastFields{letter ? "letter" : "default", kToastId, kToastX, kToastY, text, "", letter});
+}
+
+std::string toastDocument(const ToastFields& fields) {
     std::unique_ptr<cJSON, decltype(&cJSON_Delete)> doc(cJSON_CreateObject(), cJSON_Delete);
     cJSON* o = doc.get();
     if (!o)
         return {};
-    cJSON_AddStringToObject(o, "type", letter ? "letter" : "default");
-    cJSON_AddStringToObject(o, "id", kToastId);
+    cJSON_AddStringToObject(o, "type", fields.type);
+    cJSON_AddStringToObject(o, "id", fields.id);
     cJSON_AddNumberToObject(o, "duration", kToastDurationMs);
     cJSON_AddNumberToObject(o, "size", 0);
-    cJSON_AddNumberToObject(o, "x", kToastX);
-    cJSON_AddNumberToObject(o, "y", kToastY);
+    cJSON_AddNumberToObject(o, "x", fields.x);
+    cJSON_AddNumberToObject(o, "y", fields.y);
     cJSON_AddNumberToObject(o, "w", kToastSize);
     cJSON_AddNumberToObject(o, "h", kToastSize);
-    cJSON_AddStringToObject(o, "message", text ? text : "");
+    cJSON_AddStringToObject(o, "message", fields.message ? fields.message : "");
     cJSON_AddStringToObject(o, "font", "");
     // The letter toast names its background before its icon.
-    cJSON_AddStringToObject(o, letter ? "bg" : "icon", "");
-    cJSON_AddStringToObject(o, letter ? "icon" : "bg", "");
+    const char* bg = fields.bg ? fields.bg : "";
+    cJSON_AddStringToObject(o, fields.bgBeforeIcon ? "bg" : "icon", fields.bgBeforeIcon ? bg : "");
+    cJSON_AddStringToObject(o, fields.bgBeforeIcon ? "icon" : "bg", fields.bgBeforeIcon ? "" : bg);
     cJSON_AddNumberToObject(o, "fontsize", kToastFontSize);
     cJSON_AddStringToObject(o, "fontcolor", "FFFFFFFF");
     char* printed = cJSON_PrintUnformatted(o);
@@ -44,8 +50,6 @@ std::string toastDocument(const char* text, bool letter) {
     cJSON_free(printed);
     return out;
 }
-
-namespace {
 
 void writeToast(const std::string& doc) {
     if (doc.empty())
@@ -55,8 +59,6 @@ void writeToast(const std::string& doc) {
     if (statora::replaceFile(kToastFile, doc.c_str()) == 0)
         tprintf("toastcmd %s\n", doc.c_str());
 }
-
-}  // namespace
 
 }  // namespace portico
 

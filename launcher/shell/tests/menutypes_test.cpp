@@ -29,9 +29,11 @@
 #include "portico/menuwindow.h"
 #include "portico/scanning.h"
 #include "portico/system/btmenu.h"
+#include "portico/system/hotspot.h"
 #include "portico/system/hwtest.h"
 #include "portico/system/pages.h"
 #include "portico/system/store.h"
+#include "portico/system/themes.h"
 #include "portico/system/wifi.h"
 #include "testsupport/sandbox.h"
 #include "themescreen.h"
@@ -386,14 +388,15 @@ TEST_F(MenuTypesTest, PagesOfTheSettingsAndTheStandIns) {
     ASSERT_NE(dateTime, nullptr);
     EXPECT_NE(dateTime->mSwitchOff, nullptr);
     // Types whose lists are not there yet, and types without a list.
-    for (int type : {1, 2, 24, 36, 37, 38, 39, 40, 44, 49, 50, 99})
-        EXPECT_EQ(open(type).mMenu, nullptr) << type;
+    for (int type : {1, 2, 36, 37, 39, 40, 44, 49, 50, 99}) EXPECT_EQ(open(type).mMenu, nullptr) << type;
     // The store's package list (empty without a category) and server chooser.
     EXPECT_NE(dynamic_cast<StoreListMenu*>(open(31).mMenu), nullptr);
     EXPECT_NE(dynamic_cast<StoreUrlMenu*>(open(35).mMenu), nullptr);
     EXPECT_NE(open(34).mMenu, nullptr);
     EXPECT_NE(dynamic_cast<HardwareTestMenu*>(open(19).mMenu), nullptr);
-    // The Wi-Fi list and the Bluetooth page.
+    // The theme list, the hotspot page, the Wi-Fi list and the Bluetooth page.
+    EXPECT_NE(dynamic_cast<ThemeMenu*>(open(24).mMenu), nullptr);
+    EXPECT_NE(dynamic_cast<HotspotMenu*>(open(38).mMenu), nullptr);
     EXPECT_NE(dynamic_cast<WifiMenu*>(open(25).mMenu), nullptr);
     EXPECT_NE(dynamic_cast<BTMenu*>(open(29).mMenu), nullptr);
 }

@@ -32,6 +32,7 @@
 #include "portico/theme.h"
 #include "portico/threads.h"
 #include "portico/window.h"
+#include "simscreen.h"
 
 namespace {
 
@@ -121,16 +122,8 @@ bool deliver(WifiMenu& menu, int wanted = -1) {
 }
 
 void saveFrame(WifiMenu& menu, const std::string& path) {
-    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(gRenderer);
-    menu.draw();
-    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (frame &&
-        SDL_RenderReadPixels(gRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, frame->pixels, frame->pitch) ==
-            0 &&
-        IMG_SavePNG(frame, path.c_str()) == 0)
+    if (simscreen::saveFrame([&] { menu.draw(); }, path))
         note("the list: %s", path);
-    SDL_FreeSurface(frame);
 }
 
 // The row of the list named ssid, focused; false when there is none.
@@ -237,25 +230,11 @@ int checkList(const std::string& folder) {
 
 int main(int argc, char** argv) {
     const std::string folder = argc > 1 ? argv[1] : ".";
-    if (InitKeyShm(&gShmInfo) < 0 || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) < 0 || TTF_Init() < 0 ||
-        !ScreenInit(1280, 720, 32, 0)) {
-        fprintf(stderr, "wifisim: no screen: %s\n", SDL_GetError());
+    if (!simscreen::open("wifisim"))
         return 2;
-    }
-    setSystemLanguage("en.lang");
-    initLang();
-    init_def_skin(gDefaultTheme);
-    if (!init_skin(gDefaultTheme)) {
-        fprintf(stderr, "wifisim: no theme in ../res/\n");
-        return 2;
-    }
     startUpWith(1, 0);
     startUpWith(0, 1);
     int failures = checkList(folder);
-    uninit_skin();
-    ScreenUninit();
-    TTF_Quit();
-    SDL_Quit();
-    UninitKeyShm(&gShmInfo);
+    simscreen::close();
     return failures ? 1 : 0;
 }

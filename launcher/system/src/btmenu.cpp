@@ -20,6 +20,7 @@
 #include "portico/progress.h"
 #include "portico/theme.h"
 #include "portico/window.h"
+#include "stack.h"
 
 std::atomic<bool> BTMenu::sMonitorRunning{false};
 
@@ -57,13 +58,6 @@ constexpr int kIconGap = 15;
 
 bool bluetoothOn() {
     return sBluetoothEnable && GetKeyShm(&gShmInfo, MONITOR_BLUETOOTH_SWITCH) == 1;
-}
-
-void pushWindow(KavlosWindow* window) {
-    if (gWinList)
-        gWinList->push_back(window);
-    else
-        delete window;
 }
 
 // A dialog's run of an action that stays its owner's: the progress dialog

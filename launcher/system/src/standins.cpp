@@ -9,18 +9,6 @@
 #include "portico/system/wifi.h"
 
 // The pages of the menu windows: none yet, so their windows show no list.
-ListMenu* newHotspotMenu() {
-    return nullptr;
-}
-
-ListMenu* newLanguageMenu(std::vector<LanguageDesc>) {
-    return nullptr;
-}
-
-ListMenu* newThemeMenu() {
-    return nullptr;
-}
-
 ListMenu* newSettingDispalyMenu() {
     return nullptr;
 }

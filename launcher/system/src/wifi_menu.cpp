@@ -29,6 +29,7 @@
 #include "portico/system/wifi.h"
 #include "portico/theme.h"
 #include "portico/window.h"
+#include "rowdraw.h"
 
 using namespace portico;
 
@@ -71,20 +72,6 @@ KavlonSurface* themeImage(const char* name) {
 
 int slot(MonitorValue key) {
     return GetKeyShm(&gShmInfo, key);
-}
-
-// Draws image at x, centred vertically in rect and lowered by drop pixels.
-void drawImageAt(KavlonSurface* image, int x, const SDL_Rect& rect, int drop = 0) {
-    if (!image)
-        return;
-    SDL_Rect at = {x, rect.y + (rect.h - image->getHeight()) / 2 + drop, image->getWidth(),
-                   image->getHeight()};
-    image->render(nullptr, &at);
-}
-
-void drawRowText(const char* text, int x, const SDL_Rect& rect) {
-    DrawString(gListFontTxt, SDL_Rect{x, rect.y, rect.x + rect.w - x, rect.h}, text, gListColorTxt, 3, false,
-               false);
 }
 
 // Pushes a window onto the stack, init()ed; deleted when there is no stack.

@@ -11,29 +11,13 @@
 #include <services/clock.h>
 
 #include "portico/system/wifi.h"
+#include "recordedprocs.h"
 #include "testsupport/background.h"
 #include "testsupport/sandbox.h"
 
 namespace {
 
 using Calls = std::vector<std::vector<std::string>>;
-using Signals = std::vector<std::pair<int, int>>;
-
-// Made-up pids of the processes that "run".
-std::vector<std::pair<std::string, int>> sRunning;
-Signals sSignals;
-
-int findRecorded(const char* name) {
-    for (const auto& [running, pid] : sRunning)
-        if (running == name)
-            return pid;
-    return -1;
-}
-
-int signalRecorded(int pid, int sig) {
-    sSignals.emplace_back(pid, sig);
-    return 0;
-}
 
 const std::vector<std::string> kWpaSupplicant = {
     "wpa_supplicant",   "-B", "-D", "nl80211", "-iwlan0", "-c", "/etc/wifi/wpa_supplicant.conf", "-O",

@@ -18,6 +18,25 @@ inline constexpr const char* kToastId = "com.kavlon.osd.msg.lettergroup";
 // JSON string).
 std::string toastDocument(const char* text, bool letter);
 
+// What differs between the launcher's toast documents (the duration, the
+// size, the font and its colour are the same for all).
+struct ToastFields {
+    const char* type;  // "default" or "letter"
+    const char* id;
+    int x;
+    int y;
+    const char* message;
+    const char* bg;  // a picture's path, or ""
+    bool bgBeforeIcon;
+};
+// The document of those fields, one line, every text escaped as a JSON
+// string.
+std::string toastDocument(const ToastFields& fields);
+// Writes a document into the toast file, replacing it whole, and logs
+// "toastcmd %s"; an empty document or a file that cannot be written is
+// skipped.
+void writeToast(const std::string& doc);
+
 }  // namespace portico
 
 // Writes the text toast into the toast file, replacing it whole (the daemon

@@ -3,10 +3,9 @@
 #pragma once
 
 #include <panora/action.h>
+#include <panora/textmenu.h>
 
 class ListMenu;
-class TextMenu;
-class TextMenuItem;
 
 // One unformatted JSON object per line ("label", "launch", "sublabel",
 // "rompath", "imgpath", "type", "order"); read in "order".
@@ -18,6 +17,15 @@ inline constexpr const char* kRecentListFile = "/mnt/SDCARD/Roms/recentlist.json
 // rebuilds its Favorites and Recent lists and clears them.
 extern int gFavoriteChanged;
 extern int gRecentListChanged;
+
+// A row of the Favorites list. RemoveFavoriteAction sets its removed mark;
+// the tab window's refresh deletes marked rows and rewrites the favourites
+// file with the others.
+class FavouriteItem : public TextMenuItem {
+public:
+    using TextMenuItem::TextMenuItem;
+    bool mRemoved = false;
+};
 
 // The Favorites list, one row per line of the favourites file; null when the
 // file does not open. The caller owns it.

@@ -4,7 +4,9 @@
 // databases. The workers clear sScanning (portico/scanning.h) when done.
 #pragma once
 
+#include <atomic>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "portico/games/catalogue.h"
 #include "portico/lists.h"
 
+class BGWorkThread;
 struct sqlite3;
 struct SDL_Thread;
 
@@ -137,6 +140,60 @@ public:
     int getListNum() override;
     void restorePos(int cursor, int first, int last) override;
     int onUnhandledEvent(int code) override;
+
+    // The cached row's picture path, or null; never fetches.
+    const char* getImgByIndex(int index) override;
+    // The moves wrap forward always, backward only with the wrap flag (66
+    // on the first row without it); each queues the fetch of the rows that
+    // come into view.
+    int moveForward() override;
+    int moveBackward() override;
+    int pageUp() override;
+    int pageDown() override;
+    // The base's keys, and the letter-group jumps of HOTKEY3 (previous) and
+    // HOTKEY4 (next) with the group's toast.
+    int eventHandling() override;
+    // Deletes the game of row index: its file, its row of the table, its
+    // favourites and its first recent entry; then counts the folder again.
+    void removeItem(int index) override;
+    // Shows the games of the whole table whose initials contain text (none
+    // for ""), recording the folder list's position first.
+    void search(const char* text) override;
+    // (Re)opens the list's connection on dbPath, table "<table>_roms",
+    // listing folder; queues the first page. 0, or SQLite's code (the list
+    // then shows nothing).
+    int prepareDB(const char* dbPath, const char* table, const char* folder);
+
+    // What the preparation writes before prepareDB: the row count and the
+    // folder's letter groups.
+    int mRowCount = 0;
+    std::list<GroupItem> mGroups;
+    EmuItem* mEmu;  // not owned
+    int mType;
+
+    struct Shared;  // the connection, shared with queued jobs
+
+private:
+    std::string rowKey(int index) const;
+    // Queues the fetch of count rows from start.
+    void fetch(int start, int count);
+    void fetchEndingAt(int last);
+    void fetchFrom(int first);
+    void emptyCaches();
+    // The count statement of the folder (search empty) or of the search;
+    // -1 when it does not prepare.
+    int countRows(const std::string& search);
+    std::string sortColumn() const;
+
+    std::string mKeyPrefix;
+    std::string mDbPath;
+    std::string mTable;   // quoted "<folder name>_roms"
+    std::string mFolder;  // the ppath shown, "." at the top
+    LRUCache mRowCache;
+    LRUCache mImgCache;
+    std::atomic<int> mPurges{0};  // emptyCaches calls
+    std::shared_ptr<Shared> mDb;
+    std::unique_ptr<BGWorkThread> mWorker;  // stopped first
 };
 
 // The global search's result over every emulator's database (window type
