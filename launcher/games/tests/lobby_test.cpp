@@ -30,11 +30,11 @@
 #include "events.h"
 #include "headless.h"
 #include "images.h"
-#include "pictureserver.h"
 #include "portico/events.h"
 #include "portico/games/catalogue.h"
 #include "portico/games/launch.h"
 #include "testsupport/background.h"
+#include "testsupport/httpserver.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -533,7 +533,7 @@ protected:
         Lobby::SetUp();
         sandbox::removeAll("/mnt/SDCARD/Imgs");
         sandbox::removeAll("/mnt/SDCARD/Apps");
-        server = std::make_unique<pictures::Server>();
+        server = std::make_unique<httpserver::Server>();
         ASSERT_TRUE(server->ok()) << "port 80 of the loopback";
     }
     void TearDown() override {
@@ -545,7 +545,7 @@ protected:
         return settle(*menu, message(label, "127.0.0.2", iconpath), "127.0.0.2");
     }
 
-    std::unique_ptr<pictures::Server> server;
+    std::unique_ptr<httpserver::Server> server;
 };
 
 }  // namespace
@@ -581,7 +581,7 @@ TEST_F(LobbyPictures, RefusedBodiesLeaveNoFile) {
     const struct {
         const char* name;
         std::string path;
-        pictures::Reply reply;
+        httpserver::Reply reply;
     } cases[] = {
         {"not a picture", "/Imgs/text.png", {200, "#!/bin/sh\necho hello\n", ""}},
         {"empty", "/Imgs/empty.jpg", {200, "", ""}},

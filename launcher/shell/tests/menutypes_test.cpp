@@ -32,6 +32,7 @@
 #include "portico/system/hotspot.h"
 #include "portico/system/hwtest.h"
 #include "portico/system/pages.h"
+#include "portico/system/store.h"
 #include "portico/system/themes.h"
 #include "portico/system/wifi.h"
 #include "testsupport/sandbox.h"
@@ -390,8 +391,10 @@ TEST_F(MenuTypesTest, PagesOfTheSettingsAndTheStandIns) {
     for (int type : {36, 37, 39, 44, 49, 50})
         EXPECT_NE(dynamic_cast<portico::SettingsPage*>(open(type).mMenu), nullptr) << type;
     // Types whose lists are not there yet, and types without a list.
-    for (int type : {1, 2, 31, 35, 40, 99})
-        EXPECT_EQ(open(type).mMenu, nullptr) << type;
+    for (int type : {1, 2, 40, 99}) EXPECT_EQ(open(type).mMenu, nullptr) << type;
+    // The store's package list (empty without a category) and server chooser.
+    EXPECT_NE(dynamic_cast<StoreListMenu*>(open(31).mMenu), nullptr);
+    EXPECT_NE(dynamic_cast<StoreUrlMenu*>(open(35).mMenu), nullptr);
     EXPECT_NE(open(34).mMenu, nullptr);
     EXPECT_NE(dynamic_cast<HardwareTestMenu*>(open(19).mMenu), nullptr);
     // The theme list, the hotspot page, the Wi-Fi list and the Bluetooth page.

@@ -3,13 +3,16 @@
 #include "portico/games/detail.h"
 #include "portico/keyboard.h"
 #include "portico/menuwindow.h"
+#include "portico/system/store.h"
 #include "portico/tabwindow.h"
 
 namespace portico {
 
 const WindowBuilderRow kWindowBuilders[] = {
-    {0, makeTabWindow}, {16, makeGameDetailWindow}, {26, makeImeWindow}, {32, nullptr}, {34, nullptr},
-    {46, nullptr},      {48, makeHomeWindow},
+    {0, makeTabWindow},   {16, makeGameDetailWindow},
+    {26, makeImeWindow},  {32, makeStoreItemDetailWindow},
+    {34, nullptr},        {46, nullptr},
+    {48, makeHomeWindow},
 };
 const int kWindowBuilderCount = static_cast<int>(sizeof kWindowBuilders / sizeof kWindowBuilders[0]);
 const WindowBuilder kMenuWindowBuilder = makeMenuWindow;

@@ -45,6 +45,11 @@ void install(const std::string& missing = "") {
     ASSERT_EQ(chdir("/usr/kavlon/bin"), 0);
     // The host has no sound card: ALSA's default device is the null plug-in.
     sandbox::writeFile("/etc/asound.conf", "pcm.!default {\n\ttype null\n}\n");
+    // No display either: SDL's dummy video driver with the software renderer,
+    // so no GL driver is loaded (and unloaded with its own allocations
+    // behind the leak check).
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
 }
 
 std::vector<char*> arguments() {

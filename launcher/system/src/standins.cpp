@@ -8,43 +8,6 @@
 #include "portico/system/store.h"
 #include "portico/system/wifi.h"
 
-// The store: nothing to clear.
-void initStoreRecords(const char*) {}
-
-// The store: no index, no categories, no list.
-DB_STORE_SERVER* MarketCacheUpdate(bool) {
-    return nullptr;
-}
-
-int updatemarket(void*) {
-    return 60;
-}
-
-std::vector<void*> storeCategories(DB_STORE_SERVER*) {
-    return {};
-}
-
-const char* storeCategoryName(const void*) {
-    return "";
-}
-
-ListMenu* newMarketMenu(DB_STORE_SERVER*) {
-    return nullptr;
-}
-
-int market_update_cache(void*) {
-    sScanning.store(0);
-    return 0;
-}
-
-ListMenu* newStoreListMenu(void*) {
-    return nullptr;
-}
-
-ListMenu* newStoreUrlMenu() {
-    return nullptr;
-}
-
 // The pages of the menu windows: none yet, so their windows show no list.
 ListMenu* newSettingSystemMenu() {
     return nullptr;

@@ -1,5 +1,6 @@
 // A small HTTP server on port 80 of every local address, in a thread of the
-// test: what a hosting device serves its game pictures with. It answers one
+// test (the sandbox's network is its own): what a hosting device serves its
+// game pictures with, or a store server its archives. It answers one
 // connection at a time with the reply set for the request's path (404 for
 // others) and records each path asked for. A path can be held: its request
 // waits until release(), so the fetching side stays busy meanwhile.
@@ -19,12 +20,13 @@
 #include <thread>
 #include <vector>
 
-namespace pictures {
+namespace httpserver {
 
 struct Reply {
     int status = 200;
     std::string body;
     std::string location;  // a Location header when not empty
+    std::string type = "application/octet-stream";
 };
 
 class Server {
@@ -100,7 +102,9 @@ private:
         }
         const size_t start = request.find(' ') + 1;
         const std::string path = request.substr(start, request.find(' ', start) - start);
-        Reply reply{404, "not here", ""};
+        Reply reply;
+        reply.status = 404;
+        reply.body = "not here";
         {
             std::unique_lock<std::mutex> lock(mutex_);
             requests_.push_back(path);
@@ -108,8 +112,8 @@ private:
             if (auto found = replies_.find(path); found != replies_.end())
                 reply = found->second;
         }
-        std::string head = "HTTP/1.0 " + std::to_string(reply.status) + " X\r\nContent-Type: image/png\r\n" +
-                           "Content-Length: " + std::to_string(reply.body.size()) +
+        std::string head = "HTTP/1.0 " + std::to_string(reply.status) + " X\r\nContent-Type: " + reply.type +
+                           "\r\n" + "Content-Length: " + std::to_string(reply.body.size()) +
                            "\r\nConnection: close\r\n";
         if (!reply.location.empty())
             head += "Location: " + reply.location + "\r\n";
@@ -133,4 +137,4 @@ private:
     std::string held_;
 };
 
-}  // namespace pictures
+}  // namespace httpserver
