@@ -388,10 +388,10 @@ TEST_F(MenuTypesTest, PagesOfTheSettingsAndTheStandIns) {
     ASSERT_NE(dateTime, nullptr);
     EXPECT_NE(dateTime->mSwitchOff, nullptr);
     // The settings pages.
-    for (int type : {36, 37, 39, 44, 49, 50})
+    for (int type : {36, 37, 39, 40, 44, 49, 50})
         EXPECT_NE(dynamic_cast<portico::SettingsPage*>(open(type).mMenu), nullptr) << type;
     // Types whose lists are not there yet, and types without a list.
-    for (int type : {1, 2, 40, 99}) EXPECT_EQ(open(type).mMenu, nullptr) << type;
+    for (int type : {1, 2, 99}) EXPECT_EQ(open(type).mMenu, nullptr) << type;
     // The store's package list (empty without a category) and server chooser.
     EXPECT_NE(dynamic_cast<StoreListMenu*>(open(31).mMenu), nullptr);
     EXPECT_NE(dynamic_cast<StoreUrlMenu*>(open(35).mMenu), nullptr);

@@ -21,7 +21,10 @@
 #include "portico/lang.h"
 #include "portico/menuwindow.h"
 #include "portico/settings.h"
+#include "portico/system/hwtest.h"
+#include "portico/system/joypad.h"
 #include "portico/system/pages.h"
+#include "portico/system/sysactions.h"
 #include "portico/window.h"
 
 namespace {
@@ -407,6 +410,25 @@ TabVisibilityMenu::TabVisibilityMenu() : SettingsPage(kSwitches, true) {
     for (const auto& [label, value] : rows) appendSwitchRow(label, new GlobalIntSwitch(value));
 }
 
+SettingSystemMenu::SettingSystemMenu() : SettingsPage(kArrows | kSwitches, true) {
+    auto action = [this](int label, Action* work) {
+        insertSettingItem(new SettingItem(focusBg(), normalBg(), label, nullptr, work));
+    };
+    action(86, new PowerOffAction());
+    const std::vector<LanguageDesc>* langs = getLangList();
+    if (langs && langs->size() > 1)
+        action(23, new OpenWindowAction(22, 23, nullptr));
+    appendSwitchRow(118, new NetplaySwitch());
+    action(27, new RefreshRomsAction());
+    action(171, new OpenWindowAction(42, 171, nullptr));
+    action(28, new FactoryResetAction());
+    action(210, new OpenWindowAction(51, 210, nullptr));
+    action(31, new OpenHWTestAction(40));
+    action(152, new OpenJoystickTestAction(40));
+    action(29, new RebootEfexAction());
+    action(30, new OpenWindowAction(17, 30, nullptr));
+}
+
 DeveloperMenu::DeveloperMenu() : SettingsPage(kNoPictures, false) {}
 
 ListMenu* newSettingDispalyMenu() {
@@ -423,6 +445,10 @@ ListMenu* newSettingKeymapMenu() {
 
 ListMenu* newSettingHomepageMenu() {
     return new SettingHomepageMenu();
+}
+
+ListMenu* newSettingSystemMenu() {
+    return new SettingSystemMenu();
 }
 
 ListMenu* newTabVisibilityMenu() {

@@ -16,6 +16,7 @@
 #include <testsupport/sandbox.h>
 
 #include "pagerows.h"
+#include "portico/lang.h"
 #include "portico/system/pages.h"
 #include "portico/window.h"
 #include "themescreen.h"
@@ -322,6 +323,22 @@ TEST_F(SettingPagesTest, PagesHoldTheirRowsAndSaveWhenTheyGo) {
     sandbox::removeAll(SYSTEM_STATE_FILE);
     { DeveloperMenu developer; }
     EXPECT_FALSE(sandbox::exists(SYSTEM_STATE_FILE));
+}
+
+// The system page: its rows in order (no language row: this program has
+// only the built-in language), and it saves when it goes, the developer
+// page's SSH setting with it.
+TEST_F(SettingPagesTest, SystemPageRowsAndItSaves) {
+    ASSERT_LE(getLangList()->size(), 1u);
+    sandbox::removeAll(SYSTEM_STATE_FILE);
+    auto* page = dynamic_cast<portico::SettingsPage*>(newSettingSystemMenu());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(labelsOf(*page), (std::vector<int>{86, 118, 27, 171, 28, 210, 31, 152, 29, 30}));
+    EXPECT_FALSE(sandbox::exists(SYSTEM_STATE_FILE));
+    testing::internal::CaptureStdout();
+    delete page;
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(sandbox::exists(SYSTEM_STATE_FILE));
 }
 
 TEST_F(SettingPagesTest, TabVisibilityOpensFromTheHomePage) {

@@ -294,7 +294,15 @@ public:
     TabVisibilityMenu();
 };
 
-// Not here yet: system 40, language 22, theme 24, hardware tests 19.
+// The system page: power off, the language list (only with more than one
+// language), netplay, Refresh Roms, date and time, factory reset, the
+// developer page, the button test, the stick window, flash mode and the
+// device information.
+class SettingSystemMenu : public portico::SettingsPage {
+public:
+    SettingSystemMenu();
+};
+
 class SettingSystemMenu;
 class LanguageMenu;
 class ThemeMenu;
