@@ -64,6 +64,16 @@ protected:
     }
     // The user events posted since the last call.
     static std::vector<int> posted() { return events::takeUserCodes(); }
+    // The user events posted by another thread, once at least `count` of
+    // them have arrived.
+    static std::vector<int> postedOnceThere(size_t count) {
+        std::vector<int> codes;
+        sandbox::waitUntil([&] {
+            for (int code : posted()) codes.push_back(code);
+            return codes.size() >= count;
+        });
+        return codes;
+    }
 
     stepped::SteppedClock mClock;
 };
@@ -317,7 +327,8 @@ TEST_F(BtClient, DeviceListOfTwelveDevicesArrivesWholeAndTwoAnswersInOneWriteBot
     EXPECT_EQ(current().size(), 12u);
     EXPECT_EQ(current()[11], "00:11:22:33:44:0B audio-headphones Headphones number 11 0");
     ASSERT_TRUE(sandbox::waitUntil([] { return scanned().size() == 1; }));
-    EXPECT_EQ(posted(), std::vector<int>{EVENT_BLUETOOTH_ITEM});
+    // The reader posts the event just after it lists the device.
+    EXPECT_EQ(postedOnceThere(1), std::vector<int>{EVENT_BLUETOOTH_ITEM});
 }
 
 TEST_F(BtClient, DeviceListWaitEndsOnlyOnItsOwnAnswerOrItsDeadline) {

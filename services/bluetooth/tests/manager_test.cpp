@@ -245,8 +245,9 @@ TEST_F(BtManager, RefusedScanIsStartedOnceMore) {
     fake().runs("scan",
                 "if [ -e /tmp/bt/refused ]; then echo \"[NEW] Device AA:BB:CC:DD:EE:01 Phone\"; exit 0; fi\n"
                 ": > /tmp/bt/refused\n"
-                "echo 'Failed to start discovery: org.bluez.Error.NotReady'\n"
+                // Its id before the refusal: once refused, it may be stopped at once.
                 "echo $$ > /tmp/bt/refused.pid\n"
+                "echo 'Failed to start discovery: org.bluez.Error.NotReady'\n"
                 "while :; do sleep 1; done");
     run(pairwell::kScanOn);
     EXPECT_EQ(answers(),
