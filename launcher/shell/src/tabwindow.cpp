@@ -18,6 +18,7 @@
 #include "portico/drawing.h"
 #include "portico/events.h"
 #include "portico/games/catalogue.h"
+#include "portico/games/favouritefile.h"
 #include "portico/games/favourites.h"
 #include "portico/games/launch.h"
 #include "portico/games/lobby.h"
@@ -225,73 +226,6 @@ namespace {
         list->setWrap(false);
     }
     return list;
-}
-
-// The favourites file from the rows of the Favorites list: one
-// unformatted object per row, the first with the highest "order". Null
-// when the text cannot be built.
-std::string favouritesText(::TextMenu& list, bool& built) {
-    std::vector<cJSON*> lines;
-    built = true;
-    for (int i = 0; i < list.getListNum(); ++i) {
-        auto* row = static_cast<TextMenuItemProvider*>(list.getItemByIndex(i));
-        Action* action = row ? row->getAction() : nullptr;
-        if (!action)
-            continue;
-        cJSON* obj = cJSON_CreateObject();
-        if (!obj) {
-            built = false;
-            break;
-        }
-        lines.push_back(obj);
-        if (action->mWinType == 47 || action->mWinType == 3) {
-            auto* app = dynamic_cast<AppAction*>(action);
-            AppItem* entry = app ? app->mApp : nullptr;
-            cJSON_AddStringToObject(obj, "label", entry ? entry->label.c_str() : "");
-            cJSON_AddStringToObject(obj, "launch", entry ? entry->launch.c_str() : "");
-            cJSON_AddStringToObject(obj, "sublabel", entry ? entry->description.c_str() : "");
-        } else {
-            auto* game = dynamic_cast<EmuAction*>(action);
-            EmuItem* emu = game ? game->mEmu : nullptr;
-            cJSON_AddStringToObject(obj, "label", row->getLabel().c_str());
-            cJSON_AddStringToObject(obj, "launch", emu ? emu->launch.c_str() : "");
-            cJSON_AddStringToObject(obj, "rompath", game ? game->mRomPath.c_str() : "");
-            cJSON_AddStringToObject(obj, "imgpath", game ? game->mImgPath.c_str() : "");
-            cJSON_AddStringToObject(obj, "sublabel", emu ? emu->label.c_str() : "");
-        }
-        cJSON_AddNumberToObject(obj, "type", action->mWinType);
-    }
-    std::string text;
-    const int n = static_cast<int>(lines.size());
-    for (int i = 0; i < n; ++i) {
-        cJSON* obj = lines[static_cast<size_t>(i)];
-        char* line =
-            built && cJSON_AddNumberToObject(obj, "order", n - 1 - i) ? cJSON_PrintUnformatted(obj) : nullptr;
-        if (!line) {
-            built = false;
-        } else {
-            tprintf("write %s to file\n", line);
-            text += line;
-            text += "\n";
-            cJSON_free(line);
-        }
-        cJSON_Delete(obj);
-    }
-    return text;
-}
-
-// Rewrites the favourites file whole from the list; a write that fails
-// keeps the old file.
-void rewriteFavourites(::TextMenu& list) {
-    bool built;
-    std::string text = favouritesText(list, built);
-    if (!built) {
-        tprintf("favourites cannot be built, %s kept\n", kFavouritesFile);
-        return;
-    }
-    if (statora::replaceFile(kFavouritesFile, text.c_str()) != 0)
-        tprintf("write %s fail: %s\n", kFavouritesFile, strerror(errno));
-    sync();
 }
 
 int numberOr(cJSON* item, int otherwise) {
@@ -662,7 +596,7 @@ void TabMenuWindow::refreshFavourites() {
             ++removed;
         }
         if (removed > 0) {
-            rewriteFavourites(*list);
+            rewriteFavouriteFile(*list);
             gFavoriteChanged = 1;
             gRecentListChanged = 1;
         }
