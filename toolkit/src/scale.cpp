@@ -26,6 +26,33 @@ struct Column {
     float dx;
 };
 
+// One source row as channel vectors, made once for the destination rows
+// that read it (when the destination is not much narrower than the source,
+// so that most of the row is read).
+class RowChannels {
+public:
+    RowChannels(const unsigned* src, int srcPitch, int srcW, bool kept)
+        : mSrc(src), mPitch(srcPitch), mKept(kept), mRow(kept ? static_cast<size_t>(srcW) : 0) {}
+    // Row y's pixel x.
+    Channels at(int y, int x) {
+        const unsigned* row = mSrc + y * mPitch;
+        if (!mKept)
+            return channels(row[x]);
+        if (y != mY) {
+            for (size_t i = 0; i < mRow.size(); ++i) mRow[i] = channels(row[i]);
+            mY = y;
+        }
+        return mRow[static_cast<size_t>(x)];
+    }
+
+private:
+    const unsigned* mSrc;
+    int mPitch;
+    bool mKept;
+    std::vector<Channels> mRow;
+    int mY = -1;
+};
+
 // Bilinear resampling of a srcW x srcH source whose rows are srcPitch pixels
 // apart into a packed dstW x dstH destination. The right and lower taps stay
 // on the last column and row, so no tap leaves the source. Each channel is
@@ -44,20 +71,21 @@ void bilinear(const unsigned* src, int srcPitch, int srcW, int srcH, unsigned* d
         int xi = std::min(static_cast<int>(x), srcW - 1);
         columns[j] = {xi, std::min(xi + 1, srcW - 1), x - xi};
     }
+    const bool kept = srcW <= 2 * dstW;
+    RowChannels upperRow(src, srcPitch, srcW, kept), lowerRow(src, srcPitch, srcW, kept);
     for (int i = 0; i < dstH; ++i) {
         float y = i * yRatio;
         int yi = std::min(static_cast<int>(y), srcH - 1);
+        int yn = std::min(yi + 1, srcH - 1);
         float dy = y - yi;
         float upper = 1 - dy;
-        const unsigned* row = src + yi * srcPitch;
-        const unsigned* below = src + std::min(yi + 1, srcH - 1) * srcPitch;
         unsigned* out = dst + i * dstW;
         for (int j = 0; j < dstW; ++j) {
             const Column& c = columns[j];
             float dx = c.dx;
             float left = 1 - dx;
-            Channels mixed = channels(row[c.left]) * left * upper + channels(row[c.right]) * dx * upper +
-                             channels(below[c.left]) * dy * left + channels(below[c.right]) * dx * dy;
+            Channels mixed = upperRow.at(yi, c.left) * left * upper + upperRow.at(yi, c.right) * dx * upper +
+                             lowerRow.at(yn, c.left) * dy * left + lowerRow.at(yn, c.right) * dx * dy;
             ChannelInts v = __builtin_convertvector(mixed, ChannelInts);
             unsigned a = static_cast<unsigned>(v[0]), r = static_cast<unsigned>(v[1]),
                      g = static_cast<unsigned>(v[2]), b = static_cast<unsigned>(v[3]);
