@@ -75,6 +75,10 @@ std::string sqlIdentifier(const std::string& name);
 std::string likeEscape(const std::string& text);
 // The LIKE pattern (ESCAPE '\') of the rows that contain text anywhere.
 std::string likeContains(const std::string& text);
+// The WHERE condition of a search: the games whose column (the list's
+// initials column) or opinyin contains the text bound as ?1 through
+// likeContains.
+std::string romSearchCondition(const std::string& column);
 // The language file the lists sort by: the system's, "en.lang" when unset.
 std::string romListLanguage();
 // The initials column a list of emu sorts, groups and searches by:
@@ -157,12 +161,18 @@ public:
     // favourites and its first recent entry; then counts the folder again.
     void removeItem(int index) override;
     // Shows the games of the whole table whose initials contain text (none
-    // for ""), recording the folder list's position first.
+    // for ""), recording the folder list's position first (except in the
+    // search window, type 46).
     void search(const char* text) override;
     // (Re)opens the list's connection on dbPath, table "<table>_roms",
     // listing folder; queues the first page. 0, or SQLite's code (the list
     // then shows nothing).
     int prepareDB(const char* dbPath, const char* table, const char* folder);
+    // The emulator the rows launch with, and the key prefix of its rows.
+    void setEmulator(const std::string& keyPrefix, EmuItem* emu) {
+        mKeyPrefix = keyPrefix;
+        mEmu = emu;
+    }
 
     // What the preparation writes before prepareDB: the row count and the
     // folder's letter groups.
@@ -197,14 +207,78 @@ private:
 };
 
 // The global search's result over every emulator's database (window type
-// 34).
-class MultiDBCachedTextMenu : public TextMenuDrawer {
+// 34): the databases holding matches, one after the other, built-in
+// emulators first, then the configured ones, each in its list's order.
+// Row i belongs to the first database whose range (the sum of the counts up
+// to and including it) goes past i, at the local index i minus the counts
+// before it; its key is "global_search_<folder>_<search>_<local index>".
+// Every keystroke counts on the UI thread; rows are read on the list's
+// worker thread, five or six a move.
+class MultiDBCachedTextMenu : public portico::TextMenuDrawer {
 public:
+    // Starts the worker; with a text, searches for it and queues the fetch
+    // of the first five rows.
     explicit MultiDBCachedTextMenu(std::string search);
+    // The worker first, then the connections, then the rows.
     ~MultiDBCachedTextMenu() override;
     void* getItemByIndex(int index) override;
+    const char* getImgByIndex(int index) override;
     int getListNum() override;
     void restorePos(int cursor, int first, int last) override;
+    int moveForward() override;
+    int moveBackward() override;
+    int pageUp() override;
+    int pageDown() override;
+
+    // Forgets the previous results and, for a text that is not empty,
+    // counts it in every database and queues the fetch of the first rows.
+    void searchAll(const std::string& text);
+    // Counts text in every database of gBuiltInEmuList (window type 5 + its
+    // place), then of gEmuList (23). The row count.
+    int prepare();
+    // Counts the search text in emu's database, opened read-only: a file
+    // that is missing or no database gives 0. A count above 0 keeps the
+    // connection as the next entry. The count.
+    int openDB(EmuItem* emu, int type);
+    // Queues the fetch of the global rows index .. index + count - 1, one
+    // job per database they fall in (fetchPlan).
+    void prepareBGWorkers(int index, int count);
+    // Those jobs: the entry, its first local row and the number of rows.
+    struct FetchRange {
+        int entry;
+        int start;
+        int count;
+        bool operator==(const FetchRange&) const = default;
+    };
+    std::vector<FetchRange> fetchPlan(int index, int count) const;
+    // The cache key of global row index; "" when no database holds it.
+    std::string rowKey(int index) const;
+
+    struct Entry {
+        std::shared_ptr<DBCachedTextMenu::Shared> db;
+        std::string table;  // the ROM folder's name
+        int count = 0;
+        EmuItem* emu = nullptr;  // not owned
+        int type = 0;            // the window type of the emulator's own list
+    };
+    const std::vector<Entry>& entries() const { return mEntries; }
+
+private:
+    // The entry holding global row index and its local index; -1 for none.
+    int locate(int index, int* local) const;
+    void fetchEndingAt(int last);
+    void fetchFrom(int first);
+    void closeAll();
+
+    int mRowCount = 0;
+    std::string mKeyPrefix = "global_search";
+    std::string mFolder = ".";
+    std::vector<Entry> mEntries;
+    std::string mLanguage;  // of the search in force
+    LRUCache mRowCache;
+    LRUCache mImgCache;
+    std::atomic<int> mPurges{0};
+    std::unique_ptr<BGWorkThread> mWorker;  // stopped first
 };
 
 // What a ROM list's worker is handed; it lives in the UI thread's frame,
