@@ -6,7 +6,8 @@
 // the first five rows are fetched into the list's cache. Beside it, the
 // floor measured in the same run: one open connection's LIKE count of the
 // same text over one table holding all the names. Median and worst of a
-// few rounds, each round with a new list (empty caches).
+// few rounds, each round with a new list (empty caches); opening the list,
+// which reads each database's initials once, is timed apart.
 #include <sqlite3.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -176,12 +177,14 @@ int main() {
             break;
         }
         const std::string table = sqlIdentifier(romTableName(all));
-        std::vector<double> sizeTimes;
+        std::vector<double> sizeTimes, openTimes;
         for (const std::vector<std::string>& sequence : kTyping) {
             std::vector<std::vector<double>> times(sequence.size()), floors(sequence.size());
             std::vector<int> found(sequence.size()), floorFound(sequence.size());
             for (int round = 0; round < kRounds; ++round) {
+                const double t0 = nowMs();
                 auto list = std::make_unique<MultiDBCachedTextMenu>("");
+                openTimes.push_back(nowMs() - t0);
                 for (size_t k = 0; k < sequence.size(); ++k) {
                     times[k].push_back(keystrokeMs(*list, sequence[k], &found[k]));
                     floors[k].push_back(floorMs(db, table, sequence[k], &floorFound[k]));
@@ -202,6 +205,10 @@ int main() {
         }
         fprintf(stderr, "%7d  all keystrokes: median %.3f ms, worst %.3f ms (target < %.0f ms)%s\n", size,
                 median(sizeTimes), worst(sizeTimes), kTargetMs, worst(sizeTimes) < kTargetMs ? "" : "  OVER");
+        fprintf(stderr,
+                "%7d  opening the list (databases and their initials read once): median %.3f ms, "
+                "worst %.3f ms\n",
+                size, median(openTimes), worst(openTimes));
         sqlite3_close(db);
         gEmuList.clear();
         benchfiles::removeTree(card);

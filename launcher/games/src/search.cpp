@@ -10,6 +10,8 @@
 #include <sqlite3.h>
 #include <string.h>
 
+#include <cctype>
+
 #include <algorithm>
 #include <string>
 
@@ -47,6 +49,8 @@ constexpr int kGamePopupRows = 2;
 constexpr int kOpenText = 51;
 constexpr int kAddFavoriteText = 55;
 constexpr int kGamePopupTextOffset = 20;
+// Between a game's two initials columns in the list's copy of them.
+constexpr char kFieldSeparator = '\x1f';
 
 // The results' place and look in both windows; the keyboard has the focus.
 void layOutResults(portico::TextMenuDrawer& list) {
@@ -108,6 +112,12 @@ MultiDBCachedTextMenu::MultiDBCachedTextMenu(std::string search)
       mImgCache(release_imgpath, kCacheRows),
       mWorker(std::make_unique<BGWorkThread>(kQueuedJobs)) {
     tprintf("MultiDBCachedTextMenu str = %zu characters\n", search.size());
+    const Uint64 start = SDL_GetTicks64();
+    mLanguage = romListLanguage();
+    for (size_t i = 0; i < gBuiltInEmuList.size(); ++i)
+        openDB(&gBuiltInEmuList[i], kFirstBuiltInType + static_cast<int>(i));
+    for (EmuItem& emu : gEmuList) openDB(&emu, kConfiguredListType);
+    tprintf("open %zu databases cost %dms\n", mSources.size(), static_cast<int>(SDL_GetTicks64() - start));
     mSearchKeyword = std::move(search);
     if (!mSearchKeyword.empty()) {
         prepare();
@@ -120,6 +130,7 @@ MultiDBCachedTextMenu::~MultiDBCachedTextMenu() {
     // connections, then the rows.
     mWorker.reset();
     closeAll();
+    mSources.clear();
     mRowCache.clear();
     mImgCache.clear();
 }
@@ -140,61 +151,104 @@ void MultiDBCachedTextMenu::searchAll(const std::string& text) {
     fetchFrom(mCursor);
 }
 
-int MultiDBCachedTextMenu::prepare() {
-    const Uint64 start = SDL_GetTicks64();
-    mLanguage = romListLanguage();
-    mRowCount = 0;
-    for (size_t i = 0; i < gBuiltInEmuList.size(); ++i) {
-        EmuItem& emu = gBuiltInEmuList[i];
-        const int count = openDB(&emu, kFirstBuiltInType + static_cast<int>(i));
-        if (count > 0)
-            tprintf("%s have %d items\n", emu.rompath.c_str(), count);
-    }
-    for (EmuItem& emu : gEmuList) {
-        const int count = openDB(&emu, kConfiguredListType);
-        if (count > 0)
-            tprintf("%s have %d items\n", emu.rompath.c_str(), count);
-    }
-    for (const Entry& entry : mEntries) mRowCount += entry.count;
-    tprintf("prepare cost %dms\n", static_cast<int>(SDL_GetTicks64() - start));
-    return mRowCount;
-}
-
-int MultiDBCachedTextMenu::openDB(EmuItem* emu, int type) {
-    if (!emu || emu->rompath.empty() || mSearchKeyword.empty())
-        return 0;
+bool MultiDBCachedTextMenu::openDB(EmuItem* emu, int type) {
+    if (!emu || emu->rompath.empty())
+        return false;
     const std::string file = romDatabaseFile(*emu);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
-        return 0;
+        return false;
     }
-    const std::string sql = "SELECT count(*) FROM " + sqlIdentifier(romTableName(*emu)) + " WHERE " +
-                            romSearchCondition(romSortColumn(*emu, mLanguage.c_str()));
+    Source source;
+    source.db = std::make_shared<DBCachedTextMenu::Shared>(db);
+    source.table = getbasename(emu->rompath);
+    source.column = romSortColumn(*emu, mLanguage.c_str());
+    source.emu = emu;
+    source.type = type;
+    const std::string sql =
+        "SELECT " + source.column + ", opinyin FROM " + sqlIdentifier(romTableName(*emu)) + " WHERE type = 0";
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
         tprintf("db exec at %d fail: %s\n", __LINE__, sqlite3_errmsg(db));
         sqlite3_finalize(statement);
-        sqlite3_close(db);
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int column = 0; column < 2; ++column) {
+            const unsigned char* text = sqlite3_column_text(statement, column);
+            for (const unsigned char* c = text; c && *c; ++c) {
+                source.byQuery = source.byQuery || *c == kFieldSeparator || *c == '\n';
+                source.initials += static_cast<char>(*c < 0x80 ? tolower(*c) : *c);
+            }
+            source.initials += column == 0 ? kFieldSeparator : '\n';
+        }
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) {
+        tprintf("db exec at %d fail: %s\n", __LINE__, sqlite3_errmsg(db));
+        return false;
+    }
+    if (source.byQuery)
+        source.initials.clear();
+    mSources.push_back(std::move(source));
+    return true;
+}
+
+int MultiDBCachedTextMenu::countContaining(const std::string& initials, const std::string& text) {
+    std::string needle;
+    for (unsigned char c : text) needle += static_cast<char>(c < 0x80 ? tolower(c) : c);
+    if (needle.empty())
+        return 0;
+    int count = 0;
+    size_t at = 0;
+    // Each hit counts its game once: the search goes on after its line.
+    while ((at = initials.find(needle, at)) != std::string::npos) {
+        ++count;
+        at = initials.find('\n', at);
+        if (at == std::string::npos)
+            break;
+        ++at;
+    }
+    return count;
+}
+
+int MultiDBCachedTextMenu::countIn(const Source& source) const {
+    if (!source.byQuery &&
+        mSearchKeyword.find_first_of(std::string(1, kFieldSeparator) + "\n") == std::string::npos)
+        return countContaining(source.initials, mSearchKeyword);
+    // Separators in the text (never typed, maybe restored) or in a game's
+    // initials (a file name may hold a line break): the query counts.
+    const std::string sql = "SELECT count(*) FROM " + sqlIdentifier(source.table + "_roms") + " WHERE " +
+                            romSearchCondition(source.column);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(source.db->db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+        tprintf("db exec at %d fail: %s\n", __LINE__, sqlite3_errmsg(source.db->db));
+        sqlite3_finalize(statement);
         return 0;
     }
     const std::string pattern = likeContains(mSearchKeyword);
     sqlite3_bind_text(statement, 1, pattern.c_str(), -1, SQLITE_TRANSIENT);
     const int count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : 0;
     sqlite3_finalize(statement);
-    if (count <= 0) {
-        sqlite3_close(db);
-        return 0;
-    }
-    Entry entry;
-    entry.db = std::make_shared<DBCachedTextMenu::Shared>(db);
-    entry.table = getbasename(emu->rompath);
-    entry.count = count;
-    entry.emu = emu;
-    entry.type = type;
-    tprintf("%s %d items\n", entry.table.c_str(), count);
-    mEntries.push_back(std::move(entry));
     return count;
+}
+
+int MultiDBCachedTextMenu::prepare() {
+    const Uint64 start = SDL_GetTicks64();
+    mRowCount = 0;
+    for (const Source& source : mSources) {
+        const int count = countIn(source);
+        if (count <= 0)
+            continue;
+        tprintf("%s %d items\n", source.table.c_str(), count);
+        tprintf("%s have %d items\n", source.emu->rompath.c_str(), count);
+        mEntries.push_back({source.db, source.table, count, source.emu, source.type});
+        mRowCount += count;
+    }
+    tprintf("prepare cost %dms\n", static_cast<int>(SDL_GetTicks64() - start));
+    return mRowCount;
 }
 
 int MultiDBCachedTextMenu::locate(int index, int* local) const {

@@ -126,13 +126,16 @@ protected:
         clearEmusApps();
         gBuiltInEmuList.clear();
     }
-    // Searches quietly.
+    // Searches quietly; the first search opens the list over the databases
+    // made so far.
     void search(const std::string& text) {
         testing::internal::CaptureStdout();
+        if (!list)
+            list = std::make_unique<MultiDBCachedTextMenu>("");
         list->searchAll(text);
         log = testing::internal::GetCapturedStdout();
     }
-    std::unique_ptr<MultiDBCachedTextMenu> list = std::make_unique<MultiDBCachedTextMenu>("");
+    std::unique_ptr<MultiDBCachedTextMenu> list;
     std::string log;
 };
 
@@ -302,9 +305,27 @@ TEST_F(GlobalSearch, MovesFetchTheRowsComingIntoView) {
     testing::internal::GetCapturedStdout();
 }
 
+// The search query's count of text in emu's database.
+int queryCount(const EmuItem& emu, const std::string& text) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(romDatabaseFile(emu).c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = "SELECT count(*) FROM " + sqlIdentifier(romTableName(emu)) + " WHERE " +
+                            romSearchCondition(romSortColumn(emu, "en.lang"));
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK);
+    const std::string pattern = likeContains(text);
+    sqlite3_bind_text(st, 1, pattern.c_str(), -1, SQLITE_TRANSIENT);
+    const int count = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return count;
+}
+
 TEST_F(GlobalSearch, FindsByNameInitialsAndLiteralText) {
-    gEmuList = {emulator("Arcade", "ARCADE"), emulator("FC", "FC")};
+    gEmuList = {emulator("Arcade", "ARCADE"), emulator("FC", "FC"), emulator("Odd", "ODD")};
     makeDatabase(gEmuList[0], {{"mslug", "Metal Slug", "mslug"}, {"Mario Folder", "", "", 1}});
+    // Initials with a line break and a unit separator are counted too.
+    makeDatabase(gEmuList[2], {{"Two\nLines"}, {"Unit\x1fSep"}, {"Plain"}});
     makeDatabase(gEmuList[1], {{"Super Mario"},
                                {"魂斗罗", "hdl", "hdl"},
                                {"超级马里奥 Mario", "cjmla Mario", "cjmla Mario"},
@@ -329,10 +350,27 @@ TEST_F(GlobalSearch, FindsByNameInitialsAndLiteralText) {
         {"\\", {}},
         {"xyz", {}},
         {"", {}},
+        {"o\nl", {"Two\nLines"}},
+        {"LINES", {"Two\nLines"}},
+        {"t\x1fs", {"Unit\x1fSep"}},
+        {"plain", {"Plain"}},
     };
     for (const auto& s : searches) {
         search(s.text);
         EXPECT_EQ(labels(*list), s.found) << s.text;
+    }
+    // The counts are the search query's, over many texts.
+    const std::string letters = "acdehilmnorstuv%_'0 ";
+    std::vector<std::string> texts;
+    for (char a : letters) {
+        texts.push_back(std::string(1, a));
+        for (char b : letters) texts.push_back(std::string(1, a) + b);
+    }
+    for (const std::string& text : texts) {
+        search(text);
+        int expected = 0;
+        for (const EmuItem& emu : gEmuList) expected += queryCount(emu, text);
+        EXPECT_EQ(list->getListNum(), expected) << text;
     }
 }
 

@@ -214,10 +214,19 @@ private:
 // before it; its key is "global_search_<folder>_<search>_<local index>".
 // Every keystroke counts on the UI thread; rows are read on the list's
 // worker thread, five or six a move.
+//
+// So that a keystroke stays quick over tens of thousands of games, the list
+// opens each database once, read-only (a missing file, or one that is no
+// database, contributes nothing and is never created), and keeps for the
+// life of the list its connection and a copy of its games' two initials
+// columns (the sort column and opinyin), in which it counts exactly what
+// the search query's LIKE counts: the text, escaped, anywhere in either,
+// ASCII letters in either case.
 class MultiDBCachedTextMenu : public portico::TextMenuDrawer {
 public:
-    // Starts the worker; with a text, searches for it and queues the fetch
-    // of the first five rows.
+    // Starts the worker and opens the databases of gBuiltInEmuList (window
+    // type 5 + its place), then of gEmuList (23); with a text, searches for
+    // it and queues the fetch of the first five rows.
     explicit MultiDBCachedTextMenu(std::string search);
     // The worker first, then the connections, then the rows.
     ~MultiDBCachedTextMenu() override;
@@ -233,13 +242,17 @@ public:
     // Forgets the previous results and, for a text that is not empty,
     // counts it in every database and queues the fetch of the first rows.
     void searchAll(const std::string& text);
-    // Counts text in every database of gBuiltInEmuList (window type 5 + its
-    // place), then of gEmuList (23). The row count.
+    // Counts the search text in every open database, in their order. The
+    // row count.
     int prepare();
-    // Counts the search text in emu's database, opened read-only: a file
-    // that is missing or no database gives 0. A count above 0 keeps the
-    // connection as the next entry. The count.
-    int openDB(EmuItem* emu, int type);
+    // Opens emu's database read-only and copies its games' initials; false
+    // (nothing kept) when the file is missing or not a readable database.
+    bool openDB(EmuItem* emu, int type);
+    // The games of a database whose initials contain text, as the search
+    // query counts them: initials holds one game a line, the sort column
+    // and opinyin lower-cased and joined by '\x1f'; text holds neither
+    // separator.
+    static int countContaining(const std::string& initials, const std::string& text);
     // Queues the fetch of the global rows index .. index + count - 1, one
     // job per database they fall in (fetchPlan).
     void prepareBGWorkers(int index, int count);
@@ -269,12 +282,23 @@ private:
     void fetchEndingAt(int last);
     void fetchFrom(int first);
     void closeAll();
-
+    struct Source {
+        std::shared_ptr<DBCachedTextMenu::Shared> db;
+        std::string table;  // the ROM folder's name
+        std::string column;
+        std::string initials;  // as countContaining takes them
+        bool byQuery = false;  // a game's initials hold a separator: no copy
+        EmuItem* emu = nullptr;
+        int type = 0;
+    };
+    // The count of the search text in one open database.
+    int countIn(const Source& source) const;
+    std::vector<Source> mSources;  // every database that opened, in order
     int mRowCount = 0;
     std::string mKeyPrefix = "global_search";
     std::string mFolder = ".";
     std::vector<Entry> mEntries;
-    std::string mLanguage;  // of the search in force
+    std::string mLanguage;  // of the sort columns
     LRUCache mRowCache;
     LRUCache mImgCache;
     std::atomic<int> mPurges{0};
