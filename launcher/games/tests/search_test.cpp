@@ -645,6 +645,39 @@ TEST_F(SearchWindows, SaveAndRestore) {
     cJSON_Delete(state);
 }
 
+TEST_F(SearchWindows, PopupActionsQueueTheSearchWindows) {
+    gPopupList.push_back(portico::makeGlobalSearchWindow(212, 34));  // queued before: discarded
+    PopupSearchIME single(nullptr, 23, &gEmuList[0]);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(single.dowork(nullptr), portico::STACK_CLOSE_TOP);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(gPopupList.size(), 1u);
+    auto* window = dynamic_cast<SingleDBSearchWindow*>(gPopupList[0]);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->mEmu, &gEmuList[0]);
+    EXPECT_EQ(window->mLabel, "FC");
+    EXPECT_EQ(window->mBackground, "skin/bg-fc.png");
+    EXPECT_EQ(window->mMenu.getListNum(), 0);
+
+    // The global search builds a missing database first, then finds in it.
+    EmuItem md = emulator("Mega Drive", "MD");
+    md.extlist = {"md"};
+    sandbox::writeFile(md.rompath + "/Iron Gulls.md", "x");
+    gEmuList.push_back(md);
+    PopupGlobalSearchIME global(0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(global.dowork(nullptr), portico::STACK_CLOSE_TOP);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(sandbox::exists(romDatabaseFile(md)));
+    ASSERT_EQ(gPopupList.size(), 1u);
+    auto* all = dynamic_cast<MultipleDBSearchWindow*>(gPopupList[0]);
+    ASSERT_NE(all, nullptr);
+    testing::internal::CaptureStdout();
+    type(*all, "gull");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(labels(all->mMenu), (std::vector<std::string>{"Iron Gulls"}));
+}
+
 TEST_F(SearchWindows, DrawKeyboardAndResults) {
     MultipleDBSearchWindow window;
     testing::internal::CaptureStdout();
