@@ -180,13 +180,14 @@ void DBCachedTextMenu::emptyCaches() {
     mImgCache.clear();
 }
 
-int DBCachedTextMenu::prepareDB(const char* dbPath, const char* table, const char* folder) {
+int DBCachedTextMenu::prepareDB(const char* dbPath, const char* table, const char* folder, bool readOnly) {
     mDb.reset();
     mDbPath = dbPath ? dbPath : "";
     mTable = sqlIdentifier(std::string(table ? table : "") + "_roms");
     mFolder = folder ? folder : "";
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(mDbPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(mDbPath.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         tprintf("open db %s fail, db is %p\n", mDbPath.c_str(), static_cast<void*>(db));
         sqlite3_close(db);
@@ -248,39 +249,26 @@ const char* DBCachedTextMenu::getImgByIndex(int index) {
 }
 
 int DBCachedTextMenu::moveBackward() {
-    int result = -1;
-    if (mCursor > 0)
-        --mCursor;
-    else if (mWrap)
-        mCursor = mRowCount > 0 ? mRowCount - 1 : 0;
-    else
-        result = family().firstRowStop;
+    const int result = CursorMoves::backward(mCursor, mRowCount, mWrap, family().firstRowStop);
     fetchEndingAt(mCursor);
     return result;
 }
 
 int DBCachedTextMenu::moveForward() {
-    mCursor = mCursor < mRowCount - 1 ? mCursor + 1 : 0;
+    mCursor = CursorMoves::forward(mCursor, mRowCount);
     fetchFrom(mCursor);
     return 0;
 }
 
 int DBCachedTextMenu::pageDown() {
-    mCursor += kListPageRows;
-    if (mCursor > mRowCount - 1)
-        mCursor = mRowCount > 0 ? mRowCount - 1 : 0;
+    mCursor = CursorMoves::pageDown(mCursor, mRowCount);
     fetchFrom(mCursor);
     return 0;
 }
 
 int DBCachedTextMenu::pageUp() {
-    mCursor -= kListPageRows;
-    if (mCursor < 0) {
-        mCursor = 0;
-        fetch(0, 1);
-    } else {
-        fetchEndingAt(mCursor);
-    }
+    mCursor = CursorMoves::pageUp(mCursor);
+    fetchEndingAt(mCursor);
     return 0;
 }
 

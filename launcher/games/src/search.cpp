@@ -345,32 +345,26 @@ int MultiDBCachedTextMenu::getListNum() {
 }
 
 int MultiDBCachedTextMenu::moveBackward() {
-    int result = -1;
-    if (mCursor > 0)
-        --mCursor;
-    else if (mWrap)
-        mCursor = mRowCount > 0 ? mRowCount - 1 : 0;
-    else
-        result = family().firstRowStop;
+    const int result = CursorMoves::backward(mCursor, mRowCount, mWrap, family().firstRowStop);
     fetchEndingAt(mCursor);
     return result;
 }
 
 int MultiDBCachedTextMenu::moveForward() {
-    mCursor = mCursor < mRowCount - 1 ? mCursor + 1 : 0;
+    mCursor = CursorMoves::forward(mCursor, mRowCount);
+    fetchFrom(mCursor);
+    return 0;
+}
+
+int MultiDBCachedTextMenu::pageDown() {
+    mCursor = CursorMoves::pageDown(mCursor, mRowCount);
     fetchFrom(mCursor);
     return 0;
 }
 
 int MultiDBCachedTextMenu::pageUp() {
-    mCursor = std::max(0, mCursor - kListPageRows);
+    mCursor = CursorMoves::pageUp(mCursor);
     fetchEndingAt(mCursor);
-    return 0;
-}
-
-int MultiDBCachedTextMenu::pageDown() {
-    mCursor = std::max(0, std::min(mCursor + kListPageRows, mRowCount - 1));
-    fetchFrom(mCursor);
     return 0;
 }
 
@@ -474,7 +468,7 @@ SingleDBSearchWindow::SingleDBSearchWindow(int title, int type, const char* labe
     mMenu.mYSpaceInList = kSingleSearchSpacing;
     layOutResults(mMenu);
     if (mEmu) {
-        mMenu.prepareDB(romDatabaseFile(*mEmu).c_str(), getbasename(mEmu->rompath).c_str(), "");
+        mMenu.prepareDB(romDatabaseFile(*mEmu).c_str(), getbasename(mEmu->rompath).c_str(), "", true);
         mBackground = mEmu->background;
         mThemeColor = mEmu->themecolor;
         mEffectSh = mEmu->effectsh;
@@ -511,7 +505,7 @@ int SingleDBSearchWindow::restoreState(cJSON* obj) {
         return 0;
     }
     mMenu.setEmulator(mLabel, mEmu);
-    mMenu.prepareDB(romDatabaseFile(*mEmu).c_str(), getbasename(mEmu->rompath).c_str(), "");
+    mMenu.prepareDB(romDatabaseFile(*mEmu).c_str(), getbasename(mEmu->rompath).c_str(), "", true);
     mBackground = mEmu->background;
     mThemeColor = mEmu->themecolor;
     mEffectSh = mEmu->effectsh;

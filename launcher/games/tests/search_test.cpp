@@ -646,6 +646,10 @@ TEST_F(SearchWindows, SaveAndRestore) {
 }
 
 TEST_F(SearchWindows, PopupActionsQueueTheSearchWindows) {
+    EmuItem md = emulator("Mega Drive", "MD");  // games, and no database yet
+    md.extlist = {"md"};
+    sandbox::writeFile(md.rompath + "/Iron Gulls.md", "x");
+    gEmuList.push_back(md);
     gPopupList.push_back(portico::makeGlobalSearchWindow(212, 34));  // queued before: discarded
     PopupSearchIME single(nullptr, 23, &gEmuList[0]);
     testing::internal::CaptureStdout();
@@ -659,16 +663,22 @@ TEST_F(SearchWindows, PopupActionsQueueTheSearchWindows) {
     EXPECT_EQ(window->mBackground, "skin/bg-fc.png");
     EXPECT_EQ(window->mMenu.getListNum(), 0);
 
+    // Searching an emulator without a database finds nothing and creates
+    // no file.
+    PopupSearchIME none(nullptr, 23, &gEmuList[2]);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(none.dowork(nullptr), portico::STACK_CLOSE_TOP);
+    type(*dynamic_cast<GameSearchWindow*>(gPopupList.at(0)), "gull");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(dynamic_cast<SingleDBSearchWindow*>(gPopupList.at(0))->mMenu.getListNum(), 0);
+    EXPECT_FALSE(sandbox::exists(romDatabaseFile(gEmuList[2])));
+
     // The global search builds a missing database first, then finds in it.
-    EmuItem md = emulator("Mega Drive", "MD");
-    md.extlist = {"md"};
-    sandbox::writeFile(md.rompath + "/Iron Gulls.md", "x");
-    gEmuList.push_back(md);
     PopupGlobalSearchIME global(0);
     testing::internal::CaptureStdout();
     EXPECT_EQ(global.dowork(nullptr), portico::STACK_CLOSE_TOP);
     testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(sandbox::exists(romDatabaseFile(md)));
+    EXPECT_TRUE(sandbox::exists(romDatabaseFile(gEmuList[2])));
     ASSERT_EQ(gPopupList.size(), 1u);
     auto* all = dynamic_cast<MultipleDBSearchWindow*>(gPopupList[0]);
     ASSERT_NE(all, nullptr);

@@ -16,22 +16,11 @@
 #include "events.h"
 #include "imekeys.h"
 #include "portico/games/search.h"
+#include "romrows.h"
 
 namespace searchkeys {
 
-// Until every row of first .. last is cached, at most 10 s.
-inline bool cached(ListMenu& list, int first, int last) {
-    const Uint64 deadline = SDL_GetTicks64() + 10000;
-    for (;;) {
-        bool all = true;
-        for (int i = first; i <= last; ++i) all = all && list.getItemByIndex(i);
-        if (all)
-            return true;
-        if (SDL_GetTicks64() > deadline)
-            return false;
-        SDL_Delay(2);
-    }
-}
+using romrows::cached;
 
 inline TextMenuItem* rowOf(ListMenu& list, int index) {
     return dynamic_cast<TextMenuItem*>(static_cast<TextMenuItemProvider*>(list.getItemByIndex(index)));

@@ -166,8 +166,9 @@ public:
     void search(const char* text) override;
     // (Re)opens the list's connection on dbPath, table "<table>_roms",
     // listing folder; queues the first page. 0, or SQLite's code (the list
-    // then shows nothing).
-    int prepareDB(const char* dbPath, const char* table, const char* folder);
+    // then shows nothing). Read-only (the search window's) never creates
+    // the file.
+    int prepareDB(const char* dbPath, const char* table, const char* folder, bool readOnly = false);
     // The emulator the rows launch with, and the key prefix of its rows.
     void setEmulator(const std::string& keyPrefix, EmuItem* emu) {
         mKeyPrefix = keyPrefix;
