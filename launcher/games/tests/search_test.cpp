@@ -714,6 +714,27 @@ TEST_F(SearchWindows, DrawKeyboardAndResults) {
     EXPECT_GT(field, 20);
     SDL_FreeSurface(empty);
     SDL_FreeSurface(found);
+
+    // The single search's title is the emulator's label before "Search".
+    SingleDBSearchWindow single(134, 46, "FC", &gEmuList[0], "");
+    testing::internal::CaptureStdout();
+    type(single, "ma");
+    ASSERT_TRUE(cached(single.mMenu, 0, 1));
+    single.draw();
+    ScreenUpdateAndFlip();
+    testing::internal::GetCapturedStdout();
+    SDL_Surface* titled = headless::readWindow();
+    headless::keepFrame(titled, "single-search");
+    window.draw();
+    ScreenUpdateAndFlip();
+    SDL_Surface* global = headless::readWindow();
+    int title = 0;
+    for (int y = 15; y < 65; ++y)
+        for (int x = 100; x < 600; ++x)
+            title += headless::pixelAt(titled, x, y) != headless::pixelAt(global, x, y);
+    EXPECT_GT(title, 100);
+    SDL_FreeSurface(titled);
+    SDL_FreeSurface(global);
 }
 
 }  // namespace
