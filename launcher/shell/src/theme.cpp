@@ -5,6 +5,8 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <mutex>
+
 #include <panora/text.h>
 #include <statora/features.h>
 #include <statora/json.h>
@@ -256,10 +258,18 @@ void setThemePath(const std::string& path) {
     gThemePath = copy;
 }
 
+std::mutex& themeDecodeLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 }  // namespace
 
 KavlonSurface* ThemeImage::get() const {
-    if (mFile.empty())
+    if (!mPending.load(std::memory_order_acquire))
+        return mSurface;
+    std::lock_guard<std::mutex> hold(themeDecodeLock());
+    if (!mPending.load(std::memory_order_relaxed))
         return mSurface;
     const std::string file = std::move(mFile);
     mFile.clear();
@@ -271,10 +281,12 @@ KavlonSurface* ThemeImage::get() const {
     }
     if (!mSurface)
         fprintf(stderr, "open %s fail: %s\n", mName, SDL_GetError());
+    mPending.store(false, std::memory_order_release);
     return mSurface;
 }
 
 ThemeImage& ThemeImage::operator=(KavlonSurface* surface) {
+    mPending.store(false, std::memory_order_release);
     mFile.clear();
     mSurface = surface;
     return *this;
@@ -286,9 +298,11 @@ void ThemeImage::defer(std::string folder, const char* fallback, const char* fil
     mFallback = fallback;
     mFile = file ? file : "";
     mName = name ? name : "";
+    mPending.store(!mFile.empty(), std::memory_order_release);
 }
 
 void ThemeImage::reset() {
+    mPending.store(false, std::memory_order_release);
     delete mSurface;
     mSurface = nullptr;
     mFile.clear();

@@ -15,6 +15,7 @@
 #include <SDL2/SDL_ttf.h>
 #include <cjson/cJSON.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -97,12 +98,15 @@ public:
     // fallback is null. name is the slot's name in the failure message.
     void defer(std::string folder, const char* fallback, const char* file, const char* name);
     // Whether a picture is held or waits to be decoded (decodes nothing).
-    bool held() const { return mSurface || !mFile.empty(); }
+    bool held() const { return mSurface || mPending.load(std::memory_order_acquire); }
     // Deletes the picture and forgets a pending file.
     void reset();
 
 private:
     mutable KavlonSurface* mSurface = nullptr;
+    // A file waits to be decoded; the ROM list's fetch thread asks for row
+    // icons beside the UI thread, so the first use is decoded under a lock.
+    mutable std::atomic<bool> mPending{false};
     mutable std::string mFolder;
     mutable std::string mFile;
     const char* mFallback = nullptr;
