@@ -16,6 +16,8 @@
 #include <statora/backend.h>
 #include <statora/logger.h>
 
+#include "portico/scanning.h"
+
 namespace portico {
 
 namespace {
@@ -235,6 +237,10 @@ private:
     PadScriptPlayer player_;
 };
 
+bool launcherBusy() {
+    return sScanning.load(std::memory_order_acquire) != 0;
+}
+
 std::unique_ptr<PadDriver> makeDevicePad(const std::string&, std::string*) {
     return std::make_unique<DevicePad>();
 }
@@ -254,7 +260,7 @@ std::unique_ptr<PadDriver> makeScriptDriver(const std::string& path, std::string
     }
     const char* shots = getenv("KAVLON_SHOTS");
     return std::make_unique<ScriptDriver>(
-        PadScriptPlayer(std::move(steps), shots && shots[0] ? shots : ".", makeVirtualPad()));
+        PadScriptPlayer(std::move(steps), shots && shots[0] ? shots : ".", makeVirtualPad(), launcherBusy));
 }
 
 constexpr statora::Backend<PadDriver> kPadDrivers[] = {
@@ -304,8 +310,8 @@ std::unique_ptr<ScriptedPad> makeVirtualPad() {
 }
 
 PadScriptPlayer::PadScriptPlayer(std::vector<PadStep> steps, std::string shotFolder,
-                                 std::unique_ptr<ScriptedPad> pad)
-    : steps_(std::move(steps)), shotFolder_(std::move(shotFolder)), pad_(std::move(pad)) {}
+                                 std::unique_ptr<ScriptedPad> pad, bool (*busy)())
+    : steps_(std::move(steps)), shotFolder_(std::move(shotFolder)), pad_(std::move(pad)), busy_(busy) {}
 
 void PadScriptPlayer::begin(const PadStep& step, uint64_t nowMs) {
     until_ = nowMs + static_cast<uint64_t>(step.ms);
@@ -327,14 +333,14 @@ void PadScriptPlayer::begin(const PadStep& step, uint64_t nowMs) {
     }
 }
 
-void PadScriptPlayer::end(const PadStep& step) {
+bool PadScriptPlayer::end(const PadStep& step) {
     switch (step.kind) {
         case PadStep::Press:
             pad_->setButton(step.button, false);
-            break;
+            return true;
         case PadStep::Hat:
             pad_->setHat(SDL_HAT_CENTERED);
-            break;
+            return true;
         case PadStep::Shot: {
             const std::string path = shotFolder_ + "/" + step.name + ".png";
             if (pad_->saveFrame(path))
@@ -346,6 +352,7 @@ void PadScriptPlayer::end(const PadStep& step) {
         case PadStep::Wait:
             break;
     }
+    return false;
 }
 
 void PadScriptPlayer::frame(uint64_t nowMs) {
@@ -355,6 +362,15 @@ void PadScriptPlayer::frame(uint64_t nowMs) {
         attached_ = true;
         if (!pad_->attach())
             finished_ = true;
+        return;
+    }
+    if (busy_ && busy_()) {
+        wasBusy_ = true;
+        return;
+    }
+    if (wasBusy_) {
+        // This frame may still be the wait screen's last one.
+        wasBusy_ = false;
         return;
     }
     while (next_ < steps_.size()) {
@@ -372,9 +388,11 @@ void PadScriptPlayer::frame(uint64_t nowMs) {
         } else if (nowMs < until_) {
             return;
         }
-        end(step);
+        bool released = end(step);
         running_ = false;
         ++next_;
+        if (released && next_ < steps_.size())
+            return;
     }
     tprintf("pad script done\n");
     finished_ = true;

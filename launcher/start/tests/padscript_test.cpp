@@ -143,11 +143,11 @@ protected:
         return codes;
     }
 
-    PadScriptPlayer player(const char* text) {
+    PadScriptPlayer player(const char* text, bool (*busy)() = nullptr) {
         std::vector<PadStep> steps;
         std::string error;
         EXPECT_TRUE(readPadScript(text, &steps, &error)) << error;
-        return PadScriptPlayer(std::move(steps), kShots, makeVirtualPad());
+        return PadScriptPlayer(std::move(steps), kShots, makeVirtualPad(), busy);
     }
 
     static constexpr const char* kShots = "/tmp/shots";
@@ -168,19 +168,39 @@ TEST_F(PlayedScript, ButtonsAndHatReachTheLauncherAsOnTheDevice) {
     EXPECT_EQ(SDL_JoystickNumAxes(gJoystick[0]), kPadAxes);
     EXPECT_EQ(SDL_JoystickNumHats(gJoystick[0]), kPadHats);
 
-    // A down: the launcher's codes come at the release.
+    // A down: the launcher's code comes at the release.
     EXPECT_EQ(frame(played, 1100), std::vector<int>{});
     EXPECT_EQ(frame(played, 1150), std::vector<int>{});
-    // A up; the hat goes down in the same frame.
-    EXPECT_EQ(frame(played, 1200), (std::vector<int>{KEY_A, KEY_DOWN}));
-    // Hat centred at 1250; the wait runs to 1550.
+    // A up; the hat waits for the next frame, for whatever A opened.
+    EXPECT_EQ(frame(played, 1200), std::vector<int>{KEY_A});
+    EXPECT_EQ(frame(played, 1210), std::vector<int>{KEY_DOWN});
+    // Centred at 1260; the wait starts in the frame after and runs 300 ms.
     EXPECT_EQ(frame(played, 1260), std::vector<int>{});
-    EXPECT_EQ(frame(played, 1500), std::vector<int>{});
+    EXPECT_EQ(frame(played, 1270), std::vector<int>{});
+    EXPECT_EQ(frame(played, 1560), std::vector<int>{});
     EXPECT_FALSE(played.finished());
-    // START pressed and released at once, then L down.
-    EXPECT_EQ(frame(played, 1560), std::vector<int>{KEY_START});
+    // START pressed and released at once; L down in the next frame.
+    EXPECT_EQ(frame(played, 1570), std::vector<int>{KEY_START});
+    EXPECT_EQ(frame(played, 1580), std::vector<int>{});
     EXPECT_EQ(frame(played, 1700), std::vector<int>{KEY_HOTKEY1});
     EXPECT_TRUE(played.finished());
+}
+
+bool sBusy = false;
+
+TEST_F(PlayedScript, NothingMovesWhileTheLauncherIsBusy) {
+    PadScriptPlayer played = player("press A\nwait 10\n", [] { return sBusy; });
+    sBusy = true;
+    EXPECT_EQ(frame(played, 0), std::vector<int>{});  // attached all the same
+    EXPECT_NE(gJoystick[0], nullptr);
+    EXPECT_EQ(frame(played, 10), std::vector<int>{});
+    EXPECT_EQ(frame(played, 900), std::vector<int>{});
+    sBusy = false;
+    // The wait screen's last frame may come after the flag dropped.
+    EXPECT_EQ(frame(played, 1000), std::vector<int>{});
+    EXPECT_EQ(frame(played, 1010), std::vector<int>{});
+    EXPECT_EQ(frame(played, 1110), std::vector<int>{KEY_A});
+    EXPECT_FALSE(played.finished());
 }
 
 TEST_F(PlayedScript, AShotSavesTheFrameAfterTheOneItIsReachedIn) {

@@ -70,25 +70,32 @@ std::unique_ptr<ScriptedPad> makeVirtualPad();
 
 // Plays steps in step with the frames: the first frame attaches the pad, the
 // steps start from the next. A wait, press or hat move takes its time from
-// the frame it starts in; several steps can run in one frame. A shot saves
-// the frame after the one it is reached in, so what the steps before it did
-// has been handled and drawn.
+// the frame it starts in; a step that ends with a release lets the next one
+// start only at the next frame, so whatever window the release opened gets
+// what follows. A shot saves the frame after the one it is reached in, when
+// what the steps before it did has been handled and drawn. While `busy`
+// holds (the launcher draws its wait screen for a worker) nothing moves, and
+// the first frame after it goes by too.
 class PadScriptPlayer {
 public:
-    PadScriptPlayer(std::vector<PadStep> steps, std::string shotFolder, std::unique_ptr<ScriptedPad> pad);
+    PadScriptPlayer(std::vector<PadStep> steps, std::string shotFolder, std::unique_ptr<ScriptedPad> pad,
+                    bool (*busy)() = nullptr);
     // One frame presented at `nowMs`.
     void frame(uint64_t nowMs);
     bool finished() const { return finished_; }
 
 private:
     void begin(const PadStep& step, uint64_t nowMs);
-    void end(const PadStep& step);
+    // true when the step's end was a release.
+    bool end(const PadStep& step);
 
     std::vector<PadStep> steps_;
     std::string shotFolder_;
     std::unique_ptr<ScriptedPad> pad_;
+    bool (*busy_)();
     bool attached_ = false;
     bool finished_ = false;
+    bool wasBusy_ = false;
     size_t next_ = 0;
     bool running_ = false;  // steps_[next_] has begun
     bool shotWaits_ = false;
