@@ -3,7 +3,8 @@
 // scripted pad (one script of pads/ per scenario) and looked at through the
 // frames the script saves. The start scripts' part (run the command the
 // launcher left, remove it, start the launcher again) is played by the test.
-// A failing scenario keeps its frames in the build's e2e/frames/<scenario>.
+// A failing scenario keeps its frames and logs in the build's
+// launcher/e2e/frames/<scenario>.
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 #include <cjson/cJSON.h>
@@ -214,8 +215,8 @@ protected:
             sandbox::removeAll(path);
         ASSERT_NO_FATAL_FAILURE(install());
         writeCard();
-        frames_ =
-            std::string(E2E_FRAMES) + "/" + testing::UnitTest::GetInstance()->current_test_info()->name();
+        // The frames and logs are the sandbox's own while the scenario runs.
+        frames_ = "/tmp/e2e-frames";
         sandbox::removeAll(frames_);
         sandbox::makeDirs(frames_);
         setenv("KAVLON_SHOTS", frames_.c_str(), 1);
@@ -226,10 +227,18 @@ protected:
         portico_.reset();
         unsetenv("KAVLON_PAD_SCRIPT");
         unsetenv("KAVLON_SHOTS");
-        // The frames stay for a look when the scenario failed (or when
-        // PANORA_TEST_FRAMES asks to keep test frames).
-        if (!HasFailure() && !getenv("PANORA_TEST_FRAMES"))
-            sandbox::removeAll(frames_);
+        // They stay in the build for a look when the scenario failed (or
+        // when PANORA_TEST_FRAMES asks to keep test frames).
+        if (HasFailure() || getenv("PANORA_TEST_FRAMES")) {
+            const std::string kept =
+                std::string(E2E_FRAMES) + "/" + testing::UnitTest::GetInstance()->current_test_info()->name();
+            sandbox::removeAll(kept);
+            sandbox::makeDirs(E2E_FRAMES);
+            sandbox::RunResult copied = sandbox::run({"cp", "-r", frames_, kept});
+            EXPECT_EQ(copied.status, 0) << copied.err;
+            if (HasFailure())
+                fprintf(stderr, "the scenario's frames and logs are kept in %s\n", kept.c_str());
+        }
     }
 
     // portico started as the start scripts start it, playing pads/NAME.pad.

@@ -61,7 +61,7 @@ bool readMs(const std::string& word, int* ms) {
 bool readStep(const std::vector<std::string>& words, PadStep* step, std::string* why) {
     const std::string& verb = words[0];
     auto optionalMs = [&](size_t at) {
-        step->ms = kPadHoldMs;
+        step->ms = step->kind == PadStep::Hat ? kHatHoldMs : kPadHoldMs;
         if (words.size() > at + 1) {
             *why = "too many words";
             return false;

@@ -50,7 +50,7 @@ TEST(PadScriptReader, ReadsEachStep) {
         {"press B 40", {"press 0 40"}},
         {"press y\npress X\npress L\npress R", {"press 2 100", "press 3 100", "press 4 100", "press 5 100"}},
         {"press SELECT 0\npress START 5\npress MENU", {"press 6 0", "press 7 5", "press 8 100"}},
-        {"hat up\nhat down 30\nhat left\nhat RIGHT 1", {"hat 1 100", "hat 4 30", "hat 8 100", "hat 2 1"}},
+        {"hat up\nhat down 30\nhat left\nhat RIGHT 1", {"hat 1 0", "hat 4 30", "hat 8 0", "hat 2 1"}},
         {"shot home-window", {"shot home-window"}},
         // Comments, blank lines, blanks around words and DOS line ends.
         {"# the tour\n\n   \n\twait 10 \r\n  # indented comment\npress A\r\n", {"wait 10", "press 1 100"}},
@@ -160,7 +160,8 @@ TEST_F(PlayedScript, ButtonsAndHatReachTheLauncherAsOnTheDevice) {
         "hat down 50\n"
         "wait 300\n"
         "press START 0\n"
-        "press L\n");
+        "press L\n"
+        "hat up\n");
     // The first frame attaches the pad; the launcher opens it on the event.
     EXPECT_EQ(frame(played, 1000), std::vector<int>{});
     EXPECT_NE(gJoystick[0], nullptr);
@@ -183,6 +184,9 @@ TEST_F(PlayedScript, ButtonsAndHatReachTheLauncherAsOnTheDevice) {
     EXPECT_EQ(frame(played, 1570), std::vector<int>{KEY_START});
     EXPECT_EQ(frame(played, 1580), std::vector<int>{});
     EXPECT_EQ(frame(played, 1700), std::vector<int>{KEY_HOTKEY1});
+    EXPECT_FALSE(played.finished());
+    // A hat tap: there and centred in one frame, however long it lasts.
+    EXPECT_EQ(frame(played, 1710), std::vector<int>{KEY_UP});
     EXPECT_TRUE(played.finished());
 }
 

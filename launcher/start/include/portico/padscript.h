@@ -12,7 +12,10 @@
 //   wait MS                 nothing happens for MS milliseconds
 //   press BUTTON [MS]       BUTTON down, up MS later (100 by default); the
 //                           buttons are B, A, Y, X, L, R, SELECT, START, MENU
-//   hat up|down|left|right [MS]   the hat there, centred MS later (100)
+//   hat up|down|left|right [MS]   the hat there, centred MS later; without
+//                           MS centred at once (a tap: however slowly the
+//                           frames come, the launcher's key repeat, which
+//                           starts after 500 ms held, never starts)
 //   shot NAME               the next presented frame saved as NAME.png in the
 //                           folder KAVLON_SHOTS names, else the working
 //                           folder (NAME is a file name, without '/')
@@ -36,8 +39,9 @@ enum PadButton { PAD_B, PAD_A, PAD_Y, PAD_X, PAD_L, PAD_R, PAD_SELECT, PAD_START
 inline constexpr int kPadButtons = 9;
 inline constexpr int kPadAxes = 6;
 inline constexpr int kPadHats = 1;
-// How long a press or a hat move lasts when the step gives no time.
+// How long a press and a hat move last when the step gives no time.
 inline constexpr int kPadHoldMs = 100;
+inline constexpr int kHatHoldMs = 0;
 
 struct PadStep {
     enum Kind { Wait, Press, Hat, Shot };
