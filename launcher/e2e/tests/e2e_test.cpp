@@ -9,6 +9,7 @@
 #include <SDL2/SDL_ttf.h>
 #include <cjson/cJSON.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -222,9 +223,7 @@ protected:
         setenv("KAVLON_SHOTS", frames_.c_str(), 1);
     }
     void TearDown() override {
-        if (portico_)
-            portico_->stop();
-        portico_.reset();
+        kill();
         unsetenv("KAVLON_PAD_SCRIPT");
         unsetenv("KAVLON_SHOTS");
         // They stay in the build for a look when the scenario failed (or
@@ -243,11 +242,20 @@ protected:
 
     // portico started as the start scripts start it, playing pads/NAME.pad.
     void start(const std::string& script) {
-        if (portico_)
-            portico_->stop();
+        kill();
         setenv("KAVLON_PAD_SCRIPT", (std::string(E2E_PADS) + "/" + script + ".pad").c_str(), 1);
         log_ = frames_ + "/portico-" + std::to_string(++runs_) + ".log";
         portico_ = std::make_unique<sandbox::Background>(std::vector<std::string>{PORTICO_BIN, "-d"}, log_);
+    }
+
+    // The launcher leaves only through its windows (it takes no notice of
+    // SIGTERM): one still running is killed.
+    void kill() {
+        if (portico_ && portico_->running())
+            ::kill(portico_->pid(), SIGKILL);
+        if (portico_)
+            portico_->stop();
+        portico_.reset();
     }
 
     // The end of the run: its exit status, or -1 (failing) when it still
@@ -408,7 +416,7 @@ TEST_F(EndToEnd, TextTypedInTheRestoredKeyboardIsShownAndNeverLogged) {
     EXPECT_NEAR(ink.w, text.w, 2) << "expected \"qzx\" in the text field";
     EXPECT_NEAR(ink.h, text.h, 2) << "expected \"qzx\" in the text field";
     EXPECT_LT(mismatch(typed.get(), ink, text), text.count / 10) << "expected \"qzx\" in the text field";
-    portico_->stop();
+    kill();
     EXPECT_EQ(log().find("qzx"), std::string::npos) << "the typed text reached the log";
     EXPECT_NE(log().find("ImeWindow action (3 characters)"), std::string::npos) << logTail();
 }
