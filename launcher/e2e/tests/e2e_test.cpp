@@ -142,17 +142,23 @@ bool inked(SDL_Surface* frame, int x, int y) {
     return (p >> 16 & 0xFF) >= 160 && (p >> 8 & 0xFF) >= 160 && (p & 0xFF) >= 160;
 }
 
-SDL_Rect inkIn(SDL_Surface* frame, SDL_Rect box) {
+// The bounding box of the pixels of `box` where `lit` holds (w 0: none).
+template <class Lit>
+SDL_Rect boundsWhere(SDL_Rect box, Lit lit) {
     int left = box.x + box.w, top = box.y + box.h, right = -1, bottom = -1;
     for (int y = box.y; y < box.y + box.h; ++y)
         for (int x = box.x; x < box.x + box.w; ++x)
-            if (inked(frame, x, y)) {
+            if (lit(x, y)) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
                 bottom = std::max(bottom, y);
             }
     return right < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+SDL_Rect inkIn(SDL_Surface* frame, SDL_Rect box) {
+    return boundsWhere(box, [frame](int x, int y) { return inked(frame, x, y); });
 }
 
 // A text as the font draws it: where its ink is (mostly covered pixels) and
@@ -171,24 +177,14 @@ Ink textInk(const char* text) {
     SDL_Surface* image = drawn ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (image) {
         auto covered = [&](int x, int y) { return (at(image, x, y) >> 24) >= 150; };
-        int left = image->w, top = image->h, right = -1, bottom = -1;
-        for (int y = 0; y < image->h; ++y)
-            for (int x = 0; x < image->w; ++x)
-                if (covered(x, y)) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
-        if (right >= 0) {
-            ink.w = right - left + 1;
-            ink.h = bottom - top + 1;
-            for (int y = 0; y < ink.h; ++y)
-                for (int x = 0; x < ink.w; ++x) {
-                    ink.mask.push_back(covered(left + x, top + y));
-                    ink.count += ink.mask.back() ? 1 : 0;
-                }
-        }
+        const SDL_Rect box = boundsWhere(SDL_Rect{0, 0, image->w, image->h}, covered);
+        ink.w = box.w;
+        ink.h = box.h;
+        for (int y = 0; y < ink.h; ++y)
+            for (int x = 0; x < ink.w; ++x) {
+                ink.mask.push_back(covered(box.x + x, box.y + y));
+                ink.count += ink.mask.back() ? 1 : 0;
+            }
     }
     SDL_FreeSurface(image);
     SDL_FreeSurface(drawn);
