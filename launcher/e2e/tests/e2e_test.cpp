@@ -236,10 +236,12 @@ protected:
         }
     }
 
-    // portico started as the start scripts start it, playing pads/NAME.pad.
+    // portico started as the start scripts start it, playing pads/NAME.pad
+    // (or the script at a path).
     void start(const std::string& script) {
         kill();
-        setenv("KAVLON_PAD_SCRIPT", (std::string(E2E_PADS) + "/" + script + ".pad").c_str(), 1);
+        const std::string path = script[0] == '/' ? script : std::string(E2E_PADS) + "/" + script + ".pad";
+        setenv("KAVLON_PAD_SCRIPT", path.c_str(), 1);
         log_ = frames_ + "/portico-" + std::to_string(++runs_) + ".log";
         portico_ = std::make_unique<sandbox::Background>(std::vector<std::string>{PORTICO_BIN, "-d"}, log_);
     }
@@ -319,6 +321,14 @@ TEST_F(EndToEnd, AFreshStartShowsTheHomeWindowUnderTheTabWindow) {
         << "expected no tab bar on the home window";
     EXPECT_NE(hex(at(home.get(), 640, 160)), hex(kThemeBackground))
         << "expected the home window's search bar";
+}
+
+TEST_F(EndToEnd, APadScriptWithABadLineEndsTheStart) {
+    sandbox::writeFile("/tmp/bad.pad", "# fine so far\nwait 100\npress TURBO\n");
+    start("/tmp/bad.pad");
+    EXPECT_EQ(ended(), 2);
+    EXPECT_NE(log().find("/tmp/bad.pad line 3: unknown button \"TURBO\""), std::string::npos) << logTail();
+    EXPECT_EQ(log().find("runWindows"), std::string::npos) << "expected no frame loop";
 }
 
 TEST_F(EndToEnd, StartOnTheTabWindowSavesTheNextContentStyle) {
