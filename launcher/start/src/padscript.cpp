@@ -6,9 +6,8 @@
 #include <string.h>
 #include <strings.h>
 
+#include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
 #include <panora/clock.h>
 #include <panora/screen.h>
@@ -246,15 +245,22 @@ std::unique_ptr<PadDriver> makeDevicePad(const std::string&, std::string*) {
 }
 
 std::unique_ptr<PadDriver> makeScriptDriver(const std::string& path, std::string* error) {
-    std::ifstream in(path);
-    std::stringstream text;
-    if (!in || !(text << in.rdbuf())) {
-        *error = "cannot read " + path;
+    std::string text;
+    FILE* file = fopen(path.c_str(), "r");
+    if (file) {
+        char chunk[4096];
+        for (size_t n; (n = fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+    }
+    if (!file || ferror(file)) {
+        *error = "cannot read " + path + ": " + strerror(errno);
+        if (file)
+            fclose(file);
         return nullptr;
     }
+    fclose(file);
     std::vector<PadStep> steps;
     std::string why;
-    if (!readPadScript(text.str(), &steps, &why)) {
+    if (!readPadScript(text, &steps, &why)) {
         *error = path + " " + why;
         return nullptr;
     }

@@ -242,6 +242,16 @@ TEST(PadDriver, ChosenByTheVariableAndABadScriptFailsTheStart) {
     setenv("KAVLON_PAD_SCRIPT", "/tmp/good.pad", 1);
     EXPECT_TRUE(startPadDriver());
     stopPadDriver();
+    sandbox::writeFile("/tmp/empty.pad", "");
+    setenv("KAVLON_PAD_SCRIPT", "/tmp/empty.pad", 1);
+    EXPECT_TRUE(startPadDriver());
+    stopPadDriver();
+    // A folder cannot be read as a script.
+    sandbox::makeDirs("/tmp/folder.pad");
+    setenv("KAVLON_PAD_SCRIPT", "/tmp/folder.pad", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(startPadDriver());
+    testing::internal::GetCapturedStderr();
 
     sandbox::writeFile("/tmp/bad.pad", "wait 10\n# fine\npress Z\n");
     setenv("KAVLON_PAD_SCRIPT", "/tmp/bad.pad", 1);
