@@ -1,10 +1,10 @@
 #!/bin/sh
 # Fills a card folder (default /mnt/SDCARD) with a few emulators and apps in
 # the catalogue's folder format (Emus/NAME/config.json, Apps/NAME/config.json),
-# ROM files with made-up names and a picture for each emulator and game, so
-# the launcher has something to list. Pictures are copied from the pictures
-# folder given second (the built-in theme's skin). Files already there are
-# kept.
+# ROM files with made-up names (one in Chinese, found by its initials) and a
+# picture for each emulator and game, so the launcher has something to list
+# and to search. Pictures are copied from the pictures folder given second
+# (the built-in theme's skin). Files already there are kept.
 set -eu
 card=${1:-/mnt/SDCARD}
 pictures=${2:-}
@@ -50,7 +50,7 @@ picture() {
     [ -e "$1" ] || [ -z "$pictures" ] || [ ! -e "$pictures/ic-game.png" ] || cp "$pictures/ic-game.png" "$1"
 }
 emulator FC "Family Console" "nes|fds" "Moon Harbour" "Brick Rally" "Tiny Knight"
-emulator GBA "Pocket Advance" "gba" "Star Courier" "Lantern Maze"
+emulator GBA "Pocket Advance" "gba" "Star Courier" "Lantern Maze" "星际快递"
 emulator MD "Mega Drive" "md|bin|gen" "Turbo Canyon" "Iron Gulls" "Frost Relay"
 app Notes "Notes" "A small notebook"
 app Clock "World Clock" "Time in five cities"
