@@ -131,8 +131,10 @@ int differences(SDL_Surface* a, SDL_Surface* b, SDL_Rect box) {
     return count;
 }
 
-// The keyboard window's text field, right of its caret.
-constexpr SDL_Rect kTextField = {56, 116, 1176, 72};
+// The text fields, right of their carets: the keyboard window's and the
+// search windows'.
+constexpr SDL_Rect kKeyboardField = {56, 116, 1176, 72};
+constexpr SDL_Rect kSearchField = {44, 116, 500, 72};
 // The launcher's list font (the keyboard's text) in the built-in theme.
 constexpr int kListFontSize = 36;
 
@@ -294,6 +296,8 @@ protected:
         sandbox::removeAll(kCommandScript);
     }
 
+    void typeInRestoredKeyboard(const std::string& window, SDL_Rect field);
+
     std::string frames_;
     std::string log_;
     int runs_ = 0;
@@ -407,24 +411,34 @@ TEST_F(EndToEnd, AGameLaunchesFromItsListAndTheListComesBackAtItsRow) {
         << "expected the ROM list back at its third row, as before the launch";
 }
 
-TEST_F(EndToEnd, TextTypedInTheRestoredKeyboardIsShownAndNeverLogged) {
-    sandbox::writeFile(kWindowState,
-                       "{\"list\": [{\"title\": -1, \"type\": 48}, {\"title\": 214, \"type\": 0},"
-                       " {\"title\": 134, \"type\": 26}]}\n");
+// "qzx" typed and OK in a keyboard the start-up restores above the home and
+// tab windows: the field shows it as the theme's list font draws it, and the
+// captured log never holds it.
+void EndToEnd::typeInRestoredKeyboard(const std::string& window, SDL_Rect field) {
+    sandbox::writeFile(
+        kWindowState,
+        "{\"list\": [{\"title\": -1, \"type\": 48}, {\"title\": 214, \"type\": 0}, " + window + "]}\n");
     start("keyboard");
     Frame empty = shot("empty");
     Frame typed = shot("typed");
     ASSERT_TRUE(empty && typed);
-    EXPECT_EQ(inkIn(empty.get(), kTextField).w, 0) << "expected an empty text field at the start";
-    // The field shows "qzx" as the theme's list font draws it.
-    const SDL_Rect ink = inkIn(typed.get(), kTextField);
+    EXPECT_EQ(inkIn(empty.get(), field).w, 0) << "expected an empty text field at the start";
+    const SDL_Rect ink = inkIn(typed.get(), field);
     const Ink text = textInk("qzx");
     EXPECT_NEAR(ink.w, text.w, 2) << "expected \"qzx\" in the text field";
     EXPECT_NEAR(ink.h, text.h, 2) << "expected \"qzx\" in the text field";
     EXPECT_LT(mismatch(typed.get(), ink, text), text.count / 10) << "expected \"qzx\" in the text field";
     kill();
     EXPECT_EQ(log().find("qzx"), std::string::npos) << "the typed text reached the log";
+}
+
+TEST_F(EndToEnd, TextTypedInTheRestoredKeyboardWindowIsShownAndNeverLogged) {
+    typeInRestoredKeyboard("{\"title\": 134, \"type\": 26}", kKeyboardField);
     EXPECT_NE(log().find("ImeWindow action (3 characters)"), std::string::npos) << logTail();
+}
+
+TEST_F(EndToEnd, TextTypedInTheRestoredGlobalSearchIsShownAndNeverLogged) {
+    typeInRestoredKeyboard("{\"title\": 212, \"type\": 34}", kSearchField);
 }
 
 }  // namespace
