@@ -28,9 +28,10 @@ namespace {
 using Frame = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 using Json = std::unique_ptr<cJSON, decltype(&cJSON_Delete)>;
 
-// Every wait of a scenario; a scenario on an idle machine takes a few
-// seconds.
-constexpr int kDeadlineMs = 20000;
+// Every wait of a scenario. A scenario takes a few seconds on an idle
+// machine; on a machine loaded far beyond its cores one start of the
+// launcher (built with the sanitizers) has been seen to take over 20 s.
+constexpr int kDeadlineMs = 60000;
 
 constexpr const char* kCommandScript = "/tmp/cmd_to_run.sh";
 constexpr const char* kWindowState = "/tmp/state.json";
