@@ -121,10 +121,13 @@ void DBCacheWorker::work() {
             delete item;
             continue;
         }
+        // Once in the cache the row belongs to the UI thread, which may drop
+        // it at any time: what the log line needs is copied first.
+        const std::string pinyin = item->mPinyin;
         rowCache->put(rowKey, item);
         // The key holds the typed text, which stays out of the log.
         tprintf("put row %d to cache , type=%d, path =%s, py=%s\n", start + i,
-                sqlite3_column_int(statement, 4), columnText(statement, 2), item->mPinyin.c_str());
+                sqlite3_column_int(statement, 4), columnText(statement, 2), pinyin.c_str());
         const char* imgpath = columnText(statement, 3);
         if (imgpath && imgpath[0])
             imgCache->put(rowKey, strdup(imgpath));
