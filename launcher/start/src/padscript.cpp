@@ -21,7 +21,8 @@ namespace portico {
 
 namespace {
 
-constexpr const char* kButtonNames[kPadButtons] = {"B", "A", "Y", "X", "L", "R", "SELECT", "START", "MENU"};
+constexpr const char* kButtonNames[PAD_BUTTON_COUNT] = {"B", "A",      "Y",     "X",   "L",
+                                                        "R", "SELECT", "START", "MENU"};
 constexpr int kLongestMs = 3600 * 1000;
 
 struct HatName {
@@ -86,7 +87,7 @@ bool readStep(const std::vector<std::string>& words, PadStep* step, std::string*
             *why = "press needs a button (B, A, Y, X, L, R, SELECT, START, MENU)";
             return false;
         }
-        for (int button = 0; button < kPadButtons; ++button)
+        for (int button = 0; button < PAD_BUTTON_COUNT; ++button)
             if (strcasecmp(words[1].c_str(), kButtonNames[button]) == 0) {
                 step->button = button;
                 return optionalMs(2);
@@ -127,7 +128,7 @@ bool readStep(const std::vector<std::string>& words, PadStep* step, std::string*
 }
 
 const char* buttonName(int button) {
-    return button >= 0 && button < kPadButtons ? kButtonNames[button] : "?";
+    return button >= 0 && button < PAD_BUTTON_COUNT ? kButtonNames[button] : "?";
 }
 
 const char* hatName(Uint8 value) {
@@ -148,7 +149,7 @@ public:
         // stick pushed up ("usejoystick" 2 and 3). Every axis starts at 0.
         desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
         desc.naxes = kPadAxes;
-        desc.nbuttons = kPadButtons;
+        desc.nbuttons = PAD_BUTTON_COUNT;
         desc.nhats = kPadHats;
         desc.name = "scripted pad";
         const int index = SDL_JoystickAttachVirtualEx(&desc);

@@ -165,7 +165,7 @@ TEST_F(PlayedScript, ButtonsAndHatReachTheLauncherAsOnTheDevice) {
     // The first frame attaches the pad; the launcher opens it on the event.
     EXPECT_EQ(frame(played, 1000), std::vector<int>{});
     EXPECT_NE(gJoystick[0], nullptr);
-    EXPECT_EQ(SDL_JoystickNumButtons(gJoystick[0]), kPadButtons);
+    EXPECT_EQ(SDL_JoystickNumButtons(gJoystick[0]), PAD_BUTTON_COUNT);
     EXPECT_EQ(SDL_JoystickNumAxes(gJoystick[0]), kPadAxes);
     EXPECT_EQ(SDL_JoystickNumHats(gJoystick[0]), kPadHats);
 

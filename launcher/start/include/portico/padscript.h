@@ -32,11 +32,13 @@
 #include <string_view>
 #include <vector>
 
+#include <panora/inputcore.h>
+
 namespace portico {
 
-// The device's pad as the launcher's input table reads it.
-enum PadButton { PAD_B, PAD_A, PAD_Y, PAD_X, PAD_L, PAD_R, PAD_SELECT, PAD_START, PAD_MENU };
-inline constexpr int kPadButtons = 9;
+// The device's pad as the launcher's input table reads it: the buttons of
+// panora/inputcore.h (PAD_BUTTON_B 0 to PAD_BUTTON_MENU 8), one hat, six
+// axes.
 inline constexpr int kPadAxes = 6;
 inline constexpr int kPadHats = 1;
 // How long a press and a hat move last when the step gives no time.
@@ -48,7 +50,7 @@ struct PadStep {
     Kind kind = Wait;
     int line = 0;  // in the script, from 1
     int ms = 0;    // wait: its length; press, hat: how long it is held
-    int button = PAD_B;
+    int button = PAD_BUTTON_B;
     Uint8 hat = SDL_HAT_CENTERED;
     std::string name;  // shot: the file name without ".png"
 };
