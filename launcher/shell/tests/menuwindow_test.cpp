@@ -422,6 +422,8 @@ TEST_F(MenuWindowTest, RestoreFindsTheEmulatorExactlyBeforeByPrefixNeverEmpty) {
             EXPECT_EQ(window.mBackground, std::string("bg-") + c.label);
             EXPECT_EQ(window.mThemeColor, "00ff00");
             EXPECT_EQ(window.mEffectSh, std::string("fx-") + c.label);
+            // Its label is the title again, as the icon that opened it gave.
+            EXPECT_EQ(window.titleText(), c.label);
         }
     }
 }
@@ -569,6 +571,21 @@ TEST_F(MenuWindowTest, LeavingARomListRecordsItsFolderPositionWithoutSearch) {
     MenuWindow empty("GBA", 23, &emu);
     empty.quit();
     EXPECT_TRUE(gRomIdxs.empty());
+
+    // Saved by the loop at a launch from the list, before the positions
+    // are written: the row goes over the one an earlier visit left.
+    gRomIdxs = {RomWinIdx{"/mnt/SDCARD/Roms/GBA", 0, 0, 3}};
+    MenuWindow open("GBA", 23, &emu);
+    auto* rows = new FakeList(20);
+    rows->restorePos(7, 4, 9);
+    open.mMenu = rows;
+    auto saved = std::unique_ptr<cJSON, void (*)(cJSON*)>(cJSON_CreateObject(), cJSON_Delete);
+    open.saveState(saved.get());
+    ASSERT_EQ(gRomIdxs.size(), 1u);
+    EXPECT_EQ(gRomIdxs[0].pos, 7);
+    EXPECT_EQ(gRomIdxs[0].start, 4);
+    EXPECT_EQ(gRomIdxs[0].end, 9);
+    gRomIdxs.clear();
 }
 
 TEST_F(MenuWindowTest, WaitingAnimationReturnsAtOnceWhenNothingRuns) {

@@ -20,7 +20,9 @@
 #include "images.h"
 #include "portico/bars.h"
 #include "portico/drawing.h"
+#include "portico/games/catalogue.h"
 #include "portico/lang.h"
+#include "portico/menuwindow.h"
 #include "portico/settings.h"
 #include "portico/theme.h"
 #include "testsupport/sandbox.h"
@@ -165,6 +167,34 @@ TEST_F(IconMenus, KeysAndTheInsertionRule) {
     EXPECT_EQ(m->itemAt(5), nullptr);
     EXPECT_EQ(m->itemAt(-1), nullptr);
     EXPECT_EQ(m->itemAt(4)->label, "fifth");
+}
+
+TEST_F(IconMenus, AnEmulatorsIconOpensItsRomListWithItsLabelAndLook) {
+    EmuItem emu;  // no ROM folder: the list is not prepared
+    emu.label = "Test Console";
+    IconMenu m(1, 5);
+    auto* entry = new IconMenuItem(emu.label.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr, 23, &emu);
+    entry->bgimage = "skin/bg-test.png";
+    entry->themecolor = "ff00ff";
+    entry->effectsh = "fx";
+    m.insertItem(entry);
+    std::vector<KavlosWindow*> stack;
+    std::vector<KavlosWindow*>* saved = gWinList;
+    gWinList = &stack;
+    EXPECT_EQ(m.onSelected(KEY_A), 0);
+    gWinList = saved;
+    ASSERT_EQ(stack.size(), 1u);
+    auto* list = dynamic_cast<MenuWindow*>(stack[0]);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->type, 23);
+    EXPECT_EQ(list->mArg, &emu);
+    EXPECT_EQ(list->titleText(), "Test Console");
+    EXPECT_EQ(list->mBackground, "skin/bg-test.png");
+    EXPECT_EQ(list->mThemeColor, "ff00ff");
+    EXPECT_EQ(list->mEffectSh, "fx");
+    list->quit();
+    delete list;
 }
 
 TEST_F(IconMenus, GridIconFittedIntoItsBoxAndThePageCounter) {

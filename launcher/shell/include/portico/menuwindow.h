@@ -78,7 +78,7 @@ inline constexpr const char* kDefaultTitle = "KAVLON";
 
 }  // namespace portico
 
-class MenuWindow : public KavlosWindow {
+class MenuWindow : public KavlosWindow, public IconTargetWindow {
 public:
     // Title id -1 and the text as the title; arg is what the window shows
     // (the EmuItem of a ROM list, type 23; the store category, type 31).
@@ -101,7 +101,8 @@ public:
     // Builds the list of the window's type and restores its position.
     void init() override;
     // "currpos", "pagestart", "pageend", then "emulaunch", "ppath",
-    // "searchstr", "listpkg" as they apply.
+    // "searchstr", "listpkg" as they apply; a ROM list's position is
+    // recorded as quit() records it.
     void saveState(cJSON* obj) override;
     // Takes those keys back before init(). 0.
     int restoreState(cJSON* obj) override;
@@ -117,6 +118,18 @@ public:
     // The list's search keyword, "" without a list.
     std::string searchKeyword() const;
 
+    // What the icon that opens the window hands it (before init): the
+    // entry's label as the title, what the window shows (a ROM list's
+    // emulator) and the entry's look.
+    void setTitleText(const std::string& text) override { mTitleText = text; }
+    void setArg(void* arg) override { mArg = arg; }
+    void setLook(const std::string& bgimage, const std::string& themecolor,
+                 const std::string& effectsh) override {
+        mBackground = bgimage;
+        mThemeColor = themecolor;
+        mEffectSh = effectsh;
+    }
+
     ListMenu* mMenu = nullptr;  // owned
     int mCurrPos = 0;
     int mPageStart = 0;
@@ -130,6 +143,8 @@ public:
     std::string mEffectSh;
 
 private:
+    // A ROM list's position (type 23 without a search) into gRomIdxs.
+    void recordListPosition();
     void openPopup();
     void refreshStore();
 };
