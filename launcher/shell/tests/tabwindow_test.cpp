@@ -323,6 +323,19 @@ TEST_F(TabWindows, SelectionAndTheBarScrollWithFiveTabs) {
     EXPECT_TRUE(window.contentFocused());
 }
 
+TEST_F(TabWindows, LAndRLeaveTheNetplayLobbyLikeEveryOtherTab) {
+    setSwitches({0, 0, 0, 0, 0, 0, 1});
+    TabMenuWindow& window = fresh();
+    ASSERT_EQ(tabIds(window), (std::vector<int>{118, 15}));
+    window.initTabIdxByContentStr(118, false);
+    ASSERT_TRUE(window.contentFocused());
+    key(window, KEY_HOTKEY2);
+    EXPECT_EQ(window.tabIdx(), 1);
+    key(window, KEY_HOTKEY1);
+    EXPECT_EQ(window.tabIdx(), 0);
+    EXPECT_TRUE(window.contentFocused());
+}
+
 TEST_F(TabWindows, TabMovesActivateTheOldAndNewContent) {
     TabMenuWindow& window = fiveTabs();
     window.initTabIdxByContentStr(0, true);
