@@ -164,6 +164,18 @@ MenuWindow::MenuWindow(int title, int type, void* arg) : KavlosWindow(title, typ
     offerListToDetails();
 }
 
+void MenuWindow::setTitleText(const std::string& text) {
+    title = -1;
+    mTitleText = text;
+}
+
+void MenuWindow::setLook(const std::string& bgimage, const std::string& themecolor,
+                         const std::string& effectsh) {
+    mBackground = bgimage;
+    mThemeColor = themecolor;
+    mEffectSh = effectsh;
+}
+
 KavlosWindow* makeMenuWindow(int title, int type) {
     return new MenuWindow(title, type, nullptr);
 }

@@ -136,6 +136,8 @@ protected:
         gAllowFocusOnTab = 1;
         sBluetoothEnable = 0;
         clearEmusApps();
+        // No favourites an earlier test wrote.
+        sandbox::removeAll(kFavouritesFile);
         gFavoriteChanged = gRecentListChanged = 0;
         gWinList = &mStack;
         gMainWindow = nullptr;

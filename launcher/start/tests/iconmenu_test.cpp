@@ -21,6 +21,7 @@
 #include "portico/bars.h"
 #include "portico/drawing.h"
 #include "portico/lang.h"
+#include "portico/menuwindow.h"
 #include "portico/settings.h"
 #include "portico/theme.h"
 #include "testsupport/sandbox.h"
@@ -165,6 +166,30 @@ TEST_F(IconMenus, KeysAndTheInsertionRule) {
     EXPECT_EQ(m->itemAt(5), nullptr);
     EXPECT_EQ(m->itemAt(-1), nullptr);
     EXPECT_EQ(m->itemAt(4)->label, "fifth");
+}
+
+TEST_F(IconMenus, ChoosingAnIconOpensItsMenuWindowWithTheItemsArgumentTitleAndLook) {
+    // As the Games tab makes its items: the emulator is the argument of the
+    // ROM list (a display page stands in for it here: no ROM scan).
+    int emulator = 0;
+    IconMenu m(1, 5);
+    m.insertItem(new IconMenuItem("Family Console", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr, 36, &emulator, "/mnt/SDCARD/bg.png", "FF8800", "effect.sh"));
+    std::vector<KavlosWindow*> stack;
+    gWinList = &stack;
+    EXPECT_EQ(m.onSelected(KEY_A), 0);
+    gWinList = nullptr;
+    ASSERT_EQ(stack.size(), 1u);
+    auto* window = dynamic_cast<MenuWindow*>(stack[0]);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->type, 36);
+    EXPECT_EQ(window->mArg, &emulator);
+    EXPECT_EQ(window->titleText(), "Family Console");
+    EXPECT_EQ(window->mBackground, "/mnt/SDCARD/bg.png");
+    EXPECT_EQ(window->mThemeColor, "FF8800");
+    EXPECT_EQ(window->mEffectSh, "effect.sh");
+    window->quit();
+    delete window;
 }
 
 TEST_F(IconMenus, GridIconFittedIntoItsBoxAndThePageCounter) {

@@ -16,6 +16,7 @@
 
 #include <panora/listmenu.h>
 
+#include "portico/icontarget.h"
 #include "portico/lists.h"
 #include "portico/window.h"
 
@@ -78,7 +79,7 @@ inline constexpr const char* kDefaultTitle = "KAVLON";
 
 }  // namespace portico
 
-class MenuWindow : public KavlosWindow {
+class MenuWindow : public KavlosWindow, public IconTargetWindow {
 public:
     // Title id -1 and the text as the title; arg is what the window shows
     // (the EmuItem of a ROM list, type 23; the store category, type 31).
@@ -106,6 +107,13 @@ public:
     // Takes those keys back before init(). 0.
     int restoreState(cJSON* obj) override;
     void refresh() override;
+
+    // From the icon that opens the window: the title text (in place of the
+    // title id), the argument (the EmuItem of a ROM list) and the look.
+    void setTitleText(const std::string& text) override;
+    void setArg(void* arg) override { mArg = arg; }
+    void setLook(const std::string& bgimage, const std::string& themecolor,
+                 const std::string& effectsh) override;
 
     // What draw shows as the title.
     std::string titleText() const;

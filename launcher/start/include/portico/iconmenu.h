@@ -11,6 +11,7 @@
 #include <panora/iconmenu.h>
 #include <panora/surface.h>
 
+#include "portico/icontarget.h"
 #include "portico/window.h"
 
 // One icon of a menu, owned by it. The three backgrounds are shared; the
@@ -69,19 +70,6 @@ public:
     // Undoes the check marks' changes, so that save() writes nothing;
     // nothing by default.
     virtual void discard() {}
-};
-
-// What a window opened from an icon takes from the item: its title text,
-// its argument and its look (background, LED colour, LED effect). The menu
-// window implements it; a window built without it gets its type and title
-// id only.
-class IconTargetWindow {
-public:
-    virtual ~IconTargetWindow() = default;
-    virtual void setTitleText(const std::string& title) = 0;
-    virtual void setArg(void* arg) = 0;
-    virtual void setLook(const std::string& bgimage, const std::string& themecolor,
-                         const std::string& effectsh) = 0;
 };
 
 namespace portico {
