@@ -104,14 +104,12 @@ if [ -x "$portico" ] && [ -d "$res/skin" ]; then
         echo "the tour by the scripted pad: $(echo "$names" | wc -l) screens"
         KAVLON_SHOTS="$shots" SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software run_launcher &
         launcher_loop=$!
-        # Generous: the tour takes about a minute on a quiet machine.
-        deadline=$(($(date +%s) + 300))
-        while kill -0 "$launcher_loop" 2>/dev/null && [ ! -s "$shots/$last.png" ] &&
-            [ "$(date +%s)" -lt "$deadline" ]; do
-            sleep 0.2
-        done
-        # The last frame is saved whole before it gets its name.
-        wait_for 5 sh -c "tail -c 8 '$shots/$last.png' | grep -q IEND"
+        # The tour is over once its last shot is there, or the launcher has
+        # ended without one. Generous: it takes about a minute on a quiet
+        # machine.
+        tour_over() { [ -s "$shots/$last.png" ] || ! kill -0 "$launcher_loop" 2>/dev/null; }
+        wait_for 300 tour_over
+        # (A shot is written beside and renamed: one that is there is whole.)
         stop_launcher
         missing=""
         for name in $names; do [ -s "$shots/$name.png" ] || missing="$missing $name"; done
