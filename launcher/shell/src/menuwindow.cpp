@@ -414,6 +414,10 @@ int MenuWindow::restoreState(cJSON* obj) {
             mBackground = emu->background;
             mThemeColor = emu->themecolor;
             mEffectSh = emu->effectsh;
+            // The window came from the emulator's icon, titled with its
+            // label: it comes back so.
+            if (title < 0 && mTitleText.empty())
+                mTitleText = emu->label;
         }
     }
     if (const char* ppath = stringOf(obj, "ppath")) {
