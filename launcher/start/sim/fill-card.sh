@@ -5,24 +5,32 @@
 # and ports (Apps/NAME, Ports/NAME), favourites, a recent list and the
 # feature switches (features.json). Launch scripts are harmless fakes: they
 # print what they would run and end.
-# Pictures are drawn with ffmpeg (a gradient with the name on it); without
-# ffmpeg they are copied from the pictures folder given second (the built-in
-# theme's skin). Files already there are kept.
+# With a pictures folder given second (the built-in theme's skin), every
+# entry and game gets pictures, drawn with ffmpeg (a gradient with the name
+# on it), or without ffmpeg copied from that folder. Files already there are
+# kept.
 set -eu
 card=${1:-/mnt/SDCARD}
 pictures=${2:-}
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+label_file=$(mktemp)
+trap 'rm -f "$label_file"' EXIT
 
-# picture FILE WIDTH HEIGHT FROM TO TEXT SIZE: a diagonal gradient between
-# two colours with TEXT in its middle.
+# picture FILE WIDTH HEIGHT FROM TO TEXT SIZE [CANVAS_W CANVAS_H [X Y]]: a
+# diagonal gradient between two colours with TEXT in its middle; with a
+# canvas size, placed on a transparent canvas of that size (centred, or at
+# X, Y), as the launcher's icon boxes expect a margin around the picture.
 picture() {
-    [ ! -e "$1" ] || return 0
+    [ ! -e "$1" ] && [ -n "$pictures" ] || return 0
     if command -v ffmpeg >/dev/null 2>&1 && [ -e "$font" ]; then
-        text=$(printf '%s' "$6" | sed "s/[\\\\':%]/\\\\&/g")
+        # The text from a file: names may hold quotes and colons.
+        printf '%s' "$6" >"$label_file"
+        canvas=""
+        [ -z "${8:-}" ] || canvas=",format=rgba,pad=$8:$9:${10:-(ow-iw)/2}:${11:-(oh-ih)/2}:color=0x00000000"
         ffmpeg -nostdin -v error -y -f lavfi \
-            -i "gradients=s=$2x$3:c0=$4:c1=$5:x0=0:y0=0:x1=$2:y1=$3:d=1,drawtext=fontfile=$font:text='$text':fontcolor=white:fontsize=$7:x=(w-tw)/2:y=(h-th)/2:shadowx=2:shadowy=2" \
+            -i "gradients=s=$2x$3:c0=$4:c1=$5:x0=0:y0=0:x1=$2:y1=$3:d=1,drawtext=fontfile=$font:textfile=$label_file:fontcolor=white:fontsize=$7:x=(w-tw)/2:y=(h-th)/2:shadowx=2:shadowy=2$canvas" \
             -frames:v 1 "$1" </dev/null
-    elif [ -n "$pictures" ] && [ -e "$pictures/ic-game.png" ]; then
+    elif [ -e "$pictures/ic-game.png" ]; then
         cp "$pictures/ic-game.png" "$1"
     fi
 }
@@ -55,7 +63,7 @@ emulator() {
 JSON
     fake_launch "$card/$kind/$name/launch.sh" "The $label emulator"
     if [ "$kind" = Emus ]; then
-        picture "$card/$kind/$name/icon.png" 180 180 "$from" "$to" "$name" 44
+        picture "$card/$kind/$name/icon.png" 140 140 "$from" "$to" "$name" 40 180 180
         picture "$card/$kind/$name/poster.png" 250 250 "$to" "$from" "$label" 24
     else
         picture "$card/$kind/$name/icon.png" 500 500 "$from" "$to" "$label" 56
@@ -63,23 +71,31 @@ JSON
     first_ext=${ext%%|*}
     for game in "$@"; do
         [ -e "$card/Roms/$name/$game.$first_ext" ] || head -c 4096 /dev/urandom >"$card/Roms/$name/$game.$first_ext"
-        picture "$card/Imgs/$name/$game.png" 320 240 "$from" "$to" "$game" 28
+        picture "$card/Imgs/$name/$game.png" 300 400 "$from" "$to" "$game" 30
     done
 }
 
-# app KIND FOLDER LABEL DESCRIPTION FROM TO: KIND is Apps or Ports.
+# app KIND FOLDER LABEL DESCRIPTION FROM TO: KIND is Apps (an icon) or Ports
+# (a picture for the whole grid cell, the label's strip left clear), each
+# with a poster for the carousel.
 app() {
     mkdir -p "$card/$1/$2"
     [ -e "$card/$1/$2/config.json" ] || cat >"$card/$1/$2/config.json" <<JSON
 {
 	"label": "$3",
 	"icontop": "icon.png",
+	"icon": "poster.png",
 	"launch": "launch.sh",
 	"description": "$4"
 }
 JSON
     fake_launch "$card/$1/$2/launch.sh" "$3"
-    picture "$card/$1/$2/icon.png" 180 180 "$5" "$6" "$3" 26
+    if [ "$1" = Ports ]; then
+        picture "$card/$1/$2/icon.png" 255 160 "$5" "$6" "$3" 30 295 270 20 15
+    else
+        picture "$card/$1/$2/icon.png" 140 140 "$5" "$6" "$3" 22 180 180
+    fi
+    picture "$card/$1/$2/poster.png" 250 250 "$6" "$5" "$3" 28
 }
 
 emulator Emus FC "Family Console" "nes|fds" 0x7a1f2b 0xe0564b "Moon Harbour" "Brick Rally" "Tiny Knight"
@@ -94,6 +110,22 @@ app Apps Clock "World Clock" "Time in five cities" 0x4a3a1a 0xc8a04f
 app Apps Weather "Weather" "Tomorrow's sky" 0x1a2a5a 0x6f8fe0
 app Ports Caverns "Caverns" "A cave explorer" 0x2a2a2a 0x8a8a8a
 app Ports Rally "Desert Rally" "Racing on sand" 0x5a2a0a 0xe08a3f
+
+# The sample emulator and app the card comes with (sim/device).
+if [ -d "$card/Emus/Sample" ]; then
+    picture "$card/Emus/Sample/icon.png" 140 140 0x3a3a3a 0x9a9aaa SMP 40 180 180
+    picture "$card/Emus/Sample/poster.png" 250 250 0x9a9aaa 0x3a3a3a "Sample System" 24
+    mkdir -p "$card/Imgs/SAMPLE"
+    for rom in "$card"/Roms/SAMPLE/*.smp; do
+        [ -e "$rom" ] || continue
+        game=$(basename "$rom" .smp)
+        picture "$card/Imgs/SAMPLE/$game.png" 300 400 0x3a3a3a 0x9a9aaa "$game" 30
+    done
+fi
+if [ -d "$card/Apps/Hello" ]; then
+    picture "$card/Apps/Hello/icon.png" 140 140 0x1a5a2a 0x5fd08f Hello 26 180 180
+    picture "$card/Apps/Hello/poster.png" 250 250 0x5fd08f 0x1a5a2a Hello 28
+fi
 
 # Favourites (newest first by "order") and the recent list, as the launcher
 # writes them.

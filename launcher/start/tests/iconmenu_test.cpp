@@ -269,6 +269,41 @@ TEST_F(IconMenus, CarouselOfThreeStartsAtEightAndKeysPicturesByPicture) {
     headless::keepFrame(f.get(), "launcher_icon_carousel");
 }
 
+TEST_F(IconMenus, TheCarouselsFocusSlotLiesOverItsNeighbours) {
+    images::savePng(images::solid(320, 320, kGreen), kTheme + "skin/focus.png");
+    images::savePng(images::solid(250, 250, kRed), kTheme + "skin/cell.png");
+    KavlonSurface* focus = LoadKavlonSurface(gThemePath, "skin/focus.png");
+    KavlonSurface* cell = LoadKavlonSurface(gThemePath, "skin/cell.png");
+    ASSERT_NE(focus, nullptr);
+    ASSERT_NE(cell, nullptr);
+    {
+        IconMenu m(1, 5);
+        for (int i = 0; i < 5; ++i)
+            m.insertItem(new IconMenuItem(("item " + std::to_string(i)).c_str(), nullptr, nullptr, nullptr,
+                                          nullptr, focus, cell, focus, 23, nullptr));
+        ASSERT_EQ(m.getFocusIdx(), 1);
+        Frame f = drawn(m);
+        // The focus slot spans x 205 to 525, its right neighbour starts at 475.
+        EXPECT_EQ(headless::pixelAt(f.get(), 500, 300), kGreen);
+        EXPECT_EQ(headless::pixelAt(f.get(), 230, 300), kGreen);
+        EXPECT_EQ(headless::pixelAt(f.get(), 600, 300), kRed);
+    }
+    {
+        // The Bests row of three: the focus slot spans x 390 to 890, its
+        // right neighbour starts at 840.
+        IconMenu m(1, 3);
+        for (int i = 0; i < 3; ++i)
+            m.insertItem(new IconMenuItem(("best " + std::to_string(i)).c_str(), nullptr, nullptr, nullptr,
+                                          nullptr, focus, cell, focus, 23, nullptr));
+        m.setCursorState({1, 0, 2, 1});
+        Frame f = drawn(m);
+        EXPECT_EQ(headless::pixelAt(f.get(), 865, 300), kGreen);
+        EXPECT_EQ(headless::pixelAt(f.get(), 1000, 300), kRed);
+    }
+    delete focus;
+    delete cell;
+}
+
 // The built-in theme's pictures for the frames kept to look at.
 const char* const kNavIcons[] = {"games",   "app",   "best",   "favorites",
                                  "netplay", "ports", "recent", "settings"};
