@@ -8,7 +8,9 @@
 # "../res/" is its resource folder. The card gets emulators with ROMs and
 # pictures, a "Best" collection, apps, ports, favourites and a recent list
 # (launcher/start/sim/fill-card.sh), beside the sample theme Themes/Dusk; the
-# battery reads three quarters full. The host has no sound card: ALSA's
+# battery reads three quarters full, the home network is a stand-in
+# connection and a hosting device nearby announces games to the Netplay tab
+# (below). The host has no sound card: ALSA's
 # default device is the null plug-in; the init scripts the launcher calls
 # (sshd, ntpd, sysntpd) are recording stubs ($sim/initd.log).
 #
@@ -54,6 +56,29 @@ if [ -x "$portico" ] && [ -d "$res/skin" ]; then
     printf '#!/bin/sh\necho "poweroff $*" >>%s/poweroff.log\nrm -f /tmp/cmd_to_run.sh\nkill -KILL "$(cat %s/portico.pid)"\n' \
         "$sim" "$sim" >"$sim/device-bin/poweroff"
     chmod +x "$sim/device-bin/poweroff"
+    # The home network, without a radio: a process named wpa_supplicant (a
+    # copy of sleep) and, for the launcher, a wpa_cli that answers its status
+    # and signal requests as a connection to "Kavlon Home" would. A hosting
+    # device nearby, on 127.0.0.2 (launcher/games/sim/netplay-host.py),
+    # announces three games of the card to the Netplay tab and serves their
+    # pictures.
+    cp "$(command -v sleep)" "$sim/device-bin/wpa_supplicant"
+    "$sim/device-bin/wpa_supplicant" infinity &
+    supplicant=$!
+    cat >"$sim/device-bin/wpa_cli" <<'WPA'
+#!/bin/sh
+for request; do :; done
+case $request in
+    status) printf 'bssid=02:4b:56:00:00:01\nfreq=2437\nssid=Kavlon Home\nid=0\nwpa_state=COMPLETED\nip_address=192.168.50.23\n' ;;
+    signal_poll) printf 'RSSI=-48\nLINKSPEED=72\nNOISE=9999\nFREQUENCY=2437\n' ;;
+esac
+WPA
+    chmod +x "$sim/device-bin/wpa_cli"
+    python3 "$here/../launcher/games/sim/netplay-host.py" --address 127.0.0.2 --card /mnt/SDCARD \
+        "Tiny Knight|Imgs/FC/Tiny Knight.png|Roms/FC/Tiny Knight.nes|Family Console" \
+        "Star Courier|Imgs/GBA/Star Courier.png|Roms/GBA/Star Courier.gba|Pocket Advance" \
+        "Iron Gulls|Imgs/MD/Iron Gulls.png|Roms/MD/Iron Gulls.md|Mega Drive" >"$sim/netplay-host.log" 2>&1 &
+    keep_running $!
     fifos=""
     for fifo in /tmp/bluetooth_request /tmp/bluetooth_result; do
         if [ -p "$fifo" ]; then fifos="$fifos $fifo"; else echo "missing before the launcher: $fifo"; fi
@@ -127,4 +152,7 @@ if [ -x "$portico" ] && [ -d "$res/skin" ]; then
         wait "$launcher_loop"
         trap 'stop_all; exit 0' INT TERM
     fi
+    # The programs after the launcher find no Wi-Fi connection.
+    kill "$supplicant"
+    wait "$supplicant" 2>/dev/null
 fi
