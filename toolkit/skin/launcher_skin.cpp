@@ -468,6 +468,9 @@ const std::vector<SkinImage>& launcherSkin() {
             {"skin/ic-game-530.png", 90, 90, gameDefault},
             borrowed(toolkit, "skin/bg-list-long-a.png", "skin/list-item-2line-long-bg-f.png", 1260, 130),
             borrowed(toolkit, "skin/bg-list-long-n.png", "skin/list-item-2line-long-bg-n.png", 1260, 130),
+            // The search windows' result rows, right of the keyboard.
+            borrowed(toolkit, "skin/bg-list-long-a.png", "skin/list-item-2line-short-bg-f.png", 700, 110),
+            borrowed(toolkit, "skin/bg-list-long-n.png", "skin/list-item-2line-short-bg-n.png", 700, 110),
             {"skin/icon-app-default.png", 40, 40, appDefault},
             borrowed(toolkit, "skin/bg-list-long-a.png"),
             borrowed(toolkit, "skin/bg-list-long-n.png"),
@@ -494,6 +497,8 @@ const std::vector<SkinImage>& launcherSkin() {
             // The on-screen keyboards; the big one's panel fills the window
             // down to the status bar.
             borrowed(streaming, "skin/bg-wifi-keyboard.png", nullptr, 1260, 582),
+            // The search windows' keyboard panel, left of the results.
+            borrowed(streaming, "skin/bg-wifi-keyboard.png", "skin/search-keyboard-bg.png", 560, 582),
             borrowed(streaming, "skin/input-wifi-assword.png"),
             borrowed(streaming, "skin/bg-wifi-button-01-selected.png"),
             borrowed(streaming, "skin/bg-wifi-button-01-unselect.png"),

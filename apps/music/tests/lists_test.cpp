@@ -282,6 +282,9 @@ TEST_F(Lists, NextAndPreviousWrapAndFeedTheRecentList) {
     EXPECT_EQ(current(), t[1]);
     EXPECT_EQ(paths("get_recent_list"), (std::vector<std::string>{t[1], t[2], t[0]}));
     EXPECT_TRUE(log.waitFor("check " + t[2] + " vs " + t[2]));
+    // The play thread takes the file under the lock the step held while it
+    // logged the add, so once that line is in, every line of the step is too.
+    EXPECT_TRUE(log.waitFor("new play file " + t[1])) << log.all();
     EXPECT_EQ(log.count("add " + t[1] + " to new play list"), 1) << log.all();
 
     // Played from the recent list, which that leaves as it is.

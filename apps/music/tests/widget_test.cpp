@@ -526,14 +526,16 @@ TEST_F(WidgetTest, ThemeHandedOverAtStartAndLater) {
     EXPECT_TRUE(filled(frame, 100, 180, 60, 60, colour("btn-prev-n.png")));
 
     // Later: the built-in skin again, by a theme folder without pictures.
+    // The service reads the hand-over once and deletes it, so it must find
+    // it whole, as the launcher leaves it (written beside and renamed).
     sandbox::makeDirs("/mnt/SDCARD/Themes/Plain");
-    sandbox::writeFile("/tmp/kavlon_music/theme_file", "/mnt/SDCARD/Themes/Plain");
+    sandbox::writeFileAtOnce("/tmp/kavlon_music/theme_file", "/mnt/SDCARD/Themes/Plain");
     EXPECT_FALSE(waitForFrame([](const Frame& f) { return f.at(0, 0) == kGround; }).empty());
     EXPECT_FALSE(sandbox::exists("/tmp/kavlon_music/theme_file"));
     sandbox::removeAll(kStatusFile);
     EXPECT_FALSE(waitForFrame([](const Frame& f) { return f.at(0, 0) == kIdleColour; }).empty());
     // And the theme again, its first line only.
-    sandbox::writeFile("/tmp/kavlon_music/theme_file", theme + "\nsecond line");
+    sandbox::writeFileAtOnce("/tmp/kavlon_music/theme_file", theme + "\nsecond line");
     EXPECT_FALSE(waitForFrame([](const Frame& f) { return f.at(0, 0) == 0xFF334455; }).empty());
 }
 

@@ -591,6 +591,10 @@ std::string likeContains(const std::string& text) {
     return "%" + likeEscape(text) + "%";
 }
 
+std::string romSearchCondition(const std::string& column) {
+    return "type = 0 AND (" + column + " LIKE ?1 ESCAPE '\\' OR opinyin LIKE ?1 ESCAPE '\\')";
+}
+
 std::string romListLanguage() {
     const char* language = getSystemLanguage();
     return language && language[0] ? language : "en.lang";
@@ -699,8 +703,7 @@ int CreateRomDatabase(EmuItem& emu, RomDbCallback beforeRebuild, RomDbCallback o
             } else {
                 const std::string column = romSortColumn(emu, language.c_str());
                 count = queryInt(db, __LINE__,
-                                 "SELECT count(*) FROM " + table + " WHERE type = 0 AND (" + column +
-                                     " LIKE ?1 ESCAPE '\\' OR opinyin LIKE ?1 ESCAPE '\\')",
+                                 "SELECT count(*) FROM " + table + " WHERE " + romSearchCondition(column),
                                  {likeContains(search)}, &rc);
             }
             if (!damaged(rc) || attempt > 0)

@@ -27,17 +27,7 @@
 #include "portico/scanning.h"
 #include "portico/theme.h"
 #include "portico/toast.h"
-
-// The list's connection. Each queued job holds it too, so whoever drops it
-// last (the list on reopening or at its end, or the last job) closes it: a
-// connection is never closed under a job that still reads it.
-struct DBCachedTextMenu::Shared {
-    explicit Shared(sqlite3* db) : db(db) {}
-    ~Shared() { sqlite3_close(db); }
-    Shared(const Shared&) = delete;
-    Shared& operator=(const Shared&) = delete;
-    sqlite3* db;
-};
+#include "romfetch.h"
 
 namespace {
 
@@ -45,6 +35,7 @@ constexpr int kCacheRows = 100;
 constexpr int kQueuedJobs = 10;
 constexpr int kFetchRows = 6;
 constexpr int kFolderToastText = 204;
+constexpr int kSearchWindowType = 46;
 
 const char* columnText(sqlite3_stmt* statement, int column) {
     return sqlite3_column_type(statement, column) == SQLITE_TEXT
@@ -52,34 +43,7 @@ const char* columnText(sqlite3_stmt* statement, int column) {
                : nullptr;
 }
 
-// One fetch: the rows start .. start + count - 1 that are not cached yet.
-class DBCacheWorker : public BGWorker {
-public:
-    void work() override;
-    void notify() override { portico::postEvent(25); }
-
-    std::shared_ptr<DBCachedTextMenu::Shared> db;
-    std::string table;
-    std::string keyPrefix;
-    std::string folder;
-    std::string search;
-    std::string sortColumn;
-    std::string language;
-    int start = 0;
-    int count = 0;
-    int type = 0;
-    LRUCache* rowCache = nullptr;
-    LRUCache* imgCache = nullptr;
-    EmuItem* emu = nullptr;
-    // The list's count of cache purges when the job was queued: rows of a
-    // job queued before a purge (a deleted game's) are not stored after it.
-    const std::atomic<int>* purges = nullptr;
-    int purgesAtQueue = 0;
-
-private:
-    std::string key(int index) const { return keyPrefix + "_" + search + "_" + std::to_string(index); }
-    TextMenuItem* buildRow(sqlite3_stmt* row, FILE* favourites) const;
-};
+}  // namespace
 
 TextMenuItem* DBCacheWorker::buildRow(sqlite3_stmt* row, FILE* favourites) const {
     const char* disp = columnText(row, 1);
@@ -128,8 +92,8 @@ void DBCacheWorker::work() {
         sql = "SELECT * FROM " + table + " WHERE ppath = ?1 ORDER BY type DESC, " + sortColumn +
               " COLLATE NOCASE, disp LIMIT ?2 OFFSET ?3";
     else
-        sql = "SELECT * FROM " + table + " WHERE type = 0 AND (" + sortColumn + " LIKE ?1 ESCAPE '\\' OR " +
-              "opinyin LIKE ?1 ESCAPE '\\') ORDER BY type DESC, disp LIMIT ?2 OFFSET ?3";
+        sql = "SELECT * FROM " + table + " WHERE " + romSearchCondition(sortColumn) +
+              " ORDER BY type DESC, disp LIMIT ?2 OFFSET ?3";
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db->db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
         tprintf("get item %d, exec fail : %s\n", start + i, sqlite3_errmsg(db->db));
@@ -157,9 +121,13 @@ void DBCacheWorker::work() {
             delete item;
             continue;
         }
+        // Once in the cache the row belongs to the UI thread, which may drop
+        // it at any time: what the log line needs is copied first.
+        const std::string pinyin = item->mPinyin;
         rowCache->put(rowKey, item);
-        tprintf("put %s to cache , type=%d, path =%s, py=%s\n", rowKey.c_str(),
-                sqlite3_column_int(statement, 4), columnText(statement, 2), item->mPinyin.c_str());
+        // The key holds the typed text, which stays out of the log.
+        tprintf("put row %d to cache , type=%d, path =%s, py=%s\n", start + i,
+                sqlite3_column_int(statement, 4), columnText(statement, 2), pinyin.c_str());
         const char* imgpath = columnText(statement, 3);
         if (imgpath && imgpath[0])
             imgCache->put(rowKey, strdup(imgpath));
@@ -168,6 +136,8 @@ void DBCacheWorker::work() {
     if (favourites)
         fclose(favourites);
 }
+
+namespace {
 
 // Whether a row of these initials is in the letter group; the folders'
 // group holds no game, whatever its name begins with.
@@ -213,13 +183,14 @@ void DBCachedTextMenu::emptyCaches() {
     mImgCache.clear();
 }
 
-int DBCachedTextMenu::prepareDB(const char* dbPath, const char* table, const char* folder) {
+int DBCachedTextMenu::prepareDB(const char* dbPath, const char* table, const char* folder, bool readOnly) {
     mDb.reset();
     mDbPath = dbPath ? dbPath : "";
     mTable = sqlIdentifier(std::string(table ? table : "") + "_roms");
     mFolder = folder ? folder : "";
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(mDbPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(mDbPath.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         tprintf("open db %s fail, db is %p\n", mDbPath.c_str(), static_cast<void*>(db));
         sqlite3_close(db);
@@ -281,39 +252,26 @@ const char* DBCachedTextMenu::getImgByIndex(int index) {
 }
 
 int DBCachedTextMenu::moveBackward() {
-    int result = -1;
-    if (mCursor > 0)
-        --mCursor;
-    else if (mWrap)
-        mCursor = mRowCount > 0 ? mRowCount - 1 : 0;
-    else
-        result = family().firstRowStop;
+    const int result = CursorMoves::backward(mCursor, mRowCount, mWrap, family().firstRowStop);
     fetchEndingAt(mCursor);
     return result;
 }
 
 int DBCachedTextMenu::moveForward() {
-    mCursor = mCursor < mRowCount - 1 ? mCursor + 1 : 0;
+    mCursor = CursorMoves::forward(mCursor, mRowCount);
     fetchFrom(mCursor);
     return 0;
 }
 
 int DBCachedTextMenu::pageDown() {
-    mCursor += kListPageRows;
-    if (mCursor > mRowCount - 1)
-        mCursor = mRowCount > 0 ? mRowCount - 1 : 0;
+    mCursor = CursorMoves::pageDown(mCursor, mRowCount);
     fetchFrom(mCursor);
     return 0;
 }
 
 int DBCachedTextMenu::pageUp() {
-    mCursor -= kListPageRows;
-    if (mCursor < 0) {
-        mCursor = 0;
-        fetch(0, 1);
-    } else {
-        fetchEndingAt(mCursor);
-    }
+    mCursor = CursorMoves::pageUp(mCursor);
+    fetchEndingAt(mCursor);
     return 0;
 }
 
@@ -338,9 +296,7 @@ int DBCachedTextMenu::countRows(const std::string& search) {
         sql = "SELECT count(*) FROM " + mTable + " WHERE ppath = ?1";
         filter = mFolder.empty() ? "." : mFolder;
     } else {
-        const std::string column = sortColumn();
-        sql = "SELECT count(*) FROM " + mTable + " WHERE type = 0 AND (" + column +
-              " LIKE ?1 ESCAPE '\\' OR " + "opinyin LIKE ?1 ESCAPE '\\')";
+        sql = "SELECT count(*) FROM " + mTable + " WHERE " + romSearchCondition(sortColumn());
         filter = likeContains(search);
     }
     sqlite3_stmt* statement = nullptr;
@@ -373,7 +329,9 @@ void DBCachedTextMenu::search(const char* text) {
         emptyCaches();
         return;
     }
-    if (mEmu) {
+    // The search window's list records nothing: the emulator's own ROM list
+    // keeps its place under the same folder.
+    if (mEmu && mType != kSearchWindowType) {
         const bool sub = !mFolder.empty() && mFolder != ".";
         add2SubWinIdx(gRomIdxs, sub ? mEmu->rompath + "/" + mFolder : mEmu->rompath, mCursor, mFirst, mLast);
     }

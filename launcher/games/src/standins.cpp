@@ -10,57 +10,6 @@
 #include "portico/events.h"
 #include "portico/games/favourites.h"
 #include "portico/games/romdb.h"
-#include "portico/games/search.h"
 #include "portico/input.h"
 #include "portico/lang.h"
 #include "portico/scanning.h"
-
-MultiDBCachedTextMenu::MultiDBCachedTextMenu(std::string) : TextMenuDrawer(nullptr, nullptr, 6, 0) {}
-
-MultiDBCachedTextMenu::~MultiDBCachedTextMenu() = default;
-
-void* MultiDBCachedTextMenu::getItemByIndex(int) {
-    return nullptr;
-}
-
-int MultiDBCachedTextMenu::getListNum() {
-    return 0;
-}
-
-void MultiDBCachedTextMenu::restorePos(int cursor, int first, int last) {
-    TextMenuDrawer::restorePos(cursor, first, last);
-}
-
-// Search: no window is queued.
-int PopupSearchIME::dowork(void*) {
-    return -1;
-}
-
-int PopupGlobalSearchIME::dowork(void*) {
-    return -1;
-}
-
-// The global search window: its title over the background; back closes it.
-MultipleDBSearchWindow::MultipleDBSearchWindow() : WindowCore(212, 34) {}
-
-MultipleDBSearchWindow::~MultipleDBSearchWindow() = default;
-
-int MultipleDBSearchWindow::eventHandling() {
-    return wait_event() == portico::KEY_B ? portico::STACK_CLOSE : -1;
-}
-
-void MultipleDBSearchWindow::draw() {
-    draw_back(getLangStr(title), type, "", "", "");
-}
-
-void MultipleDBSearchWindow::quit() {}
-
-void MultipleDBSearchWindow::init() {}
-
-void MultipleDBSearchWindow::saveState(cJSON*) {}
-
-int MultipleDBSearchWindow::restoreState(cJSON*) {
-    return 0;
-}
-
-void MultipleDBSearchWindow::refresh() {}

@@ -25,25 +25,14 @@
 #include "portico/scanning.h"
 #include "portico/toast.h"
 #include "portico/window.h"
+#include "romrows.h"
 #include "testsupport/sandbox.h"
 
 namespace {
 
 const std::string kRoms = "/mnt/SDCARD/Roms/FC";
 
-// Until every row of first .. last is cached, at most 10 s.
-bool cached(DBCachedTextMenu& list, int first, int last) {
-    const Uint64 deadline = SDL_GetTicks64() + 10000;
-    for (;;) {
-        bool all = true;
-        for (int i = first; i <= last; ++i) all = all && list.getItemByIndex(i);
-        if (all)
-            return true;
-        if (SDL_GetTicks64() > deadline)
-            return false;
-        SDL_Delay(2);
-    }
-}
+using romrows::cached;
 
 // One press of a letter-jump key (e previous, t next), through the redraw
 // events the worker posts meanwhile.

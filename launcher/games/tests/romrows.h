@@ -1,9 +1,12 @@
 // Reading a ROM database back in tests: its rows in insertion order, and
-// single numbers from it.
+// single numbers from it; waiting for a list's rows to be fetched.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <SDL2/SDL.h>
+#include <panora/listmenu.h>
 
 #include <string>
 #include <vector>
@@ -58,6 +61,20 @@ inline const Row* find(const std::vector<Row>& rows, const std::string& disp) {
         if (row.disp == disp)
             return &row;
     return nullptr;
+}
+
+// Until every row of first .. last of a list is cached, at most 10 s.
+inline bool cached(ListMenu& list, int first, int last) {
+    const Uint64 deadline = SDL_GetTicks64() + 10000;
+    for (;;) {
+        bool all = true;
+        for (int i = first; i <= last; ++i) all = all && list.getItemByIndex(i);
+        if (all)
+            return true;
+        if (SDL_GetTicks64() > deadline)
+            return false;
+        SDL_Delay(2);
+    }
 }
 
 }  // namespace romrows

@@ -92,10 +92,10 @@ TEST(SampleCard, DatabasesAreBuiltByTheSearchCheckAndByOpeningAList) {
     loadEmusApps();
     // The global search's check builds the emulators whose ROMs it counts.
     sScanning = 1;
-    EXPECT_EQ(check_emu_dbs_thread(nullptr), 3 + 2 + 3 + 2);
+    EXPECT_EQ(check_emu_dbs_thread(nullptr), 3 + 3 + 3 + 2);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(sScanning.load(), 0);
-    EXPECT_EQ(sScanningCount.load(), 3 + 2 + 3 + 2);
+    EXPECT_EQ(sScanningCount.load(), 3 + 3 + 3 + 2);
     std::map<std::string, size_t> games;
     EmuItem* sample = nullptr;
     for (EmuItem& emu : gEmuList) {
@@ -104,7 +104,7 @@ TEST(SampleCard, DatabasesAreBuiltByTheSearchCheckAndByOpeningAList) {
             sample = &emu;
     }
     EXPECT_EQ(games, (std::map<std::string, size_t>{{"Family Console", 3},
-                                                    {"Pocket Advance", 2},
+                                                    {"Pocket Advance", 3},
                                                     {"Mega Drive", 3},
                                                     {"Core Engine", 2},
                                                     {"Sample System", 0}}));

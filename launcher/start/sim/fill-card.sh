@@ -1,10 +1,11 @@
 #!/bin/sh
 # Fills a card folder (default /mnt/SDCARD) with what every main screen of the
 # launcher shows: emulators (Emus/NAME/config.json) with ROM folders, ROM
-# files with made-up names and a picture per game, a "Best" collection, apps
-# and ports (Apps/NAME, Ports/NAME), favourites, a recent list and the
-# feature switches (features.json). Launch scripts are harmless fakes: they
-# print what they would run and end.
+# files with made-up names (one in Chinese, found by its initials) and a
+# picture per game, a "Best" collection, apps and ports (Apps/NAME,
+# Ports/NAME), favourites, a recent list and the feature switches
+# (features.json). Launch scripts are harmless fakes: they print what they
+# would run and end.
 # With a pictures folder given second (the built-in theme's skin), every
 # entry and game gets pictures, drawn with ffmpeg (a gradient with the name
 # on it), or without ffmpeg copied from that folder. Files already there are
@@ -99,7 +100,7 @@ JSON
 }
 
 emulator Emus FC "Family Console" "nes|fds" 0x7a1f2b 0xe0564b "Moon Harbour" "Brick Rally" "Tiny Knight"
-emulator Emus GBA "Pocket Advance" "gba" 0x2b1f7a 0x7b6be0 "Star Courier" "Lantern Maze"
+emulator Emus GBA "Pocket Advance" "gba" 0x2b1f7a 0x7b6be0 "Star Courier" "Lantern Maze" "星际快递"
 emulator Emus MD "Mega Drive" "md|bin|gen" 0x103d2a 0x3fbf7f "Turbo Canyon" "Iron Gulls" "Frost Relay"
 emulator Emus PCE "Core Engine" "pce" 0x5a3a08 0xe0a030 "Comet Ward" "Paper Lanterns"
 emulator Best CLASSICS "Classics" "zip" 0x3a0a4a 0xc05fd0 "Golden Orchard" "Clockwork Bay" "Silver Kite"

@@ -1,6 +1,7 @@
 #include "portico/windowfactory.h"
 
 #include "portico/games/detail.h"
+#include "portico/games/search.h"
 #include "portico/keyboard.h"
 #include "portico/menuwindow.h"
 #include "portico/system/store.h"
@@ -9,9 +10,9 @@
 namespace portico {
 
 const WindowBuilderRow kWindowBuilders[] = {
-    {0, makeTabWindow},   {16, makeGameDetailWindow},
-    {26, makeImeWindow},  {32, makeStoreItemDetailWindow},
-    {34, nullptr},        {46, nullptr},
+    {0, makeTabWindow},           {16, makeGameDetailWindow},
+    {26, makeImeWindow},          {32, makeStoreItemDetailWindow},
+    {34, makeGlobalSearchWindow}, {46, makeSingleSearchWindow},
     {48, makeHomeWindow},
 };
 const int kWindowBuilderCount = static_cast<int>(sizeof kWindowBuilders / sizeof kWindowBuilders[0]);

@@ -75,6 +75,10 @@ std::string sqlIdentifier(const std::string& name);
 std::string likeEscape(const std::string& text);
 // The LIKE pattern (ESCAPE '\') of the rows that contain text anywhere.
 std::string likeContains(const std::string& text);
+// The WHERE condition of a search: the games whose column (the list's
+// initials column) or opinyin contains the text bound as ?1 through
+// likeContains.
+std::string romSearchCondition(const std::string& column);
 // The language file the lists sort by: the system's, "en.lang" when unset.
 std::string romListLanguage();
 // The initials column a list of emu sorts, groups and searches by:
@@ -157,12 +161,19 @@ public:
     // favourites and its first recent entry; then counts the folder again.
     void removeItem(int index) override;
     // Shows the games of the whole table whose initials contain text (none
-    // for ""), recording the folder list's position first.
+    // for ""), recording the folder list's position first (except in the
+    // search window, type 46).
     void search(const char* text) override;
     // (Re)opens the list's connection on dbPath, table "<table>_roms",
     // listing folder; queues the first page. 0, or SQLite's code (the list
-    // then shows nothing).
-    int prepareDB(const char* dbPath, const char* table, const char* folder);
+    // then shows nothing). Read-only (the search window's) never creates
+    // the file.
+    int prepareDB(const char* dbPath, const char* table, const char* folder, bool readOnly = false);
+    // The emulator the rows launch with, and the key prefix of its rows.
+    void setEmulator(const std::string& keyPrefix, EmuItem* emu) {
+        mKeyPrefix = keyPrefix;
+        mEmu = emu;
+    }
 
     // What the preparation writes before prepareDB: the row count and the
     // folder's letter groups.
@@ -197,14 +208,102 @@ private:
 };
 
 // The global search's result over every emulator's database (window type
-// 34).
-class MultiDBCachedTextMenu : public TextMenuDrawer {
+// 34): the databases holding matches, one after the other, built-in
+// emulators first, then the configured ones, each in its list's order.
+// Row i belongs to the first database whose range (the sum of the counts up
+// to and including it) goes past i, at the local index i minus the counts
+// before it; its key is "global_search_<folder>_<search>_<local index>".
+// Every keystroke counts on the UI thread; rows are read on the list's
+// worker thread, five or six a move.
+//
+// So that a keystroke stays quick over tens of thousands of games, the list
+// opens each database once, read-only (a missing file, or one that is no
+// database, contributes nothing and is never created), and keeps for the
+// life of the list its connection and a copy of its games' two initials
+// columns (the sort column and opinyin), in which it counts exactly what
+// the search query's LIKE counts: the text, escaped, anywhere in either,
+// ASCII letters in either case.
+class MultiDBCachedTextMenu : public portico::TextMenuDrawer {
 public:
+    // Starts the worker and opens the databases of gBuiltInEmuList (window
+    // type 5 + its place), then of gEmuList (23); with a text, searches for
+    // it and queues the fetch of the first five rows.
     explicit MultiDBCachedTextMenu(std::string search);
+    // The worker first, then the connections, then the rows.
     ~MultiDBCachedTextMenu() override;
     void* getItemByIndex(int index) override;
+    const char* getImgByIndex(int index) override;
     int getListNum() override;
     void restorePos(int cursor, int first, int last) override;
+    int moveForward() override;
+    int moveBackward() override;
+    int pageUp() override;
+    int pageDown() override;
+
+    // Forgets the previous results and, for a text that is not empty,
+    // counts it in every database and queues the fetch of the first rows.
+    void searchAll(const std::string& text);
+    // Counts the search text in every open database, in their order. The
+    // row count.
+    int prepare();
+    // Opens emu's database read-only and copies its games' initials; false
+    // (nothing kept) when the file is missing or not a readable database.
+    bool openDB(EmuItem* emu, int type);
+    // The games of a database whose initials contain text, as the search
+    // query counts them: initials holds one game a line, the sort column
+    // and opinyin lower-cased and joined by '\x1f'; text holds neither
+    // separator.
+    static int countContaining(const std::string& initials, const std::string& text);
+    // Queues the fetch of the global rows index .. index + count - 1, one
+    // job per database they fall in (fetchPlan).
+    void prepareBGWorkers(int index, int count);
+    // Those jobs: the entry, its first local row and the number of rows.
+    struct FetchRange {
+        int entry;
+        int start;
+        int count;
+        bool operator==(const FetchRange&) const = default;
+    };
+    std::vector<FetchRange> fetchPlan(int index, int count) const;
+    // The cache key of global row index; "" when no database holds it.
+    std::string rowKey(int index) const;
+
+    struct Entry {
+        std::shared_ptr<DBCachedTextMenu::Shared> db;
+        std::string table;  // the ROM folder's name
+        int count = 0;
+        EmuItem* emu = nullptr;  // not owned
+        int type = 0;            // the window type of the emulator's own list
+    };
+    const std::vector<Entry>& entries() const { return mEntries; }
+
+private:
+    // The entry holding global row index and its local index; -1 for none.
+    int locate(int index, int* local) const;
+    void fetchEndingAt(int last);
+    void fetchFrom(int first);
+    void closeAll();
+    struct Source {
+        std::shared_ptr<DBCachedTextMenu::Shared> db;
+        std::string table;  // the ROM folder's name
+        std::string column;
+        std::string initials;  // as countContaining takes them
+        bool byQuery = false;  // a game's initials hold a separator: no copy
+        EmuItem* emu = nullptr;
+        int type = 0;
+    };
+    // The count of the search text in one open database.
+    int countIn(const Source& source) const;
+    std::vector<Source> mSources;  // every database that opened, in order
+    int mRowCount = 0;
+    std::string mKeyPrefix = "global_search";
+    std::string mFolder = ".";
+    std::vector<Entry> mEntries;
+    std::string mLanguage;  // of the sort columns
+    LRUCache mRowCache;
+    LRUCache mImgCache;
+    std::atomic<int> mPurges{0};
+    std::unique_ptr<BGWorkThread> mWorker;  // stopped first
 };
 
 // What a ROM list's worker is handed; it lives in the UI thread's frame,
