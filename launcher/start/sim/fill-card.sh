@@ -13,7 +13,9 @@
 set -eu
 card=${1:-/mnt/SDCARD}
 pictures=${2:-}
-font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+# The theme's own font beside its skin draws every name (Chinese too).
+font=${pictures:+$pictures/../regular.ttf}
+[ -n "$font" ] && [ -e "$font" ] || font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 label_file=$(mktemp)
 trap 'rm -f "$label_file"' EXIT
 
