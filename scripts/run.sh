@@ -52,11 +52,16 @@ fi
 status=0
 "$build/testsupport/sandbox" --seed "$top/sim/device" -- "$top/scripts/device-session.sh" "$build" || status=$?
 if [ -n "$headless" ]; then
+    if [ -s "$stage/.missing" ]; then
+        echo "the launcher's tour did not reach:$(cat "$stage/.missing")" >&2
+        [ "$status" -ne 0 ] || status=1
+    fi
     if ls "$stage"/*.png >/dev/null 2>&1; then
         # The default folder holds only the last tour; another keeps its files.
         [ "$shots" != "$default_shots" ] || rm -f "$shots"/*.png
+        count=$(ls "$stage"/*.png | wc -l)
         mv -f "$stage"/*.png "$shots"/
-        echo "the launcher's screens: $shots ($(ls "$shots"/*.png | wc -l) PNG files)"
+        echo "the launcher's screens: $shots ($count PNG files)"
     elif [ -z "${KAVLON_STEPS:-}" ]; then
         echo "the launcher's tour saved no screens" >&2
         [ "$status" -ne 0 ] || status=1

@@ -45,6 +45,7 @@ if [ -x "$portico" ] && [ -d "$res/skin" ]; then
     echo Discharging >"$battery/status"
     echo 0 >/sys/class/power_supply/axp2202-usb/online
     sample_hostapd_conf
+    [ -e /etc/version ] || echo "1.2.0 (simulated)" >/etc/version
     printf 'pcm.!default {\n\ttype null\n}\n' >/etc/asound.conf
     for script in sshd ntpd sysntpd; do
         printf '#!/bin/sh\necho "$0 $*" >>%s/initd.log\n' "$sim" >"/etc/init.d/$script"
@@ -138,9 +139,11 @@ WPA
         stop_launcher
         missing=""
         for name in $names; do [ -s "$shots/$name.png" ] || missing="$missing $name"; done
+        rm -f "$shots/.missing"
         if [ -n "$missing" ]; then
             echo "the tour did not reach:$missing; the launcher's log ends:"
             tail -n 20 "$sim/portico.log"
+            echo "$missing" >"$shots/.missing"
         fi
         summary "the launcher's tour: $(ls "$shots" | grep -c '\.png$') screens saved in $shots"
         echo "init scripts called: $(tr '\n' ';' <"$sim/initd.log" 2>/dev/null)"
