@@ -145,7 +145,10 @@ WPA
             tail -n 20 "$sim/portico.log"
             echo "$missing" >"$shots/.missing"
         fi
-        summary "the launcher's tour: $(ls "$shots" | grep -c '\.png$') screens saved in $shots"
+        # (scripts/run.sh names the folder they end up in.)
+        where=""
+        [ -n "${KAVLON_TOUR_SHOTS:-}" ] || where=" in $shots"
+        summary "the launcher's tour: $(ls "$shots" | grep -c '\.png$') screens saved$where"
         echo "init scripts called: $(tr '\n' ';' <"$sim/initd.log" 2>/dev/null)"
     else
         echo "the launcher runs in its window; Power off on its System page ends it, Ctrl-C the whole device"
