@@ -411,15 +411,45 @@ int ImeWidget::moveHorizontail(bool left) {
     return 0;
 }
 
+namespace {
+
+ListSkin skinOf(const ImeFamily* family) {
+    return family->program && family->program->skin ? family->program->skin() : ListSkin{};
+}
+
+Uint32 packed(SDL_Color c) {
+    return static_cast<Uint32>(c.r) << 24 | static_cast<Uint32>(c.g) << 16 | static_cast<Uint32>(c.b) << 8 |
+           c.a;
+}
+
+}  // namespace
+
 int ImeWidget::draw() {
-    ListSkin skin = mFamily->program && mFamily->program->skin ? mFamily->program->skin() : ListSkin{};
+    drawField();
+    drawText();
+    drawKeys();
+    return 0;
+}
+
+SDL_Rect ImeWidget::inputBox() const {
     const ImeResource& r = mResource;
-    renderAt(mInputIcon, r.rect.x + r.inputxoff, r.rect.y);
-    SDL_Rect textBox = {r.rect.x + r.txtxoff, r.rect.y, r.rect.w,
-                        mInputIcon ? mInputIcon->getHeight() : kInputHeight};
-    SDL_Color colour = skin.textColour;
-    if (mCharIdx > 0)
-        DrawStringLines(skin.font, textBox, mChar, "\n", colour, 3, false);
+    return {r.rect.x + r.txtxoff, r.rect.y, r.rect.w, mInputIcon ? mInputIcon->getHeight() : kInputHeight};
+}
+
+void ImeWidget::drawField() {
+    renderAt(mInputIcon, mResource.rect.x + mResource.inputxoff, mResource.rect.y);
+}
+
+void ImeWidget::drawText() {
+    if (mCharIdx <= 0)
+        return;
+    ListSkin skin = skinOf(mFamily);
+    SDL_Rect box = inputBox();
+    DrawStringLines(skin.font, box, mChar, "\n", skin.textColour, 3, false);
+}
+
+void ImeWidget::drawKeys() {
+    ListSkin skin = skinOf(mFamily);
     int half = (mCharFocused2 ? mCharFocused2->getWidth() : mImeKeyList.back().rect.w) / 2;
     for (size_t i = 0; i < mImeKeyList.size(); ++i) {
         const ImeKey& key = mImeKeyList[i];
@@ -444,7 +474,16 @@ int ImeWidget::draw() {
         if (!key.str.empty())
             DrawString(skin.font, at, keyText(key).c_str(), skin.textColour, 1, false, false);
     }
-    return 0;
+}
+
+ImeKeysLook ImeWidget::keysLook() const {
+    ListSkin skin = skinOf(mFamily);
+    ImeKeysLook look{mFocused ? mFocusedIdx : -1, mCapType, mSignType, skin.font, packed(skin.textColour),
+                     packed(skin.highlight),      {}};
+    look.images.reserve(mImeKeyList.size() * 4);
+    for (const ImeKey& key : mImeKeyList)
+        look.images.insert(look.images.end(), {key.focusicon, key.normalicon, key.icon, key.iconkey});
+    return look;
 }
 
 void ImeWidget::saveState(cJSON*) {}

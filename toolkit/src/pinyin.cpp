@@ -9,7 +9,12 @@ std::map<char32_t, const char*> gPinyinMap;
 
 void InitPinYinMap() {
     gPinyinMap.clear();
-    for (size_t i = 0; i < kPinyinTableRows; ++i) gPinyinMap[kPinyinTable[i].code] = kPinyinTable[i].pinyin;
+    // The table is sorted: each row goes in at the end without a search
+    // (the hint is only a hint, so a row out of order still lands in place).
+    for (size_t i = 0; i < kPinyinTableRows; ++i) {
+        auto at = gPinyinMap.emplace_hint(gPinyinMap.end(), kPinyinTable[i].code, kPinyinTable[i].pinyin);
+        at->second = kPinyinTable[i].pinyin;
+    }
 }
 
 char* GetPinyinInitials2(const char* text) {

@@ -2,43 +2,94 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "panora/scale.h"
 #include "statora/logger.h"
 
 namespace {
 
+// Four channels of a pixel as floats: alpha, bits 16-23, bits 8-15, bits 0-7.
+typedef float Channels __attribute__((vector_size(16)));
+typedef int ChannelInts __attribute__((vector_size(16)));
+
+Channels channels(unsigned p) {
+    return Channels{static_cast<float>(p >> 24), static_cast<float>((p >> 16) & 0xFF),
+                    static_cast<float>((p >> 8) & 0xFF), static_cast<float>(p & 0xFF)};
+}
+
+// Where a destination column samples the source: the left tap, the right
+// tap and the weight of the right one.
+struct Column {
+    int left;
+    int right;
+    float dx;
+};
+
+// One source row as channel vectors, made once for the destination rows
+// that read it (when the destination is not much narrower than the source,
+// so that most of the row is read).
+class RowChannels {
+public:
+    RowChannels(const unsigned* src, int srcPitch, int srcW, bool kept)
+        : mSrc(src), mPitch(srcPitch), mKept(kept), mRow(kept ? static_cast<size_t>(srcW) : 0) {}
+    // Row y's pixel x.
+    Channels at(int y, int x) {
+        const unsigned* row = mSrc + y * mPitch;
+        if (!mKept)
+            return channels(row[x]);
+        if (y != mY) {
+            for (size_t i = 0; i < mRow.size(); ++i) mRow[i] = channels(row[i]);
+            mY = y;
+        }
+        return mRow[static_cast<size_t>(x)];
+    }
+
+private:
+    const unsigned* mSrc;
+    int mPitch;
+    bool mKept;
+    std::vector<Channels> mRow;
+    int mY = -1;
+};
+
 // Bilinear resampling of a srcW x srcH source whose rows are srcPitch pixels
 // apart into a packed dstW x dstH destination. The right and lower taps stay
-// on the last column and row, so no tap leaves the source.
+// on the last column and row, so no tap leaves the source. Each channel is
+//     tl * (1 - dx) * (1 - dy) + tr * dx * (1 - dy) + bl * dy * (1 - dx) + br * dx * dy
+// in float, in that order, truncated; the four channels are worked as one
+// vector (the same operations on each), the columns' taps found once.
 void bilinear(const unsigned* src, int srcPitch, int srcW, int srcH, unsigned* dst, int dstW, int dstH,
               int swapRB) {
     if (dstW < 1 || dstH < 1 || srcW < 1 || srcH < 1)
         return;
     float xRatio = static_cast<float>(srcW - 1) / dstW;
     float yRatio = static_cast<float>(srcH - 1) / dstH;
+    std::vector<Column> columns(static_cast<size_t>(dstW));
+    for (int j = 0; j < dstW; ++j) {
+        float x = j * xRatio;
+        int xi = std::min(static_cast<int>(x), srcW - 1);
+        columns[j] = {xi, std::min(xi + 1, srcW - 1), x - xi};
+    }
+    const bool kept = srcW <= 2 * dstW;
+    RowChannels upperRow(src, srcPitch, srcW, kept), lowerRow(src, srcPitch, srcW, kept);
     for (int i = 0; i < dstH; ++i) {
         float y = i * yRatio;
         int yi = std::min(static_cast<int>(y), srcH - 1);
+        int yn = std::min(yi + 1, srcH - 1);
         float dy = y - yi;
-        const unsigned* row = src + yi * srcPitch;
-        const unsigned* below = src + std::min(yi + 1, srcH - 1) * srcPitch;
+        float upper = 1 - dy;
+        unsigned* out = dst + i * dstW;
         for (int j = 0; j < dstW; ++j) {
-            float x = j * xRatio;
-            int xi = std::min(static_cast<int>(x), srcW - 1);
-            int xn = std::min(xi + 1, srcW - 1);
-            float dx = x - xi;
-            unsigned tl = row[xi], tr = row[xn], bl = below[xi], br = below[xn];
-            unsigned c[4];
-            for (int k = 0; k < 4; ++k) {
-                int shift = 24 - 8 * k;
-                c[k] = static_cast<unsigned>(
-                    ((tl >> shift) & 0xFF) * (1 - dx) * (1 - dy) + ((tr >> shift) & 0xFF) * dx * (1 - dy) +
-                    ((bl >> shift) & 0xFF) * dy * (1 - dx) + ((br >> shift) & 0xFF) * dx * dy);
-            }
-            // c[0] alpha, c[1] bits 16-23, c[2] bits 8-15, c[3] bits 0-7.
-            dst[i * dstW + j] = swapRB ? c[0] << 24 | c[3] << 16 | c[2] << 8 | c[1]
-                                       : c[0] << 24 | c[1] << 16 | c[2] << 8 | c[3];
+            const Column& c = columns[j];
+            float dx = c.dx;
+            float left = 1 - dx;
+            Channels mixed = upperRow.at(yi, c.left) * left * upper + upperRow.at(yi, c.right) * dx * upper +
+                             lowerRow.at(yn, c.left) * dy * left + lowerRow.at(yn, c.right) * dx * dy;
+            ChannelInts v = __builtin_convertvector(mixed, ChannelInts);
+            unsigned a = static_cast<unsigned>(v[0]), r = static_cast<unsigned>(v[1]),
+                     g = static_cast<unsigned>(v[2]), b = static_cast<unsigned>(v[3]);
+            out[j] = swapRB ? a << 24 | b << 16 | g << 8 | r : a << 24 | r << 16 | g << 8 | b;
         }
     }
 }

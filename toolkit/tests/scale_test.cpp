@@ -2,6 +2,7 @@
 // write outside them is caught).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
@@ -58,6 +59,57 @@ TEST(BilinearTest, SwapsRedAndBlue) {
     std::vector<unsigned> dst(4);
     resizeBilinear_cpu_argb(src.data(), dst.data(), 3, 1, 4, 1, 1);
     for (unsigned p : dst) EXPECT_EQ(p, 0x80332211u);
+}
+
+// The scaler works the channels of a pixel together; every pixel must be
+// the one the formula gives channel by channel, in float, in its order.
+TEST(BilinearTest, EveryPixelAsTheChannelByChannelFormulaGivesIt) {
+    auto reference = [](const std::vector<unsigned>& src, int srcW, int srcH, int dstW, int dstH,
+                        int swapRB) {
+        std::vector<unsigned> out(static_cast<size_t>(dstW * dstH));
+        float xRatio = static_cast<float>(srcW - 1) / dstW, yRatio = static_cast<float>(srcH - 1) / dstH;
+        for (int i = 0; i < dstH; ++i) {
+            float y = i * yRatio;
+            int yi = std::min(static_cast<int>(y), srcH - 1), yn = std::min(yi + 1, srcH - 1);
+            float dy = y - yi;
+            for (int j = 0; j < dstW; ++j) {
+                float x = j * xRatio;
+                int xi = std::min(static_cast<int>(x), srcW - 1), xn = std::min(xi + 1, srcW - 1);
+                float dx = x - xi;
+                unsigned tl = src[yi * srcW + xi], tr = src[yi * srcW + xn], bl = src[yn * srcW + xi],
+                         br = src[yn * srcW + xn], c[4];
+                for (int k = 0; k < 4; ++k) {
+                    int shift = 24 - 8 * k;
+                    c[k] = static_cast<unsigned>(((tl >> shift) & 0xFF) * (1 - dx) * (1 - dy) +
+                                                 ((tr >> shift) & 0xFF) * dx * (1 - dy) +
+                                                 ((bl >> shift) & 0xFF) * dy * (1 - dx) +
+                                                 ((br >> shift) & 0xFF) * dx * dy);
+                }
+                out[i * dstW + j] = swapRB ? c[0] << 24 | c[3] << 16 | c[2] << 8 | c[1]
+                                           : c[0] << 24 | c[1] << 16 | c[2] << 8 | c[3];
+            }
+        }
+        return out;
+    };
+    struct Case {
+        int srcW, srcH, dstW, dstH;
+    } cases[] = {{120, 120, 300, 300}, {120, 120, 230, 230}, {320, 240, 100, 75},
+                 {7, 5, 33, 2},        {1, 9, 4, 20},        {64, 1, 3, 3}};
+    unsigned seed = 12345;
+    for (const Case& c : cases) {
+        for (int swapRB : {0, 1}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.srcW << "x" << c.srcH << "->" << c.dstW << "x" << c.dstH << " swap " << swapRB);
+            std::vector<unsigned> src(static_cast<size_t>(c.srcW * c.srcH));
+            for (unsigned& p : src) p = seed = seed * 1103515245u + 12345u;
+            std::vector<unsigned> dst(static_cast<size_t>(c.dstW * c.dstH));
+            resizeBilinear_cpu(src.data(), dst.data(), c.srcW, c.srcH, c.dstW, c.dstH, swapRB);
+            std::vector<unsigned> expected = reference(src, c.srcW, c.srcH, c.dstW, c.dstH, swapRB);
+            int differing = 0;
+            for (size_t i = 0; i < dst.size(); ++i) differing += dst[i] != expected[i];
+            EXPECT_EQ(differing, 0);
+        }
+    }
 }
 
 TEST(BilinearTest, RectangleOfAPitchedSource) {

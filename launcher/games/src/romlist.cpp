@@ -59,7 +59,7 @@ TextMenuItem* DBCacheWorker::buildRow(sqlite3_stmt* row, FILE* favourites) const
         new EmuAction(emu, label.c_str(), path, imgpath ? imgpath : "", type, rowType == 0, rowType, -1);
     TextMenuItem* item;
     if (rowType == 0) {
-        item = new TextMenuItem(label.c_str(), search.empty() ? icon_game : nullptr, action, true);
+        item = new TextMenuItem(label.c_str(), search.empty() ? icon_game.get() : nullptr, action, true);
         item->mFavourite = isFavourite(favourites, path);
         if (!search.empty() && emu) {
             item->mHasSubLabel = true;

@@ -81,6 +81,7 @@ void releaseComposition(void* data) {
     shown->surface = nullptr;
     shown->path.clear();
     shown->alpha = 255;
+    ++shown->generation;
 }
 
 StatusIconSource launcherIcons() {
@@ -143,6 +144,7 @@ void draw_back_internal(std::string image, std::string ledColor, std::string eff
         addScreenReleaseHook(releaseComposition, &shown);
         shown.alpha = 255;
         shown.path = image;
+        ++shown.generation;
         SetRenderTarget(shown.surface);
         bg->render(nullptr, nullptr);
         SetRenderTarget(nullptr);
@@ -157,6 +159,7 @@ void draw_back_internal(std::string image, std::string ledColor, std::string eff
         }
         uint64_t t = now - fadeStart;
         if (t >= static_cast<uint64_t>(kBackgroundFadeMs)) {
+            ++shown.generation;
             SetRenderTarget(shown.surface);
             bg->render(nullptr, nullptr);
             SetRenderTarget(nullptr);
@@ -175,6 +178,7 @@ void draw_back_internal(std::string image, std::string ledColor, std::string eff
             // An interrupted fade stays as far as it came.
             KavlonSurface* old = shown.path.empty() ? background : cachedBackground(shown.path);
             if (old) {
+                ++shown.generation;
                 SetRenderTarget(shown.surface);
                 renderBlended(old, shown.alpha);
                 SetRenderTarget(nullptr);

@@ -2,6 +2,7 @@
 
 #include <panora/inputcore.h>
 #include <panora/listmenu.h>
+#include <panora/screen.h>
 #include <statora/keycodes.h>
 
 #include "portico/bars.h"
@@ -9,6 +10,7 @@
 #include "portico/events.h"
 #include "portico/input.h"
 #include "portico/lang.h"
+#include "portico/theme.h"
 
 namespace portico {
 
@@ -19,6 +21,11 @@ namespace {
 constexpr int kWifiTitle = 111;
 constexpr int kConnectLabel = 113;
 constexpr int kSearchTitle = 134;
+// The screen, and the top of the status bar, whose hints the keyboard's
+// background is drawn over.
+constexpr int kScreenW = 1280;
+constexpr int kScreenH = 720;
+constexpr int kStatBarTop = 650;
 
 }  // namespace
 
@@ -43,6 +50,7 @@ ImeWindow::ImeWindow(int title, Action* action, int labelId, int type, std::stri
 }
 
 ImeWindow::~ImeWindow() {
+    delete mStill;
     delete mKeyboardBG;
 }
 
@@ -81,7 +89,76 @@ int ImeWindow::eventHandling() {
     return mImeWidget.handleKey(code);
 }
 
+using portico::kScreenH;
+using portico::kScreenW;
+using portico::kStatBarTop;
+
+namespace {
+
+// Whether box lies between the title bar and the status bar, where the bars
+// draw nothing.
+bool betweenBars(const SDL_Rect& box) {
+    return box.y >= portico::kKeyboardBackgroundRect.y && box.y + box.h <= kStatBarTop;
+}
+
+}  // namespace
+
+KavlonSurface* ImeWindow::stillPicture() {
+    const SDL_Rect& at = portico::kKeyboardBackgroundRect;
+    KavlonSurface* shown = gBackground.surface;
+    // Only the settled theme background drawn as it is, the keyboard's
+    // background at its own size, and the text and the keys apart from each
+    // other between the bars: then the picture holds exactly what the layers
+    // make there.
+    bool still = shown && background && gBackground.path.empty() && gBackground.alpha == 255 &&
+                 shown->getWidth() == kScreenW && shown->getHeight() == kScreenH && mKeyboardBG &&
+                 mKeyboardBG->getWidth() == at.w && mKeyboardBG->getHeight() == at.h && at.y < kStatBarTop &&
+                 at.y + at.h >= kStatBarTop;
+    const SDL_Rect input = mImeWidget.inputBox();
+    still = still && betweenBars(input);
+    for (const ImeKey& key : mImeWidget.keys())
+        still = still && betweenBars(key.rect) && key.rect.y >= input.y + input.h;
+    if (!still) {
+        delete mStill;
+        mStill = nullptr;
+        return nullptr;
+    }
+    ImeKeysLook keys = mImeWidget.keysLook();
+    if (mStill && mStillGeneration == gBackground.generation && mStillKeys == keys)
+        return mStill;
+    delete mStill;
+    mStill = CreateSurface(kScreenW, kScreenH);
+    if (!mStill)
+        return nullptr;
+    SetRenderTarget(mStill);
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    shown->getBlendMode(&mode);
+    shown->setBlendMode(SDL_BLENDMODE_NONE);
+    shown->render(nullptr, nullptr);
+    shown->setBlendMode(mode);
+    SDL_Rect from = {0, 0, at.w, kStatBarTop - at.y};
+    SDL_Rect to = {at.x, at.y, at.w, from.h};
+    mKeyboardBG->render(&from, &to);
+    mImeWidget.drawField();
+    mImeWidget.drawKeys();
+    SetRenderTarget(nullptr);
+    mStillGeneration = gBackground.generation;
+    mStillKeys = std::move(keys);
+    return mStill;
+}
+
 void ImeWindow::draw() {
+    if (KavlonSurface* still = stillPicture()) {
+        const SDL_Rect& at = portico::kKeyboardBackgroundRect;
+        still->render(nullptr, nullptr);
+        draw_nav_bar(getLangStr(title));
+        draw_stat_bar_style1(type);
+        SDL_Rect from = {0, kStatBarTop - at.y, at.w, at.y + at.h - kStatBarTop};
+        SDL_Rect to = {at.x, kStatBarTop, at.w, from.h};
+        mKeyboardBG->render(&from, &to);
+        mImeWidget.drawText();
+        return;
+    }
     draw_back(getLangStr(title), type, "", "", "");
     if (mKeyboardBG) {
         SDL_Rect at = portico::kKeyboardBackgroundRect;

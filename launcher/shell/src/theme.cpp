@@ -5,6 +5,8 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <mutex>
+
 #include <panora/text.h>
 #include <statora/features.h>
 #include <statora/json.h>
@@ -48,33 +50,33 @@ SDL_Color gPopupColorTxt;
 SDL_Color gPopupColorBtn;
 SDL_Color gHighlightColor;
 
-KavlonSurface* background;
-KavlonSurface* background_float;
-KavlonSurface* main_logo;
-KavlonSurface* back_logo;
-KavlonSurface* num_bg;
-KavlonSurface* icon_folder;
-KavlonSurface* main_nav_bg;
-KavlonSurface* main_nav_nbg;
-KavlonSurface* main_nav_nbgl;
-KavlonSurface* main_nav_bg2;
-KavlonSurface* main_nav_nbg2;
-KavlonSurface* main_nav_bg3;
-KavlonSurface* main_nav_nbg3;
-KavlonSurface* grid_title_bg;
-KavlonSurface* main_nav_subbg;
-KavlonSurface* main_nav_subnbg;
-KavlonSurface* best_unselect_mask;
-KavlonSurface* best_select_mask;
-KavlonSurface* icon_bg_red;
-KavlonSurface* icon_bg_blue;
-KavlonSurface* icon_bg_orange;
-KavlonSurface* icon_game;
-KavlonSurface* icon_game_type;
-KavlonSurface* stat_l2;
-KavlonSurface* stat_r2;
-KavlonSurface* nav_unselect_mask;
-KavlonSurface* nav_select_mask;
+ThemeImage background;
+ThemeImage background_float;
+ThemeImage main_logo;
+ThemeImage back_logo;
+ThemeImage num_bg;
+ThemeImage icon_folder;
+ThemeImage main_nav_bg;
+ThemeImage main_nav_nbg;
+ThemeImage main_nav_nbgl;
+ThemeImage main_nav_bg2;
+ThemeImage main_nav_nbg2;
+ThemeImage main_nav_bg3;
+ThemeImage main_nav_nbg3;
+ThemeImage grid_title_bg;
+ThemeImage main_nav_subbg;
+ThemeImage main_nav_subnbg;
+ThemeImage best_unselect_mask;
+ThemeImage best_select_mask;
+ThemeImage icon_bg_red;
+ThemeImage icon_bg_blue;
+ThemeImage icon_bg_orange;
+ThemeImage icon_game;
+ThemeImage icon_game_type;
+ThemeImage stat_l2;
+ThemeImage stat_r2;
+ThemeImage nav_unselect_mask;
+ThemeImage nav_select_mask;
 KavlonSurface* background_l2;
 KavlonSurface* nav_item_bg;
 KavlonSurface* nav_bar_bg;
@@ -205,12 +207,37 @@ void deleteImage(KavlonSurface** slot) {
     *slot = nullptr;
 }
 
+bool isFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The image of row from the theme folder, else from the resources, as the
+// image search finds it; the file is decoded when the image is first used.
+// An image found nowhere is searched for at once, so that its failure is
+// said as the search says it.
+void findImage(const std::string& folder, const ThemeImageRow& row) {
+    if (isFile(folder + row.file)) {
+        const char* fallback = folder == kPorticoResourceDir ? nullptr : kPorticoResourceDir;
+        row.image->defer(folder, fallback, row.file, row.name);
+        return;
+    }
+    if (isFile(std::string(kPorticoResourceDir) + row.file)) {
+        tprintf("%s/%s open fail, use %s/%s\n", folder.c_str(), row.file, kPorticoResourceDir, row.file);
+        row.image->defer(kPorticoResourceDir, nullptr, row.file, row.name);
+        return;
+    }
+    *row.image = LoadKavlonSurface(folder.c_str(), row.file);
+    if (!*row.image)
+        fprintf(stderr, "open %s fail: %s\n", row.name, SDL_GetError());
+}
+
 bool anythingLoaded() {
     for (const ThemeFontRow& row : kThemeFonts)
         if (*row.font)
             return true;
     for (const ThemeImageRow& row : kThemeImages)
-        if (*row.image)
+        if (row.image->held())
             return true;
     for (KavlonSurface** slot : kUnthemedImages)
         if (*slot)
@@ -231,7 +258,55 @@ void setThemePath(const std::string& path) {
     gThemePath = copy;
 }
 
+std::mutex& themeDecodeLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 }  // namespace
+
+KavlonSurface* ThemeImage::get() const {
+    if (!mPending.load(std::memory_order_acquire))
+        return mSurface;
+    std::lock_guard<std::mutex> hold(themeDecodeLock());
+    if (!mPending.load(std::memory_order_relaxed))
+        return mSurface;
+    const std::string file = std::move(mFile);
+    mFile.clear();
+    mSurface = LoadKavlonSurface(mFolder.c_str(), nullptr, file.c_str());
+    if (!mSurface && mFallback) {
+        mSurface = LoadKavlonSurface(mFallback, nullptr, file.c_str());
+        if (mSurface)
+            tprintf("%s/%s open fail, use %s/%s\n", mFolder.c_str(), file.c_str(), mFallback, file.c_str());
+    }
+    if (!mSurface)
+        fprintf(stderr, "open %s fail: %s\n", mName, SDL_GetError());
+    mPending.store(false, std::memory_order_release);
+    return mSurface;
+}
+
+ThemeImage& ThemeImage::operator=(KavlonSurface* surface) {
+    mPending.store(false, std::memory_order_release);
+    mFile.clear();
+    mSurface = surface;
+    return *this;
+}
+
+void ThemeImage::defer(std::string folder, const char* fallback, const char* file, const char* name) {
+    reset();
+    mFolder = std::move(folder);
+    mFallback = fallback;
+    mFile = file ? file : "";
+    mName = name ? name : "";
+    mPending.store(!mFile.empty(), std::memory_order_release);
+}
+
+void ThemeImage::reset() {
+    mPending.store(false, std::memory_order_release);
+    delete mSurface;
+    mSurface = nullptr;
+    mFile.clear();
+}
 
 const char* themeFolder() {
     return isDirectory("/mnt/UDISK/Themes") ? "/mnt/UDISK/Themes" : "/mnt/SDCARD/Themes";
@@ -300,9 +375,14 @@ bool init_skin(ThemeItem& t) {
         if (i == kImagesBeforeClick)
             gKeyChunk = loadSound(t.path + "sound/click.wav");
         const ThemeImageRow& row = kThemeImages[i];
-        *row.image = LoadKavlonSurface(t.path.c_str(), row.file);
-        if (!*row.image)
-            fprintf(stderr, "open %s fail: %s\n", row.name, SDL_GetError());
+        if (row.image == &background) {
+            // Drawn by every screen and required by the load: decoded now.
+            background = LoadKavlonSurface(t.path.c_str(), row.file);
+            if (!background)
+                fprintf(stderr, "open %s fail: %s\n", row.name, SDL_GetError());
+        } else {
+            findImage(t.path, row);
+        }
     }
     for (KavlonSurface** slot : kUnthemedImages) *slot = nullptr;
     gEnterChunk = loadSound(kEnterSound);
@@ -314,7 +394,7 @@ bool init_skin(ThemeItem& t) {
 }
 
 bool uninit_skin() {
-    for (const ThemeImageRow& row : kThemeImages) deleteImage(row.image);
+    for (const ThemeImageRow& row : kThemeImages) row.image->reset();
     for (KavlonSurface** slot : kUnthemedImages) deleteImage(slot);
     closeFonts();
     Mix_FreeMusic(gBGMMusic);

@@ -9,6 +9,7 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,9 +22,11 @@
 #include "headless.h"
 #include "imekeys.h"
 #include "portico/bars.h"
+#include "portico/drawing.h"
 #include "portico/events.h"
 #include "portico/window.h"
 #include "resfolder.h"
+#include "steppedclock.h"
 #include "testsupport/sandbox.h"
 #include "themescreen.h"
 
@@ -403,6 +406,88 @@ TEST_F(LauncherKeyboard, FramesOverTheTheme) {
     frame = headless::readWindow();
     headless::keepFrame(frame, "portico-keyboard-small");
     SDL_FreeSurface(frame);
+}
+
+// A frame of the window keeps its still layers as one picture; it must
+// show exactly what drawing every layer anew shows, after each change of
+// the text, the keys and the background.
+TEST_F(LauncherKeyboard, KeptStillPictureDrawsWhatTheLayersDraw) {
+    using Frame = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+    stepped::SteppedClock clock;
+    delete gBackground.surface;
+    gBackground.surface = nullptr;
+    gBackground.path.clear();
+    gBackground.alpha = 255;
+    ImeWindow window(111, nullptr, 113, portico::kImeWindowType, "Secret 42");
+    auto clear = [] {
+        SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(gRenderer);
+    };
+    auto drawn = [&] {
+        clear();
+        window.draw();
+        return Frame(headless::readWindow(), SDL_FreeSurface);
+    };
+    auto layered = [&] {
+        clear();
+        draw_back(getLangStr(111), portico::kImeWindowType, "", "", "");
+        SDL_Rect at = portico::kKeyboardBackgroundRect;
+        window.mKeyboardBG->render(nullptr, &at, false, nullptr);
+        window.mImeWidget.draw();
+        return Frame(headless::readWindow(), SDL_FreeSurface);
+    };
+    KavlonSurface* otherBackground =
+        LoadKavlonSurface(gThemePath, kPorticoResourceDir, "skin/bg-iotesting.png");
+    ASSERT_NE(otherBackground, nullptr);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"first frames", [] {}},
+        {"a character typed", [&] { window.mImeWidget.handleKey(KEY_A); }},
+        {"the focus moved", [&] { window.mImeWidget.handleKey(KEY_RIGHT); }},
+        {"capitals",
+         [&] {
+             focusOn(window.mImeWidget, IME_KEY_SHIFT);
+             window.mImeWidget.handleKey(KEY_A);
+         }},
+        {"signs",
+         [&] {
+             focusOn(window.mImeWidget, IME_KEY_MODE);
+             window.mImeWidget.handleKey(KEY_A);
+         }},
+        {"the focus hidden", [&] { window.mImeWidget.mFocused = false; }},
+        {"the text emptied", [&] { window.mImeWidget.setText(""); }},
+        {"another theme background faded in",
+         [&] {
+             delete background;
+             background = otherBackground;
+             gBackground.path = "changed";
+             clear();
+             draw_back_internal("", "", "");
+             clock.advance(kBackgroundFadeMs);
+             // The fade's last frame; the next ones show the settled picture.
+             draw_back_internal("", "", "");
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        Frame reference = layered();
+        for (int i = 0; i < 2; ++i) {
+            Frame frame = drawn();
+            ASSERT_EQ(frame->h, reference->h);
+            int differing = 0;
+            for (int y = 0; y < frame->h; ++y)
+                differing += memcmp(static_cast<Uint8*>(frame->pixels) + y * frame->pitch,
+                                    static_cast<Uint8*>(reference->pixels) + y * reference->pitch,
+                                    static_cast<size_t>(frame->w) * 4) != 0;
+            EXPECT_EQ(differing, 0) << "rows differ in frame " << i;
+        }
+    }
+    EXPECT_EQ(gBackground.alpha, 255);
+    delete gBackground.surface;
+    gBackground.surface = nullptr;
 }
 
 }  // namespace

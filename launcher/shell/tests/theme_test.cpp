@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <statora/features.h>
@@ -261,6 +262,22 @@ TEST_F(Themes, BuiltInThemeLoadsWhole) {
     EXPECT_EQ(err.find("load music /etc/enter.wav fail: "), 0u) << err;
     EXPECT_NE(err.find("load music ../res/sound/bgm.mp3 fail: "), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+}
+
+// The ROM list's fetch thread takes the row icons while the UI thread draws:
+// an image first used by both at once is decoded once, and both get it.
+TEST_F(Themes, ImageFirstUsedByTwoThreadsAtOnceIsDecodedOnce) {
+    init_def_skin(gDefaultTheme);
+    std::string out, err;
+    ASSERT_TRUE(load(gDefaultTheme, &out, &err)) << err;
+    ASSERT_TRUE(icon_game.held());
+    std::vector<KavlonSurface*> seen(8, nullptr);
+    std::vector<std::thread> users;
+    for (KavlonSurface*& one : seen) users.emplace_back([&one] { one = icon_game.get(); });
+    for (std::thread& user : users) user.join();
+    ASSERT_NE(seen[0], nullptr);
+    for (KavlonSurface* one : seen) EXPECT_EQ(one, seen[0]);
+    EXPECT_EQ(icon_game.get(), seen[0]);
 }
 
 TEST_F(Themes, ThemeWithOnlyANameTakesImagesFromItselfThenFromTheResources) {

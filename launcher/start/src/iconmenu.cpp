@@ -1,6 +1,10 @@
 #include "portico/iconmenu.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <map>
+#include <memory>
 
 #include <panora/hooks.h>
 #include <panora/inputcore.h>
@@ -22,8 +26,34 @@ void (*portico::gInitTabIdxByContentStr)(KavlosWindow*, int, bool) = nullptr;
 
 namespace {
 
+const char* pictureFolder() {
+    return gThemePath ? gThemePath : kPorticoResourceDir;
+}
+
 KavlonSurface* loadPicture(const char* name) {
-    return name ? LoadKavlonSurface(gThemePath ? gThemePath : kPorticoResourceDir, name) : nullptr;
+    return name ? LoadKavlonSurface(pictureFolder(), name) : nullptr;
+}
+
+// The picture of name as loadPicture loads it, shared with every item that
+// still holds the same file (the same folder, name, size and time of change):
+// a grid of items on one frame decodes it once.
+std::shared_ptr<KavlonSurface> sharedPicture(const char* name) {
+    if (!name)
+        return nullptr;
+    static std::map<std::string, std::weak_ptr<KavlonSurface>> sPictures;
+    std::string key = std::string(pictureFolder()) + '\n' + name;
+    struct stat st;
+    const std::string path = name[0] == '/' ? std::string(name) : std::string(pictureFolder()) + name;
+    if (stat(path.c_str(), &st) == 0)
+        key += '\n' + std::to_string(st.st_size) + '\n' + std::to_string(st.st_mtim.tv_sec) + '.' +
+               std::to_string(st.st_mtim.tv_nsec);
+    if (std::shared_ptr<KavlonSurface> held = sPictures[key].lock())
+        return held;
+    std::erase_if(sPictures, [](const auto& entry) { return entry.second.expired(); });
+    std::shared_ptr<KavlonSurface> picture(loadPicture(name));
+    if (picture)
+        sPictures[key] = picture;
+    return picture;
 }
 
 void deleteItem(void* item) {
@@ -144,10 +174,13 @@ IconMenuItem::IconMenuItem(int labelstridx, SubLabel getsublabel, const char* fo
 }
 
 void IconMenuItem::loadPictures(const char* focusIcon, const char* noFocusIcon, const char* overlay) {
-    focusicon = loadPicture(focusIcon);
-    nofocusicon = loadPicture(noFocusIcon);
+    mPictures[0] = sharedPicture(focusIcon);
+    mPictures[1] = sharedPicture(noFocusIcon);
+    focusicon = mPictures[0].get();
+    nofocusicon = mPictures[1].get();
     if (overlay) {
-        iconoverlay = loadPicture(overlay);
+        mPictures[2] = sharedPicture(overlay);
+        iconoverlay = mPictures[2].get();
         iconpath = overlay;
     }
     if (focusicon && nofocusicon)
@@ -155,11 +188,7 @@ void IconMenuItem::loadPictures(const char* focusIcon, const char* noFocusIcon, 
                 focusicon->getHeight(), nofocusicon->getWidth(), nofocusicon->getHeight());
 }
 
-IconMenuItem::~IconMenuItem() {
-    delete focusicon;
-    delete nofocusicon;
-    delete iconoverlay;
-}
+IconMenuItem::~IconMenuItem() = default;
 
 std::string IconMenuItem::labelText() const {
     return label.empty() ? getLangStr(labelstridx) : label;

@@ -99,6 +99,19 @@ struct ImeFamily {
     const ListFamily* program;
 };
 
+// What the drawing of the keys depends on: two equal looks draw the same
+// keys.
+struct ImeKeysLook {
+    int focused;  // the index of the key drawn focused, -1 for none
+    bool capitals;
+    bool signs;
+    TTF_Font* font;
+    Uint32 colour;                             // the labels' colour, RGBA packed
+    Uint32 highlight;                          // the focus frame's
+    std::vector<const KavlonSurface*> images;  // the four images of every key
+    bool operator==(const ImeKeysLook&) const = default;
+};
+
 class PANORA_API ImeWidget {
 public:
     // Loads the 17 images, builds the keys and takes the action (may be
@@ -130,6 +143,16 @@ public:
     int moveHorizontail(bool left);
     // The text field and the keys. 0.
     int draw();
+    // The parts of draw, in its order: the text field's image, the text
+    // (when there is any), the keys.
+    void drawField();
+    void drawText();
+    void drawKeys();
+    // The box the text is drawn in; nothing of the text is drawn outside it
+    // in height.
+    SDL_Rect inputBox() const;
+    // The look the keys are drawn with now.
+    ImeKeysLook keysLook() const;
     // Sets the icon and hint of the key with that index.
     void changeIcon(int keyidx, KavlonSurface* icon, KavlonSurface* hint);
     // Nothing is kept: the text is not saved.

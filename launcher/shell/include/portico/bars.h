@@ -28,6 +28,9 @@ struct BackgroundData {
     KavlonSurface* surface = nullptr;
     std::string path;
     uint8_t alpha = 255;
+    // Counts the changes of surface (made, drawn into, released), so a
+    // picture made from it knows when it is out of date.
+    unsigned generation = 0;
 };
 extern BackgroundData gBackground;
 

@@ -66,6 +66,20 @@ public:
 
     ImeWidget mImeWidget;
     KavlonSurface* mKeyboardBG;
+
+private:
+    // What stays still between keystrokes, kept as one picture while none of
+    // it changes: the screen's settled background, the keyboard's
+    // background down to the status bar, the text field's image and the
+    // keys. A frame copies it and draws the bars, the keyboard's rows over
+    // the status bar and the text, in place of blending every layer anew.
+    // Null when the layers are drawn one by one (a fade runs, the images or
+    // the keys lie elsewhere).
+    KavlonSurface* stillPicture();
+
+    KavlonSurface* mStill = nullptr;
+    unsigned mStillGeneration = 0;
+    ImeKeysLook mStillKeys{};
 };
 
 // The Wi-Fi list's action for a network that needs a password: queues the

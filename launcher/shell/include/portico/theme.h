@@ -15,6 +15,7 @@
 #include <SDL2/SDL_ttf.h>
 #include <cjson/cJSON.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -76,34 +77,70 @@ extern SDL_Color gPopupColorTxt;
 extern SDL_Color gPopupColorBtn;
 extern SDL_Color gHighlightColor;
 
+// A theme image. init_skin finds its file; the picture is decoded where it
+// is first looked at (drawn, measured, tested for null), so a start-up
+// decodes only what its first screens show. It reads as the surface it
+// holds, null when the file is missing or does not decode.
+class ThemeImage {
+public:
+    ThemeImage() = default;
+    ThemeImage(const ThemeImage&) = delete;
+    ThemeImage& operator=(const ThemeImage&) = delete;
+
+    KavlonSurface* get() const;
+    operator KavlonSurface*() const { return get(); }
+    KavlonSurface* operator->() const { return get(); }
+    // Holds surface (owned from now on) in place of anything before; as
+    // with a plain pointer, what it held is not deleted.
+    ThemeImage& operator=(KavlonSurface* surface);
+    // Holds the file folder + file, decoded at first use; when that fails,
+    // fallback + file is tried (logged as the image search logs it) unless
+    // fallback is null. name is the slot's name in the failure message.
+    void defer(std::string folder, const char* fallback, const char* file, const char* name);
+    // Whether a picture is held or waits to be decoded (decodes nothing).
+    bool held() const { return mSurface || mPending.load(std::memory_order_acquire); }
+    // Deletes the picture and forgets a pending file.
+    void reset();
+
+private:
+    mutable KavlonSurface* mSurface = nullptr;
+    // A file waits to be decoded; the ROM list's fetch thread asks for row
+    // icons beside the UI thread, so the first use is decoded under a lock.
+    mutable std::atomic<bool> mPending{false};
+    mutable std::string mFolder;
+    mutable std::string mFile;
+    const char* mFallback = nullptr;
+    const char* mName = "";
+};
+
 // Images, in load order; null when the theme and "../res/" lack the file.
-extern KavlonSurface* background;
-extern KavlonSurface* background_float;
-extern KavlonSurface* main_logo;
-extern KavlonSurface* back_logo;
-extern KavlonSurface* num_bg;
-extern KavlonSurface* icon_folder;
-extern KavlonSurface* main_nav_bg;
-extern KavlonSurface* main_nav_nbg;
-extern KavlonSurface* main_nav_nbgl;
-extern KavlonSurface* main_nav_bg2;
-extern KavlonSurface* main_nav_nbg2;
-extern KavlonSurface* main_nav_bg3;
-extern KavlonSurface* main_nav_nbg3;
-extern KavlonSurface* grid_title_bg;
-extern KavlonSurface* main_nav_subbg;
-extern KavlonSurface* main_nav_subnbg;
-extern KavlonSurface* best_unselect_mask;
-extern KavlonSurface* best_select_mask;
-extern KavlonSurface* icon_bg_red;
-extern KavlonSurface* icon_bg_blue;
-extern KavlonSurface* icon_bg_orange;
-extern KavlonSurface* icon_game;
-extern KavlonSurface* icon_game_type;
-extern KavlonSurface* stat_l2;
-extern KavlonSurface* stat_r2;
-extern KavlonSurface* nav_unselect_mask;
-extern KavlonSurface* nav_select_mask;
+extern ThemeImage background;
+extern ThemeImage background_float;
+extern ThemeImage main_logo;
+extern ThemeImage back_logo;
+extern ThemeImage num_bg;
+extern ThemeImage icon_folder;
+extern ThemeImage main_nav_bg;
+extern ThemeImage main_nav_nbg;
+extern ThemeImage main_nav_nbgl;
+extern ThemeImage main_nav_bg2;
+extern ThemeImage main_nav_nbg2;
+extern ThemeImage main_nav_bg3;
+extern ThemeImage main_nav_nbg3;
+extern ThemeImage grid_title_bg;
+extern ThemeImage main_nav_subbg;
+extern ThemeImage main_nav_subnbg;
+extern ThemeImage best_unselect_mask;
+extern ThemeImage best_select_mask;
+extern ThemeImage icon_bg_red;
+extern ThemeImage icon_bg_blue;
+extern ThemeImage icon_bg_orange;
+extern ThemeImage icon_game;
+extern ThemeImage icon_game_type;
+extern ThemeImage stat_l2;
+extern ThemeImage stat_r2;
+extern ThemeImage nav_unselect_mask;
+extern ThemeImage nav_select_mask;
 // Always empty: drawing code that tests them finds no image.
 extern KavlonSurface* background_l2;
 extern KavlonSurface* nav_item_bg;
@@ -137,7 +174,7 @@ struct ThemeColourRow {
 // message gives.
 struct ThemeImageRow {
     const char* file;
-    KavlonSurface** image;
+    ThemeImage* image;
     const char* name;
 };
 extern const ThemeFontRow kThemeFonts[kThemeFontCount];

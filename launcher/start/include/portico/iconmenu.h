@@ -6,6 +6,7 @@
 // choosing an item opens.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <panora/iconmenu.h>
@@ -15,7 +16,8 @@
 #include "portico/window.h"
 
 // One icon of a menu, owned by it. The three backgrounds are shared; the
-// pictures are the item's, loaded from the theme.
+// pictures are loaded from the theme, one decoded picture shared by the
+// items that show the same file.
 class IconMenuItem {
 public:
     using SubLabel = std::string (*)(void* arg);
@@ -57,6 +59,9 @@ public:
 
 private:
     void loadPictures(const char* focusIcon, const char* noFocusIcon, const char* overlay);
+
+    // What focusicon, nofocusicon and iconoverlay point at.
+    std::shared_ptr<KavlonSurface> mPictures[3];
 };
 
 // The check boxes of an icon menu while its items are edited.
