@@ -164,6 +164,18 @@ MenuWindow::MenuWindow(int title, int type, void* arg) : KavlosWindow(title, typ
     offerListToDetails();
 }
 
+void MenuWindow::setTitleText(const std::string& text) {
+    title = -1;
+    mTitleText = text;
+}
+
+void MenuWindow::setLook(const std::string& bgimage, const std::string& themecolor,
+                         const std::string& effectsh) {
+    mBackground = bgimage;
+    mThemeColor = themecolor;
+    mEffectSh = effectsh;
+}
+
 KavlosWindow* makeMenuWindow(int title, int type) {
     return new MenuWindow(title, type, nullptr);
 }
@@ -410,9 +422,11 @@ int MenuWindow::restoreState(cJSON* obj) {
             mBackground = emu->background;
             mThemeColor = emu->themecolor;
             mEffectSh = emu->effectsh;
-            // The title the icon gave it (its emulator's label), unless a
-            // folder below names it.
-            mTitleText = emu->label;
+            // A window without a title id came from the emulator's icon,
+            // titled with its label: it comes back so (a folder below
+            // names it instead).
+            if (title < 0)
+                mTitleText = emu->label;
         }
     }
     if (const char* ppath = stringOf(obj, "ppath")) {

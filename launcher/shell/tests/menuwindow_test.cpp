@@ -429,6 +429,10 @@ TEST_F(MenuWindowTest, RestoreFindsTheEmulatorExactlyBeforeByPrefixNeverEmpty) {
 }
 
 TEST_F(MenuWindowTest, RestoredKeysMakeTheTitleAndPosition) {
+    EmuItem fc;
+    fc.label = "Family Console";
+    fc.launch = "/mnt/SDCARD/Emus/FC/launch.sh";
+    gEmuList = {fc};
     struct Case {
         int title;
         const char* state;
@@ -436,6 +440,10 @@ TEST_F(MenuWindowTest, RestoredKeysMakeTheTitleAndPosition) {
     };
     const Case cases[] = {
         {-1, R"({"ppath": "Hacks/2024"})", "Hacks/2024"},
+        // A ROM list opened from an icon had its emulator's name as title.
+        {-1, R"({"emulaunch": "/mnt/SDCARD/Emus/FC/launch.sh"})", "Family Console"},
+        {-1, R"({"emulaunch": "/mnt/SDCARD/Emus/FC/launch.sh", "ppath": "Hacks"})", "Hacks"},
+        {18, R"({"emulaunch": "/mnt/SDCARD/Emus/FC/launch.sh"})", "Recent"},
         {-1, R"({})", "KAVLON"},
         {214, R"({})", "KAVLON"},
         {23, R"({"searchstr": "mario"})", "Search:mario"},

@@ -108,6 +108,13 @@ public:
     int restoreState(cJSON* obj) override;
     void refresh() override;
 
+    // From the icon that opens the window: the title text (in place of the
+    // title id), the argument (the EmuItem of a ROM list) and the look.
+    void setTitleText(const std::string& text) override;
+    void setArg(void* arg) override { mArg = arg; }
+    void setLook(const std::string& bgimage, const std::string& themecolor,
+                 const std::string& effectsh) override;
+
     // What draw shows as the title.
     std::string titleText() const;
     // The popup menu of the window's type for the focused row.
@@ -117,18 +124,6 @@ public:
     bool showsDetails() const;
     // The list's search keyword, "" without a list.
     std::string searchKeyword() const;
-
-    // What the icon that opens the window hands it (before init): the
-    // entry's label as the title, what the window shows (a ROM list's
-    // emulator) and the entry's look.
-    void setTitleText(const std::string& text) override { mTitleText = text; }
-    void setArg(void* arg) override { mArg = arg; }
-    void setLook(const std::string& bgimage, const std::string& themecolor,
-                 const std::string& effectsh) override {
-        mBackground = bgimage;
-        mThemeColor = themecolor;
-        mEffectSh = effectsh;
-    }
 
     ListMenu* mMenu = nullptr;  // owned
     int mCurrPos = 0;
