@@ -1,8 +1,12 @@
 #!/bin/sh
 # What runs inside the simulated device. Each program has its own step in
-# scripts/session.d/, run in name order; a step that starts a long-running
-# program hands its pid to keep_running. An interactive session then runs
-# until Ctrl-C; otherwise everything started is stopped and the session ends.
+# scripts/session.d/, run in name order: the services first, in the
+# background, then the launcher, the centre of the device, then the other
+# programs one by one. A step that starts a long-running program hands its
+# pid to keep_running; a line a step adds with summary is printed again at
+# the end. An interactive session then runs until Ctrl-C; otherwise
+# everything started is stopped and the session ends. KAVLON_STEPS, a list of
+# step numbers ("20 50 59"), runs only those steps.
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -17,6 +21,9 @@ export KAVLON_MIXER="fake:$sim/mixer.state"
 running=""
 # keep_running PID: a program that runs until the session ends.
 keep_running() { running="$running $1"; }
+# summary TEXT: a line printed again when the session ends.
+summary() { printf '%s\n' "$1" | tee -a "$sim/summary"; }
+: >"$sim/summary"
 # wait_for SECONDS COMMAND...: until the command succeeds, at most SECONDS.
 wait_for() {
     limit=$(($1 * 10))
@@ -59,22 +66,39 @@ run_media_app() {
         (cd "$media_app" && SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" exec "$2")
     fi
 }
+# The device's access-point settings as they come from the factory, unless
+# an earlier step wrote them.
+sample_hostapd_conf() {
+    mkdir -p /etc/wifi
+    [ -f /etc/wifi/hostapd.conf ] ||
+        printf 'interface=wlan0\nssid=KAVLON-AP\nchannel=6\nwpa_passphrase=40917263\nwpa=3\nwpa_key_mgmt=WPA-PSK\nwpa_pairwise=TKIP\nrsn_pairwise=CCMP\n' \
+            >/etc/wifi/hostapd.conf
+}
 stop_all() {
     # shellcheck disable=SC2086
     [ -n "$running" ] && kill $running 2>/dev/null
     for pid in $running; do wait "$pid" 2>/dev/null; done
 }
 
+# Ctrl-C (or the end of the run) at any point stops what was started.
+trap 'stop_all; exit 0' INT TERM
 echo "simulated device: internal storage /mnt/UDISK, SD card /mnt/SDCARD"
 ls /mnt/UDISK /mnt/SDCARD
 for step in "$here"/session.d/*.sh; do
+    if [ -n "${KAVLON_STEPS:-}" ]; then
+        number=${step##*/}
+        case " $KAVLON_STEPS " in *" ${number%%-*} "*) ;; *) continue ;; esac
+    fi
     # shellcheck disable=SC1090
     . "$step"
 done
+if [ -s "$sim/summary" ]; then
+    echo "--- the simulated device's run"
+    cat "$sim/summary"
+fi
 
 if [ -t 0 ] && [ -n "$running" ]; then
     echo "--- the simulated device runs; Ctrl-C ends it"
-    trap 'stop_all; exit 0' INT TERM
     # shellcheck disable=SC2086
     wait $running
 fi

@@ -10,11 +10,8 @@ systemsim="$build/launcher/system/systemsim"
 if [ -x "$systemsim" ] && [ -d /usr/kavlon/res/skin ]; then
     echo "--- System page: theme, hotspot and factory reset"
     frames="$build/launcher/system/frames"
-    mkdir -p "$frames" /etc/wifi
-    if [ ! -f /etc/wifi/hostapd.conf ]; then
-        printf 'interface=wlan0\nssid=KAVLON-AP\nchannel=6\nwpa_passphrase=40917263\nwpa=3\nwpa_key_mgmt=WPA-PSK\nwpa_pairwise=TKIP\nrsn_pairwise=CCMP\n' \
-            >/etc/wifi/hostapd.conf
-    fi
+    mkdir -p "$frames"
+    sample_hostapd_conf
     tools="$sim/system-tools"
     mkdir -p "$tools"
     : >"$sim/system-tools.log"

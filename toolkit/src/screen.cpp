@@ -23,9 +23,11 @@ int sHeight = 0;
 namespace {
 
 using ReleaseHook = std::pair<void (*)(void*), void*>;
+using PresentHook = ReleaseHook;
 
 unsigned sScreen = 1;
 std::vector<ReleaseHook> sReleaseHooks;
+std::vector<PresentHook> sPresentHooks;
 struct fb_var_screeninfo sFbVarInfo;
 
 // The window and its renderer, accelerated and in step with the display.
@@ -94,6 +96,9 @@ int ScreenUpdateAndFlip() {
         SDL_Rect dst = {(th - tw) / 2, (tw - th) / 2, tw, th};
         SDL_RenderCopyEx(gRenderer, sRotatedTexture, nullptr, &dst, 270.0, nullptr, SDL_FLIP_NONE);
     }
+    // A copy: a hook may add or remove hooks.
+    std::vector<PresentHook> hooks = sPresentHooks;
+    for (const PresentHook& hook : hooks) hook.first(hook.second);
     SDL_RenderPresent(gRenderer);
     return 0;
 }
@@ -128,6 +133,16 @@ void addScreenReleaseHook(void (*release)(void*), void* arg) {
 
 void removeScreenReleaseHook(void (*release)(void*), void* arg) {
     std::erase(sReleaseHooks, ReleaseHook(release, arg));
+}
+
+void addScreenPresentHook(void (*present)(void*), void* arg) {
+    PresentHook hook(present, arg);
+    if (present && std::find(sPresentHooks.begin(), sPresentHooks.end(), hook) == sPresentHooks.end())
+        sPresentHooks.push_back(hook);
+}
+
+void removeScreenPresentHook(void (*present)(void*), void* arg) {
+    std::erase(sPresentHooks, PresentHook(present, arg));
 }
 
 int SetRenderTarget(KavlonSurface* s) {

@@ -217,3 +217,51 @@ TEST_F(ScreenTest, ASurfaceDeletedWhileItIsTheTargetLeavesTheScreenAsTarget) {
     EXPECT_EQ(GetRenderTarget(), nullptr);
     EXPECT_EQ(sTargetTexture, sRotatedTexture);
 }
+
+namespace {
+
+struct FrameWatch {
+    int calls = 0;
+    Uint32 corner = 0;
+    bool removeItself = false;
+};
+
+void watchFrame(void* arg) {
+    auto* watch = static_cast<FrameWatch*>(arg);
+    ++watch->calls;
+    if (SDL_Surface* frame = headless::readWindow()) {
+        watch->corner = headless::pixelAt(frame, 0, 0);
+        SDL_FreeSurface(frame);
+    }
+    if (watch->removeItself)
+        removeScreenPresentHook(watchFrame, arg);
+}
+
+}  // namespace
+
+TEST_F(ScreenTest, PresentHooksSeeEachFrameBeforeItIsShown) {
+    ASSERT_TRUE(openScreen(0));
+    FrameWatch watch, once;
+    once.removeItself = true;
+    addScreenPresentHook(watchFrame, &watch);
+    addScreenPresentHook(watchFrame, &watch);
+    addScreenPresentHook(watchFrame, &once);
+
+    drawMarkedPicture();
+    ScreenUpdateAndFlip();
+    EXPECT_EQ(watch.calls, 1);
+    EXPECT_EQ(watch.corner, kRed);
+    EXPECT_EQ(once.calls, 1);
+
+    SetRenderTarget(nullptr);
+    FillRect(nullptr, nullptr, 0, 0, 255, 255);
+    ScreenUpdateAndFlip();
+    EXPECT_EQ(watch.calls, 2);
+    EXPECT_EQ(watch.corner, kBlue);
+    EXPECT_EQ(once.calls, 1);
+
+    // A removed hook runs no more.
+    removeScreenPresentHook(watchFrame, &watch);
+    ScreenUpdateAndFlip();
+    EXPECT_EQ(watch.calls, 2);
+}

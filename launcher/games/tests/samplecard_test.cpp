@@ -92,10 +92,10 @@ TEST(SampleCard, DatabasesAreBuiltByTheSearchCheckAndByOpeningAList) {
     loadEmusApps();
     // The global search's check builds the emulators whose ROMs it counts.
     sScanning = 1;
-    EXPECT_EQ(check_emu_dbs_thread(nullptr), 3 + 3 + 3);
+    EXPECT_EQ(check_emu_dbs_thread(nullptr), 3 + 3 + 3 + 2);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(sScanning.load(), 0);
-    EXPECT_EQ(sScanningCount.load(), 3 + 3 + 3);
+    EXPECT_EQ(sScanningCount.load(), 3 + 3 + 3 + 2);
     std::map<std::string, size_t> games;
     EmuItem* sample = nullptr;
     for (EmuItem& emu : gEmuList) {
@@ -103,9 +103,11 @@ TEST(SampleCard, DatabasesAreBuiltByTheSearchCheckAndByOpeningAList) {
         if (emu.label == "Sample System")
             sample = &emu;
     }
-    EXPECT_EQ(games,
-              (std::map<std::string, size_t>{
-                  {"Family Console", 3}, {"Pocket Advance", 3}, {"Mega Drive", 3}, {"Sample System", 0}}));
+    EXPECT_EQ(games, (std::map<std::string, size_t>{{"Family Console", 3},
+                                                    {"Pocket Advance", 3},
+                                                    {"Mega Drive", 3},
+                                                    {"Core Engine", 2},
+                                                    {"Sample System", 0}}));
     // The sample system's ROMs are of its own kind: its list builds them.
     ASSERT_NE(sample, nullptr);
     std::list<GroupItem> groups;

@@ -164,6 +164,18 @@ MenuWindow::MenuWindow(int title, int type, void* arg) : KavlosWindow(title, typ
     offerListToDetails();
 }
 
+void MenuWindow::setTitleText(const std::string& text) {
+    title = -1;
+    mTitleText = text;
+}
+
+void MenuWindow::setLook(const std::string& bgimage, const std::string& themecolor,
+                         const std::string& effectsh) {
+    mBackground = bgimage;
+    mThemeColor = themecolor;
+    mEffectSh = effectsh;
+}
+
 KavlosWindow* makeMenuWindow(int title, int type) {
     return new MenuWindow(title, type, nullptr);
 }
@@ -347,16 +359,20 @@ MenuPopup MenuWindow::buildPopup() {
     return popup;
 }
 
+void MenuWindow::recordListPosition() {
+    auto* emu = static_cast<EmuItem*>(mArg);
+    if (!mMenu || type != 23 || !emu || !searchKeyword().empty())
+        return;
+    std::string rompath = emu->rompath;
+    if (!mPPath.empty())
+        rompath += "/" + mPPath;
+    add2SubWinIdx(gRomIdxs, rompath, mMenu->getCurrentPos(), mMenu->getFirst(), mMenu->getLast());
+}
+
 void MenuWindow::quit() {
     if (!mMenu)
         return;
-    auto* emu = static_cast<EmuItem*>(mArg);
-    if (type == 23 && emu && searchKeyword().empty()) {
-        std::string rompath = emu->rompath;
-        if (!mPPath.empty())
-            rompath += "/" + mPPath;
-        add2SubWinIdx(gRomIdxs, rompath, mMenu->getCurrentPos(), mMenu->getFirst(), mMenu->getLast());
-    }
+    recordListPosition();
     delete mMenu;
     mMenu = nullptr;
 }
@@ -367,6 +383,10 @@ void MenuWindow::refresh() {
 }
 
 void MenuWindow::saveState(cJSON* obj) {
+    // The loop writes the list positions before it closes the windows: a
+    // ROM list still open at a launch records its row now, or an older row
+    // of its folder would win over it at the next start.
+    recordListPosition();
     cJSON_AddNumberToObject(obj, "currpos", mMenu ? mMenu->getCurrentPos() : 0);
     cJSON_AddNumberToObject(obj, "pagestart", mMenu ? mMenu->getFirst() : 0);
     cJSON_AddNumberToObject(obj, "pageend", mMenu ? mMenu->getLast() : 0);
@@ -402,6 +422,11 @@ int MenuWindow::restoreState(cJSON* obj) {
             mBackground = emu->background;
             mThemeColor = emu->themecolor;
             mEffectSh = emu->effectsh;
+            // A window without a title id came from the emulator's icon,
+            // titled with its label: it comes back so (a folder below
+            // names it instead).
+            if (title < 0)
+                mTitleText = emu->label;
         }
     }
     if (const char* ppath = stringOf(obj, "ppath")) {

@@ -330,6 +330,9 @@ void TabMenuWindow::initTab() {
         TabItem tab{kind.contentstr, nullptr};
         if (kind.contentstr == TAB_NETPLAY) {
             auto* lobby = new HallMenu();
+            // L and R change tabs here too, as on every other tab: the
+            // lobby does not page with them.
+            lobby->setShoulderPaging(false);
             lobby->setWrap(false);
             lobby->setDrawNum(false);
             lobby->setEmptyTextInListArea(true);

@@ -422,11 +422,17 @@ TEST_F(MenuWindowTest, RestoreFindsTheEmulatorExactlyBeforeByPrefixNeverEmpty) {
             EXPECT_EQ(window.mBackground, std::string("bg-") + c.label);
             EXPECT_EQ(window.mThemeColor, "00ff00");
             EXPECT_EQ(window.mEffectSh, std::string("fx-") + c.label);
+            // Its label is the title again, as the icon that opened it gave.
+            EXPECT_EQ(window.titleText(), c.label);
         }
     }
 }
 
 TEST_F(MenuWindowTest, RestoredKeysMakeTheTitleAndPosition) {
+    EmuItem fc;
+    fc.label = "Family Console";
+    fc.launch = "/mnt/SDCARD/Emus/FC/launch.sh";
+    gEmuList = {fc};
     struct Case {
         int title;
         const char* state;
@@ -434,6 +440,10 @@ TEST_F(MenuWindowTest, RestoredKeysMakeTheTitleAndPosition) {
     };
     const Case cases[] = {
         {-1, R"({"ppath": "Hacks/2024"})", "Hacks/2024"},
+        // A ROM list opened from an icon had its emulator's name as title.
+        {-1, R"({"emulaunch": "/mnt/SDCARD/Emus/FC/launch.sh"})", "Family Console"},
+        {-1, R"({"emulaunch": "/mnt/SDCARD/Emus/FC/launch.sh", "ppath": "Hacks"})", "Hacks"},
+        {18, R"({"emulaunch": "/mnt/SDCARD/Emus/FC/launch.sh"})", "Recent"},
         {-1, R"({})", "KAVLON"},
         {214, R"({})", "KAVLON"},
         {23, R"({"searchstr": "mario"})", "Search:mario"},
@@ -569,6 +579,21 @@ TEST_F(MenuWindowTest, LeavingARomListRecordsItsFolderPositionWithoutSearch) {
     MenuWindow empty("GBA", 23, &emu);
     empty.quit();
     EXPECT_TRUE(gRomIdxs.empty());
+
+    // Saved by the loop at a launch from the list, before the positions
+    // are written: the row goes over the one an earlier visit left.
+    gRomIdxs = {RomWinIdx{"/mnt/SDCARD/Roms/GBA", 0, 0, 3}};
+    MenuWindow open("GBA", 23, &emu);
+    auto* rows = new FakeList(20);
+    rows->restorePos(7, 4, 9);
+    open.mMenu = rows;
+    auto saved = std::unique_ptr<cJSON, void (*)(cJSON*)>(cJSON_CreateObject(), cJSON_Delete);
+    open.saveState(saved.get());
+    ASSERT_EQ(gRomIdxs.size(), 1u);
+    EXPECT_EQ(gRomIdxs[0].pos, 7);
+    EXPECT_EQ(gRomIdxs[0].start, 4);
+    EXPECT_EQ(gRomIdxs[0].end, 9);
+    gRomIdxs.clear();
 }
 
 TEST_F(MenuWindowTest, WaitingAnimationReturnsAtOnceWhenNothingRuns) {

@@ -136,6 +136,8 @@ protected:
         gAllowFocusOnTab = 1;
         sBluetoothEnable = 0;
         clearEmusApps();
+        // No favourites an earlier test wrote.
+        sandbox::removeAll(kFavouritesFile);
         gFavoriteChanged = gRecentListChanged = 0;
         gWinList = &mStack;
         gMainWindow = nullptr;
@@ -320,6 +322,19 @@ TEST_F(TabWindows, SelectionAndTheBarScrollWithFiveTabs) {
     key(window, KEY_HOTKEY1);
     key(window, KEY_HOTKEY1);
     EXPECT_EQ(window.tabIdx(), 1);
+    EXPECT_TRUE(window.contentFocused());
+}
+
+TEST_F(TabWindows, LAndRLeaveTheNetplayLobbyLikeEveryOtherTab) {
+    setSwitches({0, 0, 0, 0, 0, 0, 1});
+    TabMenuWindow& window = fresh();
+    ASSERT_EQ(tabIds(window), (std::vector<int>{118, 15}));
+    window.initTabIdxByContentStr(118, false);
+    ASSERT_TRUE(window.contentFocused());
+    key(window, KEY_HOTKEY2);
+    EXPECT_EQ(window.tabIdx(), 1);
+    key(window, KEY_HOTKEY1);
+    EXPECT_EQ(window.tabIdx(), 0);
     EXPECT_TRUE(window.contentFocused());
 }
 

@@ -88,6 +88,19 @@ SDL_Rect fitted(KavlonSurface* image, const SDL_Rect& box) {
     return {box.x + (box.w - w) / 2, box.y + (box.h - h) / 2, w, h};
 }
 
+// The cells 0 to count - 1 in drawing order: the focus slot, larger than
+// the spacing of the carousels and overlapping its neighbours, comes last so
+// it lies over them.
+std::vector<int> focusLast(int count, int focus) {
+    std::vector<int> order;
+    for (int j = 0; j < count; ++j)
+        if (j != focus)
+            order.push_back(j);
+    if (focus >= 0 && focus < count)
+        order.push_back(focus);
+    return order;
+}
+
 void text(TTF_Font* font, SDL_Rect box, const std::string& s, SDL_Color colour, int align = 0) {
     if (!s.empty())
         DrawString(font, box, s.c_str(), colour, align, false, false);
@@ -338,7 +351,7 @@ void IconMenu::drawCarousel() {
         for (int j = 0; j < count; ++j) w += j == mFocusIdx ? kFocusCell : kCell;
         xo = w > 1271 ? 1272 - w : 8;
     }
-    for (int j = 0; j < count; ++j) {
+    for (int j : focusLast(count, mFocusIdx)) {
         IconMenuItem* item = items[j];
         bool slot = j == mFocusIdx;
         int x = j < mFocusIdx ? xo + 70 + kCell * j : xo + kCell * j;
@@ -391,7 +404,7 @@ void IconMenu::drawThree() {
     if (mFocused)
         xo = mCursor == 0 ? 25 : (mCursor == mListNum - 1 && mListNum > 2 ? -145 : -60);
     std::vector<IconMenuItem*> items = visibleItems(*this, mFirst, 3);
-    for (int j = 0; j < static_cast<int>(items.size()); ++j) {
+    for (int j : focusLast(static_cast<int>(items.size()), mFocusIdx)) {
         IconMenuItem* item = items[j];
         bool slot = j == mFocusIdx;
         int x = j >= mFocusIdx ? xo + 450 * j : xo + 450 * j + size - 400;

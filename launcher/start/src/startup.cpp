@@ -38,6 +38,7 @@
 #include "portico/input.h"
 #include "portico/lang.h"
 #include "portico/menuwindow.h"
+#include "portico/padscript.h"
 #include "portico/scanning.h"
 #include "portico/settings.h"
 #include "portico/system/bluetooth.h"
@@ -463,6 +464,9 @@ void restoreWindows(std::vector<KavlosWindow*>& stack) {
 int startUp(int argc, char** argv, std::vector<KavlosWindow*>& stack) {
     if (!(argc > 1 && argv[1] && strncmp(argv[1], "-d", 2) == 0))
         initLogger(1);
+    // A scripted pad in place of the device's (tests, the simulated device).
+    if (!startPadDriver())
+        return 2;
     readFeatures();
     InitKeyShm(&gShmInfo);
     loadSystemState();
@@ -561,6 +565,7 @@ void shutDown(std::vector<KavlosWindow*>& stack) {
     uninit_skin();
     for (AppIcon* icon : gAppIconList) delete icon;
     gAppIconList.clear();
+    stopPadDriver();
     ScreenUninit();
     saveRecentList(kRecentListFile);
     detachSettings();

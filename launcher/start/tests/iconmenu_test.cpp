@@ -20,7 +20,9 @@
 #include "images.h"
 #include "portico/bars.h"
 #include "portico/drawing.h"
+#include "portico/games/catalogue.h"
 #include "portico/lang.h"
+#include "portico/menuwindow.h"
 #include "portico/settings.h"
 #include "portico/theme.h"
 #include "testsupport/sandbox.h"
@@ -167,6 +169,58 @@ TEST_F(IconMenus, KeysAndTheInsertionRule) {
     EXPECT_EQ(m->itemAt(4)->label, "fifth");
 }
 
+TEST_F(IconMenus, AnEmulatorsIconOpensItsRomListWithItsLabelAndLook) {
+    EmuItem emu;  // no ROM folder: the list is not prepared
+    emu.label = "Test Console";
+    IconMenu m(1, 5);
+    auto* entry = new IconMenuItem(emu.label.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr, 23, &emu);
+    entry->bgimage = "skin/bg-test.png";
+    entry->themecolor = "ff00ff";
+    entry->effectsh = "fx";
+    m.insertItem(entry);
+    std::vector<KavlosWindow*> stack;
+    std::vector<KavlosWindow*>* saved = gWinList;
+    gWinList = &stack;
+    EXPECT_EQ(m.onSelected(KEY_A), 0);
+    gWinList = saved;
+    ASSERT_EQ(stack.size(), 1u);
+    auto* list = dynamic_cast<MenuWindow*>(stack[0]);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->type, 23);
+    EXPECT_EQ(list->mArg, &emu);
+    EXPECT_EQ(list->titleText(), "Test Console");
+    EXPECT_EQ(list->mBackground, "skin/bg-test.png");
+    EXPECT_EQ(list->mThemeColor, "ff00ff");
+    EXPECT_EQ(list->mEffectSh, "fx");
+    list->quit();
+    delete list;
+}
+
+TEST_F(IconMenus, ChoosingAnIconOpensItsMenuWindowWithTheItemsArgumentTitleAndLook) {
+    // As the Games tab makes its items: the emulator is the argument of the
+    // ROM list (a display page stands in for it here: no ROM scan).
+    int emulator = 0;
+    IconMenu m(1, 5);
+    m.insertItem(new IconMenuItem("Family Console", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr, 36, &emulator, "/mnt/SDCARD/bg.png", "FF8800", "effect.sh"));
+    std::vector<KavlosWindow*> stack;
+    gWinList = &stack;
+    EXPECT_EQ(m.onSelected(KEY_A), 0);
+    gWinList = nullptr;
+    ASSERT_EQ(stack.size(), 1u);
+    auto* window = dynamic_cast<MenuWindow*>(stack[0]);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->type, 36);
+    EXPECT_EQ(window->mArg, &emulator);
+    EXPECT_EQ(window->titleText(), "Family Console");
+    EXPECT_EQ(window->mBackground, "/mnt/SDCARD/bg.png");
+    EXPECT_EQ(window->mThemeColor, "FF8800");
+    EXPECT_EQ(window->mEffectSh, "effect.sh");
+    window->quit();
+    delete window;
+}
+
 TEST_F(IconMenus, GridIconFittedIntoItsBoxAndThePageCounter) {
     IconMenu m(2, 4);
     layoutEmulatorGrid(m);
@@ -242,6 +296,41 @@ TEST_F(IconMenus, CarouselOfThreeStartsAtEightAndKeysPicturesByPicture) {
     EXPECT_EQ(second.y, 285);
     EXPECT_EQ(m.iconCache().size(), 3);
     headless::keepFrame(f.get(), "launcher_icon_carousel");
+}
+
+TEST_F(IconMenus, TheCarouselsFocusSlotLiesOverItsNeighbours) {
+    images::savePng(images::solid(320, 320, kGreen), kTheme + "skin/focus.png");
+    images::savePng(images::solid(250, 250, kRed), kTheme + "skin/cell.png");
+    KavlonSurface* focus = LoadKavlonSurface(gThemePath, "skin/focus.png");
+    KavlonSurface* cell = LoadKavlonSurface(gThemePath, "skin/cell.png");
+    ASSERT_NE(focus, nullptr);
+    ASSERT_NE(cell, nullptr);
+    {
+        IconMenu m(1, 5);
+        for (int i = 0; i < 5; ++i)
+            m.insertItem(new IconMenuItem(("item " + std::to_string(i)).c_str(), nullptr, nullptr, nullptr,
+                                          nullptr, focus, cell, focus, 23, nullptr));
+        ASSERT_EQ(m.getFocusIdx(), 1);
+        Frame f = drawn(m);
+        // The focus slot spans x 205 to 525, its right neighbour starts at 475.
+        EXPECT_EQ(headless::pixelAt(f.get(), 500, 300), kGreen);
+        EXPECT_EQ(headless::pixelAt(f.get(), 230, 300), kGreen);
+        EXPECT_EQ(headless::pixelAt(f.get(), 600, 300), kRed);
+    }
+    {
+        // The Bests row of three: the focus slot spans x 390 to 890, its
+        // right neighbour starts at 840.
+        IconMenu m(1, 3);
+        for (int i = 0; i < 3; ++i)
+            m.insertItem(new IconMenuItem(("best " + std::to_string(i)).c_str(), nullptr, nullptr, nullptr,
+                                          nullptr, focus, cell, focus, 23, nullptr));
+        m.setCursorState({1, 0, 2, 1});
+        Frame f = drawn(m);
+        EXPECT_EQ(headless::pixelAt(f.get(), 865, 300), kGreen);
+        EXPECT_EQ(headless::pixelAt(f.get(), 1000, 300), kRed);
+    }
+    delete focus;
+    delete cell;
 }
 
 // The built-in theme's pictures for the frames kept to look at.

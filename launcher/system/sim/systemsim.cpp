@@ -23,6 +23,7 @@
 #include <statora/keyshm.h>
 
 #include "portico/games/catalogue.h"
+#include "portico/games/favourites.h"
 #include "portico/lang.h"
 #include "portico/system/hostapd.h"
 #include "portico/system/hotspot.h"
@@ -115,7 +116,10 @@ int countGames() {
     for (auto it = std::filesystem::recursive_directory_iterator("/mnt/SDCARD/Roms", error);
          it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (it->is_regular_file() && name.find("_cache") == std::string::npos && name[0] != '.')
+        // The favourites and the recent list beside the ROM folders are no
+        // games (the reset clears them).
+        const bool list = it->path() == kFavouritesFile || it->path() == kRecentListFile;
+        if (it->is_regular_file() && !list && name.find("_cache") == std::string::npos && name[0] != '.')
             ++games;
     }
     return games;

@@ -44,5 +44,11 @@ PANORA_API void lcd_fb_flip();
 // Adding the same pair twice keeps one.
 PANORA_API void addScreenReleaseHook(void (*release)(void*), void* arg);
 PANORA_API void removeScreenReleaseHook(void (*release)(void*), void* arg);
+// Work done with every frame ScreenUpdateAndFlip presents, on the drawing
+// thread, just before the picture goes to the display (so it can still be
+// read back): a driver that plays input in step with the frames. Hooks run
+// in the order added; adding the same pair twice keeps one.
+PANORA_API void addScreenPresentHook(void (*present)(void*), void* arg);
+PANORA_API void removeScreenPresentHook(void (*present)(void*), void* arg);
 
 #endif

@@ -78,7 +78,7 @@ inline constexpr const char* kDefaultTitle = "KAVLON";
 
 }  // namespace portico
 
-class MenuWindow : public KavlosWindow {
+class MenuWindow : public KavlosWindow, public IconTargetWindow {
 public:
     // Title id -1 and the text as the title; arg is what the window shows
     // (the EmuItem of a ROM list, type 23; the store category, type 31).
@@ -101,11 +101,19 @@ public:
     // Builds the list of the window's type and restores its position.
     void init() override;
     // "currpos", "pagestart", "pageend", then "emulaunch", "ppath",
-    // "searchstr", "listpkg" as they apply.
+    // "searchstr", "listpkg" as they apply; a ROM list's position is
+    // recorded as quit() records it.
     void saveState(cJSON* obj) override;
     // Takes those keys back before init(). 0.
     int restoreState(cJSON* obj) override;
     void refresh() override;
+
+    // From the icon that opens the window: the title text (in place of the
+    // title id), the argument (the EmuItem of a ROM list) and the look.
+    void setTitleText(const std::string& text) override;
+    void setArg(void* arg) override { mArg = arg; }
+    void setLook(const std::string& bgimage, const std::string& themecolor,
+                 const std::string& effectsh) override;
 
     // What draw shows as the title.
     std::string titleText() const;
@@ -130,6 +138,8 @@ public:
     std::string mEffectSh;
 
 private:
+    // A ROM list's position (type 23 without a search) into gRomIdxs.
+    void recordListPosition();
     void openPopup();
     void refreshStore();
 };

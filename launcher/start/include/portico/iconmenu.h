@@ -76,18 +76,8 @@ public:
     virtual void discard() {}
 };
 
-// What a window opened from an icon takes from the item: its title text,
-// its argument and its look (background, LED colour, LED effect). The menu
-// window implements it; a window built without it gets its type and title
-// id only.
-class IconTargetWindow {
-public:
-    virtual ~IconTargetWindow() = default;
-    virtual void setTitleText(const std::string& title) = 0;
-    virtual void setArg(void* arg) = 0;
-    virtual void setLook(const std::string& bgimage, const std::string& themecolor,
-                         const std::string& effectsh) = 0;
-};
+// IconTargetWindow (portico/window.h): what a window opened from an icon
+// takes from the item.
 
 namespace portico {
 // The tab window's choice of its tab by a label id; b: B chose it. Null
