@@ -85,20 +85,9 @@ double floorMs(sqlite3* db, const std::string& table, int offset) {
 
 int main() {
     // The list and the build log their lines; the figures go to stderr.
-    if (!freopen("/dev/null", "w", stdout))
-        return 1;
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
-        fprintf(stderr, "romlist_bench: %s\n", SDL_GetError());
-        return 1;
-    }
-    InitPinYinMap();
-    gRomDatabaseFlush = [](const std::string&) {};
     char root[] = "/dev/shm/romlist-bench-XXXXXX";
-    if (!mkdtemp(root)) {
-        fprintf(stderr, "romlist_bench: no temporary folder\n");
+    if (!benchfiles::start("romlist_bench", root))
         return 1;
-    }
     const std::string roms = std::string(root) + "/Roms";
     int status = 0;
     EmuItem emu;

@@ -134,20 +134,9 @@ double floorMs(sqlite3* db, const std::string& table, const std::string& text, i
 
 int main() {
     // The search and the indexer log their lines; the figures go to stderr.
-    if (!freopen("/dev/null", "w", stdout))
-        return 1;
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
-        fprintf(stderr, "romsearch_bench: %s\n", SDL_GetError());
-        return 1;
-    }
-    InitPinYinMap();
-    gRomDatabaseFlush = [](const std::string&) {};
     char root[] = "/dev/shm/romsearch-bench-XXXXXX";
-    if (!mkdtemp(root)) {
-        fprintf(stderr, "romsearch_bench: no temporary folder\n");
+    if (!benchfiles::start("romsearch_bench", root))
         return 1;
-    }
     int status = 0;
     fprintf(stderr, "(wall ms a keystroke: counts over %d databases and the first %d rows fetched;\n",
             kEmulators, kShownRows);
