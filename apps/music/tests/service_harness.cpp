@@ -45,13 +45,21 @@ std::string frameBytes(const std::string& body) {
 LogLines::LogLines() {
     reader_ = std::thread([this] {
         while (!stop_) {
-            std::string line = capture_.next(50);
-            if (line.empty())
+            if (!capture_.pending(50))
                 continue;
             std::lock_guard<std::mutex> guard(lock_);
-            lines_.push_back(std::move(line));
+            takePendingLocked();
         }
     });
+}
+
+void LogLines::takePendingLocked() {
+    while (capture_.pending(0)) {
+        std::string line = capture_.next(0);
+        if (line.empty())
+            return;
+        lines_.push_back(std::move(line));
+    }
 }
 
 LogLines::~LogLines() {
@@ -61,6 +69,7 @@ LogLines::~LogLines() {
 
 int LogLines::count(const std::string& text) {
     std::lock_guard<std::mutex> guard(lock_);
+    takePendingLocked();
     int n = 0;
     for (const std::string& line : lines_) n += line.find(text) != std::string::npos;
     return n;
@@ -72,6 +81,7 @@ bool LogLines::waitFor(const std::string& text, int timeoutMs) {
 
 std::string LogLines::all() {
     std::lock_guard<std::mutex> guard(lock_);
+    takePendingLocked();
     std::string text;
     for (const std::string& line : lines_) text += line + "\n";
     return text;

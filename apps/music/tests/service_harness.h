@@ -18,7 +18,10 @@ namespace tunetest {
 std::string frameBytes(const std::string& body);
 std::string headerBytes(uint32_t magic, int32_t length);
 
-// Every line the processes of the test send to the system log.
+// Every line the processes of the test send to the system log. A reader
+// thread keeps the socket's queue short; counting and reading first take
+// what still waits in the socket, so every line logged before the call is
+// seen by it.
 class LogLines {
 public:
     LogLines();
@@ -28,6 +31,9 @@ public:
     std::string all();
 
 private:
+    // Moves the datagrams waiting in the socket to the lines; only under
+    // lock_, so that none is out of the socket and not yet in the lines.
+    void takePendingLocked();
     sandbox::SyslogCapture capture_;
     std::mutex lock_;
     std::vector<std::string> lines_;

@@ -466,13 +466,17 @@ TEST_F(WidgetTest, ProgressStepsSeekFiveSecondsClamped) {
 }
 
 TEST_F(WidgetTest, ConfirmActsOnTheFocusedElement) {
+    LogLines log;
     tunetest::Service service;
     Daemon daemon;
     PlayerFifo player;
     daemon.write("enable\n");
     // The play button: pause while playing, resume a file otherwise, and
-    // nothing without a status.
-    daemon.write("key_a\n");
+    // nothing without a status. A key that must do nothing is followed by a
+    // line of no meaning; once that is logged, the key is done with, and only
+    // then does the next status come.
+    daemon.write("key_a\nafter-no-status\n");
+    ASSERT_TRUE(log.waitFor("kavlon_player_on_cmd: [after-no-status")) << log.all();
     sandbox::writeFile(kStatusFile, status(kSong, "paused", 3, 10));
     daemon.write("key_a\n");
     EXPECT_EQ(player.line(), "play\n");
@@ -480,7 +484,8 @@ TEST_F(WidgetTest, ConfirmActsOnTheFocusedElement) {
     daemon.write("key_a\n");
     EXPECT_EQ(player.line(), "pause\n");
     sandbox::writeFile(kStatusFile, status("", "stopped"));
-    daemon.write("key_a\n");
+    daemon.write("key_a\nafter-stopped\n");
+    ASSERT_TRUE(log.waitFor("kavlon_player_on_cmd: [after-stopped")) << log.all();
     sandbox::writeFile(kStatusFile, status(kSong, "playing", 3, 10));
     daemon.write("key_a\n");
     EXPECT_EQ(player.line(), "pause\n");

@@ -9,9 +9,12 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <panora/screen.h>
@@ -470,12 +473,20 @@ TEST_F(LauncherKeyboard, KeptStillPictureDrawsWhatTheLayersDraw) {
              draw_back_internal("", "", "");
          }},
     };
+    // The status bar shows the time to the minute: a step's pictures are
+    // taken inside one minute, away from its turn, or the clock alone would
+    // tell them apart.
+    const auto minute = [] { return std::time(nullptr) / 60; };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
+        while (std::time(nullptr) % 60 >= 50) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto shownMinute = minute();
         Frame reference = layered();
+        Frame frames[] = {drawn(), drawn()};
+        ASSERT_EQ(minute(), shownMinute) << "the step's pictures took more than ten seconds";
         for (int i = 0; i < 2; ++i) {
-            Frame frame = drawn();
+            const Frame& frame = frames[i];
             ASSERT_EQ(frame->h, reference->h);
             int differing = 0;
             for (int y = 0; y < frame->h; ++y)
