@@ -62,26 +62,3 @@ private:
     std::string key(int index) const { return keyPrefix + "_" + search + "_" + std::to_string(index); }
     TextMenuItem* buildRow(sqlite3_stmt* row, FILE* favourites) const;
 };
-
-// Where the cursor of a list of rows rows goes, for the lists that fetch
-// their rows as they come into view.
-struct CursorMoves {
-    // The next row, the first after the last.
-    static int forward(int cursor, int rows) { return cursor < rows - 1 ? cursor + 1 : 0; }
-    // The row before: -1; on the first row the last with wrap-around (-1),
-    // else stop with the cursor kept.
-    static int backward(int& cursor, int rows, bool wrap, int stop) {
-        if (cursor > 0)
-            --cursor;
-        else if (wrap)
-            cursor = rows > 0 ? rows - 1 : 0;
-        else
-            return stop;
-        return -1;
-    }
-    // A page on, held at the last row; a page back, held at the first.
-    static int pageDown(int cursor, int rows) {
-        return std::max(0, std::min(cursor + kListPageRows, rows - 1));
-    }
-    static int pageUp(int cursor) { return std::max(0, cursor - kListPageRows); }
-};

@@ -150,7 +150,7 @@ bool sameInitial(const std::string& initial, const std::string& pinyin) {
 
 DBCachedTextMenu::DBCachedTextMenu(const char* label, EmuItem* emu, int type, std::string search,
                                    const char* focusBg, const char* normalBg)
-    : portico::TextMenuDrawer(focusBg, normalBg, kFetchRows, 8),
+    : FetchedRowsMenu(focusBg, normalBg, kFetchRows, 8),
       mEmu(emu),
       mType(type),
       mKeyPrefix(label ? label : ""),
@@ -251,40 +251,50 @@ const char* DBCachedTextMenu::getImgByIndex(int index) {
     return static_cast<const char*>(mImgCache.get(rowKey(index)));
 }
 
-int DBCachedTextMenu::moveBackward() {
-    const int result = CursorMoves::backward(mCursor, mRowCount, mWrap, family().firstRowStop);
+int FetchedRowsMenu::moveBackward() {
+    int result = -1;
+    if (mCursor > 0)
+        --mCursor;
+    else if (mWrap)
+        mCursor = mRowCount > 0 ? mRowCount - 1 : 0;
+    else
+        result = family().firstRowStop;
     fetchEndingAt(mCursor);
     return result;
 }
 
-int DBCachedTextMenu::moveForward() {
-    mCursor = CursorMoves::forward(mCursor, mRowCount);
+int FetchedRowsMenu::moveForward() {
+    mCursor = mCursor < mRowCount - 1 ? mCursor + 1 : 0;
     fetchFrom(mCursor);
     return 0;
 }
 
-int DBCachedTextMenu::pageDown() {
-    mCursor = CursorMoves::pageDown(mCursor, mRowCount);
+int FetchedRowsMenu::pageDown() {
+    mCursor = std::max(0, std::min(mCursor + kListPageRows, mRowCount - 1));
     fetchFrom(mCursor);
     return 0;
 }
 
-int DBCachedTextMenu::pageUp() {
-    mCursor = CursorMoves::pageUp(mCursor);
+int FetchedRowsMenu::pageUp() {
+    mCursor = std::max(0, mCursor - kListPageRows);
     fetchEndingAt(mCursor);
     return 0;
 }
 
-void DBCachedTextMenu::restorePos(int cursor, int first, int last) {
+void FetchedRowsMenu::restorePos(int cursor, int first, int last) {
     if (cursor >= 0 && cursor < mRowCount)
         mCursor = cursor;
     if (first >= 0 && last >= 0 && first < mRowCount && last < mRowCount) {
         mFirst = first;
         mLast = last;
     }
-    const int count = mLast == 0 ? kFetchRows : mLast - mFirst + 1;
-    tprintf("get cached items pagestart=%d, pageend=%d, len=%d\n", mFirst, mLast, count);
-    fetch(mFirst, count);
+    fetchRestored(mFirst, mLast);
+}
+
+void DBCachedTextMenu::fetchRestored(int first, int last) {
+    const int count = last == 0 ? kFetchRows : last - first + 1;
+    tprintf("get cached items pagestart=%d, pageend=%d, len=%d\n", first, last, count);
+    fetch(first, count);
 }
 
 int DBCachedTextMenu::countRows(const std::string& search) {

@@ -106,8 +106,8 @@ EmuItem* emulatorOfLaunch(const std::string& saved) {
 // The global list.
 
 MultiDBCachedTextMenu::MultiDBCachedTextMenu(std::string search)
-    : portico::TextMenuDrawer(portico::kSearchRowFocusBg, portico::kSearchRowNormalBg,
-                              portico::kSearchListRows, kGlobalSearchSpacing),
+    : FetchedRowsMenu(portico::kSearchRowFocusBg, portico::kSearchRowNormalBg, portico::kSearchListRows,
+                      kGlobalSearchSpacing),
       mRowCache(release_textmenuitem, kCacheRows),
       mImgCache(release_imgpath, kCacheRows),
       mWorker(std::make_unique<BGWorkThread>(kQueuedJobs)) {
@@ -344,40 +344,10 @@ int MultiDBCachedTextMenu::getListNum() {
     return mRowCount;
 }
 
-int MultiDBCachedTextMenu::moveBackward() {
-    const int result = CursorMoves::backward(mCursor, mRowCount, mWrap, family().firstRowStop);
-    fetchEndingAt(mCursor);
-    return result;
-}
-
-int MultiDBCachedTextMenu::moveForward() {
-    mCursor = CursorMoves::forward(mCursor, mRowCount);
-    fetchFrom(mCursor);
-    return 0;
-}
-
-int MultiDBCachedTextMenu::pageDown() {
-    mCursor = CursorMoves::pageDown(mCursor, mRowCount);
-    fetchFrom(mCursor);
-    return 0;
-}
-
-int MultiDBCachedTextMenu::pageUp() {
-    mCursor = CursorMoves::pageUp(mCursor);
-    fetchEndingAt(mCursor);
-    return 0;
-}
-
-void MultiDBCachedTextMenu::restorePos(int cursor, int first, int last) {
-    if (cursor >= 0 && cursor < mRowCount)
-        mCursor = cursor;
-    if (first >= 0 && last >= 0 && first < mRowCount && last < mRowCount) {
-        mFirst = first;
-        mLast = last;
-    }
-    const int count = mLast == 0 ? kForwardRows : mLast - mFirst + 1;
-    tprintf("restorePos prepareBGWorkers index=%d, lenreq=%d\n", mFirst, count);
-    prepareBGWorkers(mFirst, count);
+void MultiDBCachedTextMenu::fetchRestored(int first, int last) {
+    const int count = last == 0 ? kForwardRows : last - first + 1;
+    tprintf("restorePos prepareBGWorkers index=%d, lenreq=%d\n", first, count);
+    prepareBGWorkers(first, count);
 }
 
 // ---------------------------------------------------------------------------

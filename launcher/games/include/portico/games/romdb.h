@@ -131,29 +131,49 @@ void removeKeyConfigurations();
 // Asks the list on top to rebuild its database (launcher user event 56). 60.
 int send_remove_single_db_msg(void* data);
 
+// A list that fetches its rows as they come into view (the ROM list and the
+// global search): the cursor's moves and the restored page are the same for
+// both; what a fetch does is each list's own.
+class FetchedRowsMenu : public portico::TextMenuDrawer {
+public:
+    using portico::TextMenuDrawer::TextMenuDrawer;
+    // The next row (the first after the last), the row before (-1; on the
+    // first row the last with wrap-around, else the family's stop with the
+    // cursor kept), a page on held at the last row, a page back held at the
+    // first; each fetches the rows coming into view.
+    int moveForward() override;
+    int moveBackward() override;
+    int pageUp() override;
+    int pageDown() override;
+    // Takes the saved cursor and page where they lie within the rows, then
+    // fetches the page in force.
+    void restorePos(int cursor, int first, int last) override;
+
+    // The rows the list holds.
+    int mRowCount = 0;
+
+protected:
+    virtual void fetchFrom(int first) = 0;
+    virtual void fetchEndingAt(int last) = 0;
+    // The page restorePos brings back; last 0: none was shown yet.
+    virtual void fetchRestored(int first, int last) = 0;
+};
+
 // The ROM list of one emulator or built-in system over its database,
 // filtered by search when that is not empty. Created empty; filled by
 // prepare_rom_browser_menu_thread. The launcher's drawer, with its preview
 // pane.
-class DBCachedTextMenu : public portico::TextMenuDrawer {
+class DBCachedTextMenu : public FetchedRowsMenu {
 public:
     DBCachedTextMenu(const char* label, EmuItem* emu, int type, std::string search, const char* focusBg,
                      const char* normalBg);
     ~DBCachedTextMenu() override;
     void* getItemByIndex(int index) override;
     int getListNum() override;
-    void restorePos(int cursor, int first, int last) override;
     int onUnhandledEvent(int code) override;
 
     // The cached row's picture path, or null; never fetches.
     const char* getImgByIndex(int index) override;
-    // The moves wrap forward always, backward only with the wrap flag (66
-    // on the first row without it); each queues the fetch of the rows that
-    // come into view.
-    int moveForward() override;
-    int moveBackward() override;
-    int pageUp() override;
-    int pageDown() override;
     // The base's keys, and the letter-group jumps of HOTKEY3 (previous) and
     // HOTKEY4 (next) with the group's toast.
     int eventHandling() override;
@@ -175,9 +195,8 @@ public:
         mEmu = emu;
     }
 
-    // What the preparation writes before prepareDB: the row count and the
-    // folder's letter groups.
-    int mRowCount = 0;
+    // What the preparation writes before prepareDB: the row count
+    // (mRowCount) and the folder's letter groups.
     std::list<GroupItem> mGroups;
     EmuItem* mEmu;  // not owned
     int mType;
@@ -188,8 +207,9 @@ private:
     std::string rowKey(int index) const;
     // Queues the fetch of count rows from start.
     void fetch(int start, int count);
-    void fetchEndingAt(int last);
-    void fetchFrom(int first);
+    void fetchEndingAt(int last) override;
+    void fetchFrom(int first) override;
+    void fetchRestored(int first, int last) override;
     void emptyCaches();
     // The count statement of the folder (search empty) or of the search;
     // -1 when it does not prepare.
@@ -223,7 +243,7 @@ private:
 // columns (the sort column and opinyin), in which it counts exactly what
 // the search query's LIKE counts: the text, escaped, anywhere in either,
 // ASCII letters in either case.
-class MultiDBCachedTextMenu : public portico::TextMenuDrawer {
+class MultiDBCachedTextMenu : public FetchedRowsMenu {
 public:
     // Starts the worker and opens the databases of gBuiltInEmuList (window
     // type 5 + its place), then of gEmuList (23); with a text, searches for
@@ -234,11 +254,6 @@ public:
     void* getItemByIndex(int index) override;
     const char* getImgByIndex(int index) override;
     int getListNum() override;
-    void restorePos(int cursor, int first, int last) override;
-    int moveForward() override;
-    int moveBackward() override;
-    int pageUp() override;
-    int pageDown() override;
 
     // Forgets the previous results and, for a text that is not empty,
     // counts it in every database and queues the fetch of the first rows.
@@ -280,8 +295,9 @@ public:
 private:
     // The entry holding global row index and its local index; -1 for none.
     int locate(int index, int* local) const;
-    void fetchEndingAt(int last);
-    void fetchFrom(int first);
+    void fetchEndingAt(int last) override;
+    void fetchFrom(int first) override;
+    void fetchRestored(int first, int last) override;
     void closeAll();
     struct Source {
         std::shared_ptr<DBCachedTextMenu::Shared> db;
@@ -295,7 +311,6 @@ private:
     // The count of the search text in one open database.
     int countIn(const Source& source) const;
     std::vector<Source> mSources;  // every database that opened, in order
-    int mRowCount = 0;
     std::string mKeyPrefix = "global_search";
     std::string mFolder = ".";
     std::vector<Entry> mEntries;
