@@ -61,10 +61,7 @@ int EmuAction::dowork2(void*) {
     auto* popup = new PopUpWindow(-1, menu, geometry.background.c_str());
     if (!popup->snapshot())
         popup->init();
-    if (gWinList)
-        gWinList->push_back(popup);
-    else
-        delete popup;
+    portico::pushWindow(popup);
     return 0;
 }
 
@@ -80,10 +77,7 @@ int EmuAction::showdetail(void* row, int index) {
         window->mThemeColor = mEmu->themecolor;
         window->mEffectSh = mEmu->effectsh;
     }
-    if (gWinList)
-        gWinList->push_back(window);
-    else
-        delete window;
+    portico::pushWindow(window);
     return 0;
 }
 

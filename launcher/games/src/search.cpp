@@ -411,10 +411,7 @@ bool GameSearchWindow::openGamePopup() {
     menu->insertItem(favourite);
     auto* popup = new PopUpWindow(kGamePopupTitle, menu, layout.background);
     popup->init();
-    if (gWinList)
-        gWinList->push_back(popup);
-    else
-        delete popup;
+    portico::pushWindow(popup);
     return true;
 }
 

@@ -68,13 +68,6 @@ std::string pictureIn(const std::string& folder, const std::string& path) {
     return picture + stem(path) + ".png";
 }
 
-void pushWindow(KavlosWindow* window) {
-    if (gWinList)
-        gWinList->push_back(window);
-    else
-        delete window;
-}
-
 // MB free on the card, 0 when it cannot be measured or is implausibly small.
 long long cardFreeMb() {
     struct statvfs info = {};

@@ -47,10 +47,7 @@ void globalSearch() {
     draw_rom_browser_scanning_anim(&data);
     SDL_WaitThread(scan, nullptr);
     auto* search = new MultipleDBSearchWindow();
-    if (gWinList)
-        gWinList->push_back(search);
-    else
-        delete search;
+    portico::pushWindow(search);
 }
 
 namespace {

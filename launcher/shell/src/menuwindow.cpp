@@ -254,10 +254,7 @@ void MenuWindow::openPopup() {
         return;
     auto* window = new PopUpWindow(popup.title, popup.menu, popup.background);
     window->init();
-    if (gWinList)
-        gWinList->push_back(window);
-    else
-        delete window;
+    portico::pushWindow(window);
 }
 
 MenuPopup MenuWindow::buildPopup() {

@@ -245,10 +245,7 @@ void TabMenuWindow::openTabMenu() {
     menu->mItemHeight = (box.height - menu->mYSpaceInList * (box.rows - 1)) / box.rows;
     auto* popup = new PopUpWindow(212, menu, box.background);
     popup->init();
-    if (gWinList)
-        gWinList->push_back(popup);
-    else
-        delete popup;
+    portico::pushWindow(popup);
 }
 
 void TabMenuWindow::focusedEntry(std::string& bg, std::string& colour, std::string& effect) {

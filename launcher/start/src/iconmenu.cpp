@@ -246,10 +246,7 @@ int IconMenu::onSelected(int key) {
         target->setLook(item->bgimage, item->themecolor, item->effectsh);
     }
     window->init();
-    if (gWinList)
-        gWinList->push_back(window);
-    else
-        delete window;
+    portico::pushWindow(window);
     return 0;
 }
 

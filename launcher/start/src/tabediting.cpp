@@ -59,10 +59,7 @@ void askSaveModification() {
     auto* dialog = new DialogWindow(kSaveTitle, kSaveQuestion, false,
                                     new GeneralAction(0, save_modification, nullptr), cancel_modification);
     dialog->init();
-    if (gWinList)
-        gWinList->push_back(dialog);
-    else
-        delete dialog;
+    portico::pushWindow(dialog);
 }
 
 void closeEditingGrid(ListMenu*& content) {

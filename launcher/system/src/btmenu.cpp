@@ -20,7 +20,6 @@
 #include "portico/progress.h"
 #include "portico/theme.h"
 #include "portico/window.h"
-#include "stack.h"
 
 std::atomic<bool> BTMenu::sMonitorRunning{false};
 

@@ -13,8 +13,8 @@
 #include "portico/settings.h"
 #include "portico/system/hostapd.h"
 #include "portico/theme.h"
+#include "portico/window.h"
 #include "rowdraw.h"
-#include "stack.h"
 
 using namespace portico;
 

@@ -37,13 +37,6 @@ void drawBackground() {
         background->render(nullptr, nullptr);
 }
 
-void pushWindow(KavlosWindow* window) {
-    if (gWinList)
-        gWinList->push_back(window);
-    else
-        delete window;
-}
-
 bool fileExists(const char* path) {
     struct stat st {};
     return stat(path, &st) == 0;

@@ -124,13 +124,6 @@ constexpr int kPadY = 210;
 constexpr int kLeftPadX = 150;
 constexpr int kRightPadX = 830;
 
-void pushWindow(KavlosWindow* window) {
-    if (gWinList)
-        gWinList->push_back(window);
-    else
-        delete window;
-}
-
 int widthOr(KavlonSurface* image, int fallback) {
     return image ? image->getWidth() : fallback;
 }

@@ -263,9 +263,6 @@ void KeyTestWindow2::draw() {
 
 int OpenHWTestAction::dowork(void*) {
     auto* window = new KeyTestWindow2(147, 52);
-    if (gWinList)
-        gWinList->push_back(window);
-    else
-        delete window;
+    portico::pushWindow(window);
     return 0;
 }

@@ -110,10 +110,7 @@ void SettingsPage::appendSwitchRow(int label, SwitchHandler* handler) {
 int OpenWindowAction::dowork(void*) {
     auto* window = new MenuWindow(mTitle, mWinType, mArg);
     window->init();
-    if (gWinList)
-        gWinList->push_back(window);
-    else
-        delete window;
+    portico::pushWindow(window);
     return 0;
 }
 

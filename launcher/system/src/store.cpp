@@ -302,10 +302,7 @@ StoreListMenu::~StoreListMenu() {
 int MarketAction::dowork(void*) {
     auto* window = new MenuWindow(136, 31, mCategory);
     window->init();
-    if (gWinList)
-        gWinList->push_back(window);
-    else
-        delete window;
+    portico::pushWindow(window);
     return -1;
 }
 

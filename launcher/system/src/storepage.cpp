@@ -234,10 +234,7 @@ int StoreItemDetailWindow::handleInstallation() {
     mInstalled = false;
     mFocus = 0;
     auto* dialog = new ProgressDialog(52, new GeneralAction(0, removePackage, mItem->package), true);
-    if (gWinList)
-        gWinList->push_back(dialog);
-    else
-        delete dialog;
+    portico::pushWindow(dialog);
     return -1;
 }
 
@@ -329,9 +326,6 @@ int StoreItemDetailWindow::restoreState(cJSON* obj) {
 int StoreAction::dowork(void*) {
     auto* page = new StoreItemDetailWindow(16, 32, mItem, mListPackage);
     page->init();
-    if (gWinList)
-        gWinList->push_back(page);
-    else
-        delete page;
+    portico::pushWindow(page);
     return -1;
 }

@@ -18,7 +18,6 @@
 #include "portico/progress.h"
 #include "portico/system/hostapd.h"
 #include "portico/window.h"
-#include "stack.h"
 
 using namespace portico;
 

@@ -75,7 +75,7 @@ int slot(MonitorValue key) {
 }
 
 // Pushes a window onto the stack, init()ed; deleted when there is no stack.
-void pushWindow(KavlosWindow* window) {
+void initAndPush(KavlosWindow* window) {
     if (!window)
         return;
     if (!gWinList) {
@@ -91,14 +91,11 @@ void pushWindow(KavlosWindow* window) {
 void pushFloating(FloatWindow* window) {
     if (!window->snapshot())
         window->init();
-    if (gWinList)
-        gWinList->push_back(window);
-    else
-        delete window;
+    portico::pushWindow(window);
 }
 
 void pushNotice(const char* text) {
-    pushWindow(new NotifyWindow(text, getLangStr(kTextOk), nullptr));
+    initAndPush(new NotifyWindow(text, getLangStr(kTextOk), nullptr));
 }
 
 // The signal icon of a network row (0 to 2).
@@ -467,7 +464,7 @@ int WifiItemAction::dowork(void*) {
         menu->updateRectAndNum(rect, 3);
         pushFloating(new PopUpWindow(kTextWifi, menu, "skin/bg-menu-04.png"));
     } else if (mRecord.secured) {
-        pushWindow(
+        initAndPush(
             new ImeWindow(kTextWifi, new WifiConnectDialogAction(mRecord), kTextConnect, kImeWindowType));
     } else {
         pushFloating(new ProgressDialog(kTextWifi, new WifiConnectAction(mRecord, "", false), true));

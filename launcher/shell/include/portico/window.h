@@ -38,6 +38,16 @@ extern std::vector<KavlosWindow*>* gWinList;
 // releases the others.
 extern std::vector<KavlosWindow*> gPopupList;
 
+namespace portico {
+// Pushes window on top of gWinList; without a stack the window is deleted.
+inline void pushWindow(KavlosWindow* window) {
+    if (gWinList)
+        gWinList->push_back(window);
+    else
+        delete window;
+}
+}  // namespace portico
+
 // The list position of one ROM folder's list, as restorePos takes it.
 struct RomWinIdx {
     std::string rompath;
