@@ -169,56 +169,46 @@ TEST_F(IconMenus, KeysAndTheInsertionRule) {
     EXPECT_EQ(m->itemAt(4)->label, "fifth");
 }
 
-TEST_F(IconMenus, AnEmulatorsIconOpensItsRomListWithItsLabelAndLook) {
-    EmuItem emu;  // no ROM folder: the list is not prepared
-    emu.label = "Test Console";
-    IconMenu m(1, 5);
-    auto* entry = new IconMenuItem(emu.label.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                   nullptr, 23, &emu);
-    entry->bgimage = "skin/bg-test.png";
-    entry->themecolor = "ff00ff";
-    entry->effectsh = "fx";
-    m.insertItem(entry);
-    std::vector<KavlosWindow*> stack;
-    std::vector<KavlosWindow*>* saved = gWinList;
-    gWinList = &stack;
-    EXPECT_EQ(m.onSelected(KEY_A), 0);
-    gWinList = saved;
-    ASSERT_EQ(stack.size(), 1u);
-    auto* list = dynamic_cast<MenuWindow*>(stack[0]);
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->type, 23);
-    EXPECT_EQ(list->mArg, &emu);
-    EXPECT_EQ(list->titleText(), "Test Console");
-    EXPECT_EQ(list->mBackground, "skin/bg-test.png");
-    EXPECT_EQ(list->mThemeColor, "ff00ff");
-    EXPECT_EQ(list->mEffectSh, "fx");
-    list->quit();
-    delete list;
-}
-
+// What an icon hands the menu window it opens: its argument, its label as
+// the title and its look. A ROM list of an emulator without a ROM folder
+// (the list is not prepared), and a display page standing in for a ROM
+// list as the Games tab makes its items (no ROM scan).
 TEST_F(IconMenus, ChoosingAnIconOpensItsMenuWindowWithTheItemsArgumentTitleAndLook) {
-    // As the Games tab makes its items: the emulator is the argument of the
-    // ROM list (a display page stands in for it here: no ROM scan).
+    EmuItem emu;
+    emu.label = "Test Console";
     int emulator = 0;
-    IconMenu m(1, 5);
-    m.insertItem(new IconMenuItem("Family Console", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr, 36, &emulator, "/mnt/SDCARD/bg.png", "FF8800", "effect.sh"));
-    std::vector<KavlosWindow*> stack;
-    gWinList = &stack;
-    EXPECT_EQ(m.onSelected(KEY_A), 0);
-    gWinList = nullptr;
-    ASSERT_EQ(stack.size(), 1u);
-    auto* window = dynamic_cast<MenuWindow*>(stack[0]);
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->type, 36);
-    EXPECT_EQ(window->mArg, &emulator);
-    EXPECT_EQ(window->titleText(), "Family Console");
-    EXPECT_EQ(window->mBackground, "/mnt/SDCARD/bg.png");
-    EXPECT_EQ(window->mThemeColor, "FF8800");
-    EXPECT_EQ(window->mEffectSh, "effect.sh");
-    window->quit();
-    delete window;
+    struct Case {
+        const char* label;
+        int type;
+        void* arg;
+        const char *bgimage, *themecolor, *effectsh;
+    };
+    const Case cases[] = {
+        {"Test Console", 23, &emu, "skin/bg-test.png", "ff00ff", "fx"},
+        {"Family Console", 36, &emulator, "/mnt/SDCARD/bg.png", "FF8800", "effect.sh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        IconMenu m(1, 5);
+        m.insertItem(new IconMenuItem(c.label, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      c.type, c.arg, c.bgimage, c.themecolor, c.effectsh));
+        std::vector<KavlosWindow*> stack;
+        std::vector<KavlosWindow*>* saved = gWinList;
+        gWinList = &stack;
+        EXPECT_EQ(m.onSelected(KEY_A), 0);
+        gWinList = saved;
+        ASSERT_EQ(stack.size(), 1u);
+        auto* window = dynamic_cast<MenuWindow*>(stack[0]);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->type, c.type);
+        EXPECT_EQ(window->mArg, c.arg);
+        EXPECT_EQ(window->titleText(), c.label);
+        EXPECT_EQ(window->mBackground, c.bgimage);
+        EXPECT_EQ(window->mThemeColor, c.themecolor);
+        EXPECT_EQ(window->mEffectSh, c.effectsh);
+        window->quit();
+        delete window;
+    }
 }
 
 TEST_F(IconMenus, GridIconFittedIntoItsBoxAndThePageCounter) {
